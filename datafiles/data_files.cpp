@@ -1,0 +1,51 @@
+// The data-file set and the header record; see data_files.h.
+#include "datafiles/data_files.h"
+
+#include "platform/run_end.h"
+
+std::string dataPath(std::string_view directory, std::string_view fileName) {
+  std::string path(directory);
+  path += fileName;
+  return path;
+}
+
+std::int16_t headerCountOf(const std::uint8_t* header, std::string_view fileName) {
+  int i = 1;
+  while (i < 11 && header[i] == ' ') ++i;
+  bool negative = false;
+  if (i < 11 && (header[i] == '-' || header[i] == '+')) {
+    negative = header[i] == '-';
+    ++i;
+  }
+  std::int64_t value = 0;
+  bool any = false;
+  for (; i < 11 && header[i] >= '0' && header[i] <= '9'; ++i) {
+    value = value * 10 + (header[i] - '0');
+    any = true;
+  }
+  if (negative) value = -value;
+  if (any && (value < 0 || value > 32767))
+    failRun("Record count out of range in " + std::string(fileName));
+  return static_cast<std::int16_t>(any ? value : 0);
+}
+
+HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileName) {
+  FileHandle file;
+  openFile(file, dataPath(directory, fileName), kHeaderBytes, OpenMode::existing);
+  HeaderRecord header{};
+  readBytes(file, 0, kHeaderBytes, header.bytes);
+  closeFile(file);
+  header.count = headerCountOf(header.bytes, fileName);
+  return header;
+}
+
+void openDataFile(FileHandle& file, std::string_view directory, std::string_view fileName,
+                  int recordLength) {
+  if (isOpen(file)) return;
+  openFile(file, dataPath(directory, fileName), recordLength, OpenMode::existing);
+}
+
+void closeDataFiles(DataFileSet& files) {
+  closeFile(files.individuals);
+  closeFile(files.marriages);
+}

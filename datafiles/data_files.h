@@ -1,0 +1,56 @@
+// The data-file set: the names of the files in the DataDirectory, the record
+// count in the header of NAME2.DAT, INDIV2.DAT and MARR2.DAT, and the open
+// handles the record routines share for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace fileNames {
+constexpr const char* names = "NAME2.DAT";
+constexpr const char* individuals = "INDIV2.DAT";
+constexpr const char* marriages = "MARR2.DAT";
+constexpr const char* changes = "CHANGES.LST";
+constexpr const char* workNames = "NAME2.NEW";
+constexpr const char* newNamesDisk = "NAME2.DXX";
+constexpr const char* mergeRun = "NAME2.XXX";
+constexpr const char* mergeNext = "NAME2.XXY";
+}  // namespace fileNames
+
+constexpr int kHeaderBytes = 21;
+constexpr int kNameRecordLength = 21;
+
+struct HeaderRecord {
+  std::uint8_t bytes[kHeaderBytes];
+  std::int16_t count;  // the record count of bytes 2-11
+};
+
+// The database files of one run, each opened at its first use and kept open.
+struct DataFileSet {
+  std::string directory;  // the DataDirectory, always ending in "\"
+  FileHandle individuals;
+  FileHandle marriages;
+};
+
+// The DataDirectory followed directly by `fileName`.
+std::string dataPath(std::string_view directory, std::string_view fileName);
+
+// The record count written in bytes 2-11 of a header: leading blanks skipped,
+// the digits up to the first character that is not one; no number gives 0.
+// A count below 0 or above 32767 ends the run with a report naming `fileName`.
+std::int16_t headerCountOf(const std::uint8_t* header, std::string_view fileName);
+
+// Opens DataDirectory + `fileName` (which must exist: "File not found"),
+// reads its first 21 bytes ("Input past end of file" when shorter), takes the
+// count and closes the file.
+HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileName);
+
+// Opens a database file of the set for its records when not open yet.
+void openDataFile(FileHandle& file, std::string_view directory, std::string_view fileName,
+                  int recordLength);
+
+// Closes the open handles of the set.
+void closeDataFiles(DataFileSet& files);

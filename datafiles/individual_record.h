@@ -1,0 +1,63 @@
+// The individual record of INDIV2.DAT (92 bytes) with its 24 name-reference
+// slots, and the routines that read and write individual n (record n+1).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "datafiles/data_files.h"
+#include "datafiles/record_fields.h"
+
+struct NameGroup {
+  std::uint8_t tag[4];
+  std::int16_t refs[4];
+};
+
+struct ShortNameGroup {
+  std::uint8_t tag[3];
+  std::int16_t ref;
+};
+
+struct IndividualRecord {
+  std::int16_t nameRefs[5];
+  std::uint8_t status;  // 'D' marks a deleted individual
+  NameGroup groups[4];
+  ShortNameGroup shortGroups[3];
+  std::int16_t tailWords[3];
+  std::uint8_t tailText[10];
+  std::int16_t lastWord;
+};
+
+inline constexpr auto kIndividualFields = layoutOf(std::array<FieldSpec, 37>{
+    int16Field(true), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
+    bytesField(1),
+    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
+    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
+    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
+    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
+    bytesField(3), int16Field(true), bytesField(3), int16Field(true), bytesField(3),
+    int16Field(true),
+    int16Field(), int16Field(), int16Field(), bytesField(10), int16Field()});
+
+constexpr int kIndividualRecordLength = static_cast<int>(lengthOf(kIndividualFields));
+constexpr int kIndividualSlotCount = static_cast<int>(nameReferenceCount(kIndividualFields));
+constexpr int kIndividualStatusOffset = kIndividualFields[5].offset;
+inline constexpr auto kIndividualSlotOffsets =
+    nameReferenceOffsets<kIndividualSlotCount>(kIndividualFields);
+
+static_assert(kIndividualRecordLength == 92);
+static_assert(kIndividualSlotCount == 24);
+static_assert(kIndividualStatusOffset == 10);
+
+// The 24 name-reference slots in visiting order.
+std::array<std::int16_t*, kIndividualSlotCount> individualSlots(IndividualRecord& record);
+
+void decodeIndividual(const std::uint8_t* bytes, IndividualRecord& record);
+void encodeIndividual(const IndividualRecord& record, std::uint8_t* bytes);
+
+// Reads individual n into `record` (INDIV2.DAT is opened at first use and
+// kept open). A failed read ends the run.
+void readIndividual(DataFileSet& files, std::int16_t n, IndividualRecord& record);
+
+// Writes `record` as individual n, all 92 bytes, at once to the file.
+void writeIndividual(DataFileSet& files, std::int16_t n, const IndividualRecord& record);

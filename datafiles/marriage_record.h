@@ -1,0 +1,45 @@
+// The marriage record of MARR2.DAT (28 bytes) with its 5 name-reference
+// slots, and the routines that read and write marriage n (record n+1).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "datafiles/individual_record.h"
+
+struct MarriageRecord {
+  std::int16_t leadWords[3];
+  NameGroup group;
+  ShortNameGroup shortGroup;
+  std::int16_t tailWords[2];
+  std::uint8_t status;  // 'D' marks a deleted marriage
+};
+
+inline constexpr auto kMarriageFields = layoutOf(std::array<FieldSpec, 13>{
+    int16Field(), int16Field(), int16Field(),
+    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
+    bytesField(3), int16Field(true),
+    int16Field(), int16Field(), bytesField(1)});
+
+constexpr int kMarriageRecordLength = static_cast<int>(lengthOf(kMarriageFields));
+constexpr int kMarriageSlotCount = static_cast<int>(nameReferenceCount(kMarriageFields));
+constexpr int kMarriageStatusOffset = kMarriageFields[12].offset;
+inline constexpr auto kMarriageSlotOffsets =
+    nameReferenceOffsets<kMarriageSlotCount>(kMarriageFields);
+
+static_assert(kMarriageRecordLength == 28);
+static_assert(kMarriageSlotCount == 5);
+static_assert(kMarriageStatusOffset == 27);
+
+// The 5 name-reference slots in visiting order.
+std::array<std::int16_t*, kMarriageSlotCount> marriageSlots(MarriageRecord& record);
+
+void decodeMarriage(const std::uint8_t* bytes, MarriageRecord& record);
+void encodeMarriage(const MarriageRecord& record, std::uint8_t* bytes);
+
+// Reads marriage n into `record` (MARR2.DAT is opened at first use and kept
+// open). A failed read ends the run.
+void readMarriage(DataFileSet& files, std::int16_t n, MarriageRecord& record);
+
+// Writes `record` as marriage n, all 28 bytes, at once to the file.
+void writeMarriage(DataFileSet& files, std::int16_t n, const MarriageRecord& record);

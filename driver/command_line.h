@@ -1,0 +1,27 @@
+// The command line of both programs:
+//   PROGRAM [--keys FILE] [--screen-log FILE] [--] [DIRECTORY ...]
+//   PROGRAM --help | --version
+#pragma once
+
+#include <string>
+
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  std::string keysPath;       // empty: keys from the terminal
+  std::string screenLogPath;  // empty: no screen log
+  std::string tail;           // the words after the options, joined by single blanks
+  std::string error;          // a usage error, empty when the line is good
+};
+
+CommandLine parseCommandLine(int argc, char** argv);
+
+// The DataDirectory a command tail gives: leading blanks dropped, a-z put
+// into capitals, "\" appended when missing; empty when no directory is given.
+std::string directoryOfTail(const std::string& tail);
+
+// Appends "\" when `directory` does not end in it.
+std::string withFinalBackslash(std::string directory);
+
+// The usage text.
+std::string usageText(const char* programName);

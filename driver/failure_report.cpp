@@ -1,0 +1,23 @@
+// The failure report; see failure_report.h.
+#include "driver/failure_report.h"
+
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+void showFailureReport(const ProgramConstants& program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program.programName, text.c_str());
+  // Rows 24 and 25, over the gauge, so that the phase window stays in view.
+  setColours(7, 0);
+  placeCursor(24, 1);
+  writeText(std::string(80, ' '));
+  placeCursor(25, 1);
+  writeText(std::string(80, ' '));
+  placeCursor(24, 1);
+  writeText(text.substr(0, 80));
+  placeCursor(25, 1);
+  writeText("Hit any key to return to system");
+  showCursor();
+  takeFinalKey();
+}

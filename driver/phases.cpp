@@ -1,0 +1,98 @@
+// The phase sequence; see phases.h.
+#include "driver/phases.h"
+
+#include <cstring>
+#include <vector>
+
+#include "datafiles/change_list.h"
+#include "datafiles/data_files.h"
+#include "names/apply_changes.h"
+#include "names/name_table.h"
+#include "names/reference_count.h"
+#include "names/tree_links.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/speaker.h"
+#include "review/review_screen.h"
+#include "textui/title_screen.h"
+#include "textui/window.h"
+
+void showPhase(const char* title) {
+  drawTitleScreen();
+  std::int16_t length = static_cast<std::int16_t>(std::strlen(title));
+  TextWindow window{0, 1, 21, static_cast<std::int16_t>(38 - length / 2), 14, 1, 15, 1, 0, 0,
+                    14, 1, 14, 1, 0};
+  showWindow(window, std::vector<std::string>{title}, "", "");
+}
+
+namespace {
+
+// The open files and the tables of one run, released on every way out.
+struct Run {
+  DataFileSet files;
+  NameTable table;
+  ChangeList changes;
+  ~Run() {
+    // On a failure the files are left as they are; closing only gives the
+    // descriptors back.
+    try {
+      closeChangeList(changes);
+      closeNameTable(table);
+      closeDataFiles(files);
+    } catch (...) {
+    }
+  }
+};
+
+}  // namespace
+
+void runPhases(const ProgramConstants& program, const std::string& directory) {
+  Run run;
+  run.files.directory = directory;
+  std::int16_t individualCount = 0, marriageCount = 0;
+
+  showPhase("Gathering information");
+  if (program.headersBeforeNames) {
+    individualCount = readHeaderCount(directory, fileNames::individuals).count;
+    marriageCount = readHeaderCount(directory, fileNames::marriages).count;
+    loadNameTable(run.table, program, directory);
+  } else {
+    loadNameTable(run.table, program, directory);
+    individualCount = readHeaderCount(directory, fileNames::individuals).count;
+    marriageCount = readHeaderCount(directory, fileNames::marriages).count;
+  }
+
+  showPhase("Search each individual and count the names");
+  countIndividualReferences(run.files, individualCount, run.table);
+
+  showPhase("Search the marriages and count the names");
+  countMarriageReferences(run.files, marriageCount, run.table);
+
+  showPhase("Alphabetizing the names");
+  alphabetizeNames(run.table);
+
+  if (program.bellAfterFirstSort) soundBell();
+  openChangeList(run.changes, directory);
+  setColours(7, 1);
+  clearScreen();
+  reviewNames(run.table, run.changes);
+
+  showPhase("Making changes to the names");
+  applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);
+
+  showPhase("Alphabetizing the names");
+  alphabetizeNames(run.table);
+
+  showPhase("Developing new left and right links");
+  buildTreeLinks(run.table);
+
+  showPhase("Writing the new NAME2.DAT file");
+  writeNewNameFile(run.table);
+
+  closeNameTable(run.table);
+  closeDataFiles(run.files);
+  drawTitleScreen();
+  for (int i = 0; i < program.deletedAtEndCount; ++i)
+    deleteFile(dataPath(directory, program.deletedAtEnd[i]));
+  renameFile(dataPath(directory, program.newNameFile), dataPath(directory, fileNames::names), true);
+}

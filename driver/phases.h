@@ -1,0 +1,15 @@
+// The run from the accepted warning to the replaced NAME2.DAT: the phases in
+// their fixed order, each on the title backdrop under its phase window.
+#pragma once
+
+#include <string>
+
+#include "names/program_constants.h"
+
+// Runs every phase on the database in `directory` (ending in "\") and puts
+// the new name file in place of NAME2.DAT. A failed file operation ends the
+// run (RunFailure) and leaves the files as they are at that moment.
+void runPhases(const ProgramConstants& program, const std::string& directory);
+
+// Redraws the title screen and shows `title` in the one-line phase window.
+void showPhase(const char* title);

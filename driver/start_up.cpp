@@ -1,0 +1,55 @@
+// Start-up; see start_up.h.
+#include "driver/start_up.h"
+
+#include <vector>
+
+#include "driver/command_line.h"
+#include "platform/console.h"
+#include "platform/typed_line.h"
+#include "textui/keys.h"
+#include "textui/title_screen.h"
+#include "textui/warning_screen.h"
+#include "textui/window.h"
+
+bool acceptWarning() {
+  KeyCode key = showWarning(14, 4);
+  if (key == keys::f1) return true;
+  setColours(7, 0);
+  clearScreen();
+  return false;
+}
+
+std::string settleDirectory(const ProgramConstants& program, const std::string& tailDirectory) {
+  if (!tailDirectory.empty()) return tailDirectory;
+  TextWindow menu{2, 2, 15, static_cast<std::int16_t>(program.menuLeft), 14, 7, 0, 7, 15, 0,
+                  14, 7, 14, 7, 0};
+  const std::vector<std::string> lines = {
+      "1.  A:                       ",
+      "2.  B:                       ",
+      "3.  C:\\KCB\\DATA              ",
+      "4.  Other                    ",
+  };
+  const std::string footer = std::string(" <Character> ") + "\x18 \x19 \x11\xC4\xD9" + " or use mouse ";
+  showWindow(menu, lines, " Where is NAME2.DAT located? ", footer);
+  std::string directory;
+  switch (menu.result) {
+    case 1:
+      directory = "A:\\";
+      break;
+    case 2:
+      directory = "B:\\";
+      break;
+    case 3:
+      directory = "C:\\KCB\\DATA\\";
+      break;
+    default:
+      placeCursor(21, 25);
+      directory = readTypedLine("Location of NAME2.DAT: ");
+      placeCursor(21, 25);
+      setColours(7, 0);
+      writeText(std::string(80, ' '));
+      break;
+  }
+  drawTitleScreen();
+  return withFinalBackslash(directory);
+}

@@ -1,0 +1,24 @@
+// Carrying the deletions and merges of the change list into INDIV2.DAT and
+// MARR2.DAT: every reference to a deleted name in a live record becomes 0,
+// every reference to a merged name the NameNumber it was merged into.
+#pragma once
+
+#include <cstdint>
+
+#include "datafiles/change_list.h"
+#include "datafiles/data_files.h"
+#include "names/name_table.h"
+
+// Applies change records 1 to count in their order, with the screen work of
+// the "Making changes to the names" phase, then closes the change list.
+// Changed records are written back at once; a failed read or write ends the
+// run.
+void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
+                  std::int16_t individualCount, std::int16_t marriageCount);
+
+// The same, change record after change record: each searches the individuals
+// and then the marriages from the first record until it has replaced as many
+// references as the name's count says. Slow on large databases; kept as the
+// reference the faster routine is checked against.
+void applyChangesLiteral(ChangeList& changes, NameTable& table, DataFileSet& files,
+                         std::int16_t individualCount, std::int16_t marriageCount);

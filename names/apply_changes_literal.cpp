@@ -1,0 +1,68 @@
+// The change application record by record of the change list, each searching
+// the files from their start; see apply_changes.h.
+#include "datafiles/individual_record.h"
+#include "datafiles/marriage_record.h"
+#include "driver/gauge.h"
+#include "names/apply_changes.h"
+#include "platform/console.h"
+
+void applyChangesLiteral(ChangeList& changes, NameTable& table, DataFileSet& files,
+                         std::int16_t individualCount, std::int16_t marriageCount) {
+  IndividualRecord individual;
+  MarriageRecord marriage;
+  for (std::int32_t k = 1; k <= changes.count; ++k) {
+    ChangeRecord change = readChange(changes, k);
+    std::int16_t oldNumber = nameNumberOfSource(table, change.source);
+    std::int16_t newNumber = change.target;
+    // Counts and found are wider than 16 bits, so that a name with more than
+    // 32767 references is still searched to the end.
+    std::int32_t expected = turnBackCount(table, change.source);
+    std::int32_t found = 0;
+
+    setColours(7, 0);
+    placeCursor(25, 1);
+    writeText(std::string(79, ' '));
+    placeCursor(23, 1);
+    writeText("Checking INDIVD2.DAT");
+    gaugeBegin();
+    for (std::int32_t i = 1; i <= individualCount; ++i) {
+      gaugeStep(i, individualCount);
+      if (found == expected) break;
+      readIndividual(files, static_cast<std::int16_t>(i), individual);
+      bool changed = false;
+      if (individual.status != 'D') {
+        for (std::int16_t* slot : individualSlots(individual)) {
+          if (*slot != oldNumber) continue;
+          *slot = newNumber;
+          ++found;
+          changed = true;
+        }
+      }
+      if (changed) writeIndividual(files, static_cast<std::int16_t>(i), individual);
+    }
+
+    setColours(7, 0);
+    placeCursor(25, 1);
+    writeText(std::string(75, ' '));
+    placeCursor(23, 1);
+    writeText("Checking MARR2.DAT    ");
+    gaugeBegin();
+    for (std::int32_t m = 1; m <= marriageCount; ++m) {
+      gaugeStep(m, marriageCount);
+      if (found == expected) break;
+      readMarriage(files, static_cast<std::int16_t>(m), marriage);
+      bool changed = false;
+      if (marriage.status != 'D') {
+        for (std::int16_t* slot : marriageSlots(marriage)) {
+          if (*slot != oldNumber) continue;
+          *slot = newNumber;
+          ++found;
+          changed = true;
+        }
+      }
+      if (changed) writeMarriage(files, static_cast<std::int16_t>(m), marriage);
+      setColours(7, 1);
+    }
+  }
+  closeChangeList(changes);
+}

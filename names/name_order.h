@@ -1,0 +1,26 @@
+// The order of names: byte strings compared after a-z are put into capitals,
+// bytes unsigned, a prefix before its extensions; and the Shell sort whose
+// exchanges decide the order of names that compare equal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// `text` with a-z put into capitals; every other byte unchanged.
+std::string upperCased(std::string_view text);
+
+// Below 0, 0 or above 0 as `a` sorts before, with or after `b`, case ignored.
+int compareNames(std::string_view a, std::string_view b);
+
+// The rank of each key among the distinct keys (equal keys, equal ranks), for
+// keys[1..m] compared as unsigned byte strings; element 0 is unused.
+std::vector<std::int32_t> ranksOf(const std::vector<std::string>& keys);
+
+// The Shell sort over entries 1 to m: gaps m/2, m/4, ... 1; for each i from
+// gap to m-1, entries j = i-gap+1, j-gap, ... are exchanged with j+gap while
+// the rank of j is greater. `order` is moved along with `ranks`, so that
+// order[k] afterwards tells which entry ended at position k. Both arrays are
+// indexed from 1.
+void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m);

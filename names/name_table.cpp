@@ -1,0 +1,89 @@
+// Loading the NameTable and the routines that reach its entries, for either
+// storage; see name_table.h.
+#include "names/name_table.h"
+
+#include "driver/gauge.h"
+#include "names/capitalize.h"
+#include "names/name_table_storage.h"
+
+namespace {
+bool inMemory(const NameTable& table) { return table.program->table == TableKind::memory; }
+}  // namespace
+
+void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory) {
+  closeNameTable(table);
+  table = NameTable{};
+  table.program = &program;
+  table.directory = directory;
+  FileHandle names;
+  openFile(names, dataPath(directory, fileNames::names), kNameRecordLength, OpenMode::existing);
+  readBytes(names, 0, kHeaderBytes, table.header.bytes);
+  table.header.count = headerCountOf(table.header.bytes, fileNames::names);
+  table.size = table.header.count;
+  table.counts.assign(static_cast<std::size_t>(table.size) + 1, 0);
+  if (inMemory(table))
+    memoryPrepare(table);
+  else
+    workFilePrepare(table);
+  gaugeBegin();
+  std::uint8_t record[kNameRecordLength];
+  for (std::int32_t k = 1; k <= table.size; ++k) {
+    gaugeStep(k, table.size);
+    readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength, record);
+    std::string name = nameOfField(record + kNameRecordFields[1].offset);
+    capitalizeName(name);
+    if (inMemory(table))
+      memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
+    else
+      workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
+  }
+  closeFile(names);
+}
+
+void addReference(NameTable& table, std::int16_t number) { ++table.counts[number]; }
+
+void alphabetizeNames(NameTable& table) {
+  if (inMemory(table))
+    memoryAlphabetize(table);
+  else
+    workFileAlphabetize(table);
+}
+
+NameEntry fetchEntry(NameTable& table, std::int16_t position) {
+  return inMemory(table) ? memoryFetch(table, position) : workFileFetch(table, position);
+}
+
+void renameEntry(NameTable& table, std::int16_t position, std::string_view text) {
+  if (inMemory(table))
+    memoryRename(table, position, text);
+  else
+    workFileRename(table, position, text);
+}
+
+std::int16_t changeSourceOf(NameTable& table, std::int16_t position) {
+  return inMemory(table) ? position : fetchEntry(table, position).number;
+}
+
+void turnCountSign(NameTable& table, std::int16_t position) {
+  std::int32_t& count = table.counts[inMemory(table) ? position : fetchEntry(table, position).number];
+  count = -count;
+}
+
+std::int16_t nameNumberOfSource(NameTable& table, std::int16_t source) {
+  return inMemory(table) ? table.oldNumbers[source] : source;
+}
+
+std::int32_t turnBackCount(NameTable& table, std::int16_t source) {
+  std::int32_t& count = table.counts[source];
+  count = -count;
+  return count;
+}
+
+void storeEntryLinks(NameTable& table, std::int16_t position, const NameEntry& entry) {
+  if (inMemory(table))
+    memoryStoreLinks(table, position, entry);
+  else
+    workFileStoreLinks(table, position, entry);
+}
+
+void closeNameTable(NameTable& table) { closeFile(table.workFile); }

@@ -1,0 +1,82 @@
+// The NameTable: every name with its text, NameNumber, ReferenceCount and
+// tree links. mender-mem holds it in parallel arrays in memory; mender-disk
+// in the work file NAME2.NEW with only the counts in memory. This module is
+// the one place where the two storages differ; the rest of the system reaches
+// the entries through the routines below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/data_files.h"
+#include "names/program_constants.h"
+#include "platform/files.h"
+
+struct NameTable {
+  const ProgramConstants* program = nullptr;
+  std::string directory;  // the DataDirectory
+  std::int16_t size = 0;  // nameCount
+  HeaderRecord header{};  // nameHeader, written unchanged into the new file
+  // ReferenceCounts: by table position in memory, by NameNumber in the work
+  // file; element 0 unused.
+  std::vector<std::int32_t> counts;
+  // The memory storage, indexed by table position 1 to size.
+  std::vector<std::string> names;
+  std::vector<std::int16_t> oldNumbers;
+  std::vector<std::int16_t> leftLinks;
+  std::vector<std::int16_t> rightLinks;
+  // The work-file storage: NAME2.NEW, kept open for the run.
+  FileHandle workFile;
+};
+
+// One entry as the review, the links and the writing see it.
+struct NameEntry {
+  std::string name;
+  std::int16_t number;
+  std::int32_t count;
+  std::int16_t leftLink;
+  std::int16_t rightLink;
+};
+
+// Reads NAME2.DAT: its header (nameHeader, nameCount) and every name,
+// capitalised, as entry k = name k with count 0 and no links, with the gauge
+// running. mender-disk writes the entries to a new NAME2.NEW. A missing file
+// ends the run with "File not found", a short one with "Input past end of
+// file".
+void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory);
+
+// Adds one reference to name `number` (1 to size); only while the table is
+// in its loading order.
+void addReference(NameTable& table, std::int16_t number);
+
+// Sorts the table alphabetically, letter case ignored (mender-disk: in chunks
+// of 1000 merged through NAME2.XXX and NAME2.XXY, with the gauge).
+void alphabetizeNames(NameTable& table);
+
+// The entry at table position p (1 to size). mender-disk reads its work record.
+NameEntry fetchEntry(NameTable& table, std::int16_t position);
+
+// Gives position p the new text (a change in place; mender-disk writes the
+// work record again with both links 0).
+void renameEntry(NameTable& table, std::int16_t position, std::string_view text);
+
+// The ChangeRecord source naming position p: the position itself in
+// mender-mem, the entry's NameNumber in mender-disk.
+std::int16_t changeSourceOf(NameTable& table, std::int16_t position);
+
+// Turns the sign of the ReferenceCount of the entry at position p.
+void turnCountSign(NameTable& table, std::int16_t position);
+
+// The NameNumber a ChangeRecord source names.
+std::int16_t nameNumberOfSource(NameTable& table, std::int16_t source);
+
+// Turns the sign of the count a ChangeRecord source names back and returns it.
+std::int32_t turnBackCount(NameTable& table, std::int16_t source);
+
+// Stores the links of position p (mender-disk writes its work record).
+void storeEntryLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+
+// Closes the work file, if any.
+void closeNameTable(NameTable& table);

@@ -1,0 +1,54 @@
+// The NameTable of mender-mem: five parallel arrays in memory, sorted by one
+// Shell sort whose key is the upper-cased name.
+#include <utility>
+
+#include "names/name_order.h"
+#include "names/name_table_storage.h"
+
+void memoryPrepare(NameTable& table) {
+  std::size_t n = static_cast<std::size_t>(table.size) + 1;
+  table.names.assign(n, std::string());
+  table.oldNumbers.assign(n, 0);
+  table.leftLinks.assign(n, 0);
+  table.rightLinks.assign(n, 0);
+}
+
+void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::string& name) {
+  table.names[k] = name;
+  table.oldNumbers[k] = k;
+}
+
+void memoryAlphabetize(NameTable& table) {
+  int n = table.size;
+  std::vector<std::string> keys(static_cast<std::size_t>(n) + 1);
+  for (int k = 1; k <= n; ++k) keys[k] = upperCased(table.names[k]);
+  std::vector<std::int32_t> ranks = ranksOf(keys);
+  std::vector<std::int32_t> order(static_cast<std::size_t>(n) + 1);
+  for (int k = 0; k <= n; ++k) order[k] = k;
+  shellSortByRank(ranks, order, n);
+  std::vector<std::string> names(static_cast<std::size_t>(n) + 1);
+  std::vector<std::int16_t> numbers(static_cast<std::size_t>(n) + 1, 0);
+  std::vector<std::int32_t> counts(static_cast<std::size_t>(n) + 1, 0);
+  for (int k = 1; k <= n; ++k) {
+    names[k] = std::move(table.names[order[k]]);
+    numbers[k] = table.oldNumbers[order[k]];
+    counts[k] = table.counts[order[k]];
+  }
+  table.names = std::move(names);
+  table.oldNumbers = std::move(numbers);
+  table.counts = std::move(counts);
+}
+
+NameEntry memoryFetch(NameTable& table, std::int16_t p) {
+  return NameEntry{table.names[p], table.oldNumbers[p], table.counts[p], table.leftLinks[p],
+                   table.rightLinks[p]};
+}
+
+void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
+  table.names[p] = std::string(text);
+}
+
+void memoryStoreLinks(NameTable& table, std::int16_t p, const NameEntry& entry) {
+  table.leftLinks[p] = entry.leftLink;
+  table.rightLinks[p] = entry.rightLink;
+}

@@ -1,0 +1,20 @@
+// The two storages of the NameTable behind name_table.h: memory arrays
+// (mender-mem) and the work file (mender-disk). Only name_table.cpp calls
+// these; everything else goes through name_table.h.
+#pragma once
+
+#include "names/name_table.h"
+
+void memoryPrepare(NameTable& table);
+void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::string& name);
+void memoryAlphabetize(NameTable& table);
+NameEntry memoryFetch(NameTable& table, std::int16_t position);
+void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
+void memoryStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+
+void workFilePrepare(NameTable& table);
+void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name);
+void workFileAlphabetize(NameTable& table);
+NameEntry workFileFetch(NameTable& table, std::int16_t position);
+void workFileRename(NameTable& table, std::int16_t position, std::string_view text);
+void workFileStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);

@@ -1,0 +1,56 @@
+// Tree link building and the new name file; see tree_links.h.
+#include "names/tree_links.h"
+
+#include "driver/gauge.h"
+
+namespace {
+bool unlinked(const NameEntry& entry) { return entry.leftLink == 0 && entry.rightLink == 0; }
+}  // namespace
+
+void linkRange(NameTable& table, std::int16_t p, std::int16_t low, std::int16_t high) {
+  // Positions go up to 32767; the sums are formed in 32 bits.
+  std::int16_t a = static_cast<std::int16_t>((static_cast<std::int32_t>(p) + low) / 2);
+  std::int16_t b = static_cast<std::int16_t>((static_cast<std::int32_t>(p) + high) / 2);
+  NameEntry entry = fetchEntry(table, p);
+  NameEntry entryA = fetchEntry(table, a);
+  NameEntry entryB = fetchEntry(table, b);
+  bool aUnlinked = a != p && unlinked(entryA);
+  bool bUnlinked = b != p && unlinked(entryB);
+  if (aUnlinked) entry.leftLink = entryA.number;
+  if (bUnlinked) entry.rightLink = entryB.number;
+  storeEntryLinks(table, p, entry);
+  if (aUnlinked) linkRange(table, a, low, p);
+  if (bUnlinked) linkRange(table, b, p, high);
+}
+
+void buildTreeLinks(NameTable& table) {
+  std::int16_t n = table.size;
+  std::int16_t root = 0;
+  for (std::int16_t k = 1; k <= n && root == 0; ++k)
+    if (fetchEntry(table, k).number == 1) root = k;
+  if (root == 0) return;
+  linkRange(table, root, 1, n);
+  if (n >= 2 && root != n) {
+    NameEntry before = fetchEntry(table, static_cast<std::int16_t>(n - 1));
+    before.rightLink = fetchEntry(table, n).number;
+    storeEntryLinks(table, static_cast<std::int16_t>(n - 1), before);
+  }
+}
+
+void writeNewNameFile(NameTable& table) {
+  const ProgramConstants& program = *table.program;
+  FileHandle file;
+  openFile(file, dataPath(table.directory, program.newNameFile), kNameRecordLength,
+           OpenMode::createEmpty);
+  writeRecord(file, 1, table.header.bytes);
+  gaugeBegin();
+  std::uint8_t record[kNameRecordLength];
+  for (std::int32_t k = 1; k <= table.size; ++k) {
+    gaugeStep(k, table.size);
+    NameEntry entry = fetchEntry(table, static_cast<std::int16_t>(k));
+    encodeNameRecord(entry.leftLink, entry.name, entry.rightLink, program.newNamePadding, record);
+    writeRecord(file, static_cast<std::int32_t>(entry.number) + 1, record);
+  }
+  flushFile(file);
+  closeFile(file);
+}

@@ -1,0 +1,22 @@
+// Code page 437: the glyph of every byte as a Unicode code point, and the way
+// back for typed characters. One table serves the screen log, the terminal and
+// the key script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The Unicode code point shown for byte `code` (0 is shown as a blank).
+char32_t glyphOf(std::uint8_t code);
+
+// The byte whose glyph is `codePoint`, or -1 when code page 437 has none.
+// Printable ASCII maps to itself.
+int codeOfGlyph(char32_t codePoint);
+
+// Appends the UTF-8 form of `codePoint` to `out`.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// Decodes the UTF-8 character at `text[pos]`, advancing `pos`; returns -1 (and
+// advances one byte) for a malformed sequence.
+std::int32_t decodeUtf8(std::string_view text, std::size_t& pos);

@@ -1,0 +1,123 @@
+// The virtual 80x25 text screen and its write rules; see console.h.
+#include "platform/console.h"
+
+namespace {
+
+ConsoleState console;
+
+void touch() { ++console.revision; }
+
+std::uint8_t currentAttribute() { return attributeOf(console.foreground, console.background); }
+
+// Moves to column 1 of the next row; false when that row would be below 25.
+bool nextRow() {
+  console.pending = false;
+  console.column = 1;
+  if (console.row >= kScreenRows) return false;
+  ++console.row;
+  return true;
+}
+
+}  // namespace
+
+const ConsoleState& consoleState() { return console; }
+
+std::uint8_t attributeOf(int fg, int bg) {
+  int blink = (fg & 16) ? 128 : 0;
+  return static_cast<std::uint8_t>(blink + (bg & 7) * 16 + (fg & 15));
+}
+
+void resetConsole() {
+  std::uint64_t revision = console.revision;
+  console = ConsoleState{};
+  console.revision = revision;
+  console.foreground = 7;
+  console.background = 0;
+  clearScreen();
+  console.cursorShown = true;
+  console.cursorStart = 6;
+  console.cursorEnd = 7;
+}
+
+void setColours(int foreground, int background) {
+  console.foreground = foreground & 31;
+  console.background = background & 7;
+}
+
+void setForeground(int foreground) { console.foreground = foreground & 31; }
+
+void clearScreen() {
+  std::uint8_t attribute = currentAttribute();
+  for (auto& row : console.cells)
+    for (auto& cell : row) cell = ScreenCell{32, attribute};
+  console.row = 1;
+  console.column = 1;
+  console.pending = false;
+  touch();
+}
+
+void placeCursor(int row, int column) {
+  if (row < 1) row = 1;
+  if (row > kScreenRows) row = kScreenRows;
+  if (column < 1) column = 1;
+  if (column > kScreenColumns) column = kScreenColumns;
+  console.row = row;
+  console.column = column;
+  console.pending = false;
+  touch();
+}
+
+int cursorRow() { return console.row; }
+int cursorColumn() { return console.column; }
+
+void hideCursor() {
+  console.cursorShown = false;
+  touch();
+}
+
+void showCursor() {
+  console.cursorShown = true;
+  touch();
+}
+
+void setCursorShape(int startLine, int endLine) {
+  console.cursorStart = startLine;
+  console.cursorEnd = endLine;
+  touch();
+}
+
+void writeText(std::string_view text) {
+  if (text.empty()) return;
+  bool fits = !console.pending &&
+              static_cast<int>(text.size()) <= kScreenColumns - console.column + 1;
+  if (!fits && (console.pending || console.column != 1)) {
+    if (!nextRow()) {
+      console.pending = true;
+      console.column = kScreenColumns;
+      touch();
+      return;
+    }
+  }
+  std::uint8_t attribute = currentAttribute();
+  for (char c : text) {
+    if (console.pending && !nextRow()) {
+      console.pending = true;
+      console.column = kScreenColumns;
+      break;
+    }
+    console.cells[console.row - 1][console.column - 1] =
+        ScreenCell{static_cast<std::uint8_t>(c), attribute};
+    if (console.column == kScreenColumns)
+      console.pending = true;
+    else
+      ++console.column;
+  }
+  touch();
+}
+
+void writeLineEnd() {
+  nextRow();
+  touch();
+}
+
+void showPageZero() {}

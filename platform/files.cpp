@@ -1,0 +1,344 @@
+// The file layer over POSIX: DOS path resolution, the block window, gathered
+// writes, durable replacement and fault injection; see files.h.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/run_end.h"
+
+namespace {
+
+constexpr std::size_t kWindowBytes = 64 * 1024;
+
+std::int64_t operations = 0;
+std::int64_t faultAt = 0;
+bool faultCrashes = false;
+
+enum class Op { open, read, write, flush, close, remove, rename };
+
+const char* faultText(Op op) {
+  switch (op) {
+    case Op::read:
+    case Op::close:
+      return "Device I/O error";
+    case Op::write:
+    case Op::flush:
+      return "Disk full";
+    default:
+      return "Path/File access error";
+  }
+}
+
+// Counts one operation and carries out an injected fault when it is due.
+void countOperation(Op op) {
+  ++operations;
+  if (faultAt == 0 || operations != faultAt) return;
+  faultAt = 0;
+  if (faultCrashes) _exit(86);
+  failRun(faultText(op));
+}
+
+[[noreturn]] void failErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      failRun("File not found");
+    case ENOTDIR:
+      failRun("Path not found");
+    case ENOSPC:
+    case EDQUOT:
+      failRun("Disk full");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      failRun("Permission denied");
+    case EMFILE:
+    case ENFILE:
+      failRun("Too many files");
+    default:
+      failRun("Device I/O error");
+  }
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string join(const std::string& base, std::string_view name) {
+  if (base.empty()) return std::string(name);
+  if (base.back() == '/') return base + std::string(name);
+  return base + "/" + std::string(name);
+}
+
+// The entry of `directory` named `name`: the exact name when it exists, else
+// the first entry equal to it but for case, else empty.
+std::string matchEntry(const std::string& directory, std::string_view name, bool wantDirectory) {
+  std::string exact = join(directory, name);
+  if (wantDirectory ? isDirectory(exact) : exists(exact)) return exact;
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return {};
+  std::string found;
+  while (dirent* entry = readdir(dir)) {
+    if (!sameIgnoringCase(entry->d_name, name)) continue;
+    std::string candidate = join(directory, entry->d_name);
+    if (wantDirectory ? isDirectory(candidate) : exists(candidate)) {
+      found = candidate;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+void syncDirectoryOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+void writeAll(int fd, std::int64_t offset, const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t done = pwrite(fd, bytes, count, offset);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      failErrno(errno);
+    }
+    bytes += done;
+    offset += done;
+    count -= static_cast<std::size_t>(done);
+  }
+}
+
+std::size_t readUpTo(int fd, std::int64_t offset, std::uint8_t* out, std::size_t count) {
+  std::size_t total = 0;
+  while (total < count) {
+    ssize_t done = pread(fd, out + total, count - total, offset + static_cast<std::int64_t>(total));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      failErrno(errno);
+    }
+    if (done == 0) break;
+    total += static_cast<std::size_t>(done);
+  }
+  return total;
+}
+
+std::int64_t windowEnd(const FileHandle& file) {
+  return file.windowStart + static_cast<std::int64_t>(file.window.size());
+}
+
+void writeOutWindow(FileHandle& file) {
+  if (file.dirtyTo > file.dirtyFrom) {
+    writeAll(file.fd, file.dirtyFrom, file.window.data() + (file.dirtyFrom - file.windowStart),
+             static_cast<std::size_t>(file.dirtyTo - file.dirtyFrom));
+  }
+  file.dirtyFrom = file.dirtyTo = 0;
+}
+
+void requireOpen(const FileHandle& file) {
+  if (file.fd < 0) failRun("Bad file number");
+}
+
+std::int64_t diskLength(const FileHandle& file) {
+  struct stat info;
+  if (fstat(file.fd, &info) != 0) failErrno(errno);
+  return info.st_size;
+}
+
+}  // namespace
+
+std::string hostPathOf(std::string_view dosPath) {
+  std::size_t i = 0;
+  std::string base;
+  if (dosPath.size() >= 2 && dosPath[1] == ':' &&
+      ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z'))) {
+    char drive = static_cast<char>(dosPath[0] & ~0x20);
+    std::string variable = std::string("MENDER_DRIVE_") + drive;
+    const char* value = std::getenv(variable.c_str());
+    if (!value || !*value || !isDirectory(value)) failRun("Path not found");
+    base = value;
+    i = 2;
+  } else if (i < dosPath.size() && (dosPath[i] == '\\' || dosPath[i] == '/')) {
+    base = "/";
+  }
+  std::vector<std::string_view> parts;
+  while (i < dosPath.size()) {
+    std::size_t end = dosPath.find_first_of("\\/", i);
+    if (end == std::string_view::npos) end = dosPath.size();
+    if (end > i) parts.push_back(dosPath.substr(i, end - i));
+    i = end + 1;
+  }
+  bool endsInSeparator =
+      !dosPath.empty() && (dosPath.back() == '\\' || dosPath.back() == '/');
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    bool last = k + 1 == parts.size() && !endsInSeparator;
+    if (parts[k] == "." || parts[k] == "..") {
+      base = join(base, parts[k]);
+      continue;
+    }
+    std::string found = matchEntry(base, parts[k], !last);
+    if (found.empty()) {
+      if (!last) failRun("Path not found");
+      found = join(base, parts[k]);
+    }
+    base = found;
+  }
+  return base.empty() ? "." : base;
+}
+
+void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
+  countOperation(Op::open);
+  std::string host = hostPathOf(dosPath);
+  int flags = O_RDWR | O_CLOEXEC;
+  if (mode == OpenMode::createEmpty) flags |= O_CREAT | O_TRUNC;
+  int fd = ::open(host.c_str(), flags, 0644);
+  if (fd < 0) failErrno(errno);
+  file = FileHandle{};
+  file.fd = fd;
+  file.dosPath = dosPath;
+  file.hostPath = host;
+  file.recordLength = recordLength;
+  file.writeThrough = mode != OpenMode::createEmpty;
+}
+
+bool isOpen(const FileHandle& file) { return file.fd >= 0; }
+
+void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
+  countOperation(Op::read);
+  requireOpen(file);
+  std::int64_t end = offset + static_cast<std::int64_t>(count);
+  if (offset < file.windowStart || end > windowEnd(file)) {
+    writeOutWindow(file);
+    file.window.resize(std::max(kWindowBytes, count));
+    std::size_t got = readUpTo(file.fd, offset, file.window.data(), file.window.size());
+    file.window.resize(got);
+    file.windowStart = offset;
+    if (got < count) failRun("Input past end of file");
+  }
+  std::memcpy(out, file.window.data() + (offset - file.windowStart), count);
+}
+
+void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
+                const std::uint8_t* bytes) {
+  countOperation(Op::write);
+  requireOpen(file);
+  std::int64_t end = offset + static_cast<std::int64_t>(count);
+  if (file.writeThrough) {
+    writeAll(file.fd, offset, bytes, count);
+    std::int64_t from = std::max(offset, file.windowStart), to = std::min(end, windowEnd(file));
+    if (from < to)
+      std::memcpy(file.window.data() + (from - file.windowStart), bytes + (from - offset),
+                  static_cast<std::size_t>(to - from));
+    return;
+  }
+  bool inside = offset >= file.windowStart &&
+                end <= file.windowStart + static_cast<std::int64_t>(kWindowBytes);
+  if (!inside) {
+    writeOutWindow(file);
+    file.window.clear();
+    file.windowStart = offset;
+  }
+  if (end > windowEnd(file)) {
+    // Grow the window; bytes between its end and the write come from the file.
+    std::int64_t oldEnd = windowEnd(file);
+    file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
+    if (offset > oldEnd)
+      readUpTo(file.fd, oldEnd, file.window.data() + (oldEnd - file.windowStart),
+               static_cast<std::size_t>(offset - oldEnd));
+  }
+  std::memcpy(file.window.data() + (offset - file.windowStart), bytes, count);
+  if (file.dirtyTo <= file.dirtyFrom) {
+    file.dirtyFrom = offset;
+    file.dirtyTo = end;
+  } else {
+    file.dirtyFrom = std::min(file.dirtyFrom, offset);
+    file.dirtyTo = std::max(file.dirtyTo, end);
+  }
+}
+
+void readRecord(FileHandle& file, std::int32_t recordNumber, std::uint8_t* out) {
+  if (recordNumber < 1) failRun("Bad record number");
+  readBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
+            static_cast<std::size_t>(file.recordLength), out);
+}
+
+void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t* bytes) {
+  if (recordNumber < 1) failRun("Bad record number");
+  writeBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
+             static_cast<std::size_t>(file.recordLength), bytes);
+}
+
+std::int64_t fileLength(FileHandle& file) {
+  requireOpen(file);
+  return std::max(diskLength(file), windowEnd(file));
+}
+
+void flushFile(FileHandle& file) {
+  countOperation(Op::flush);
+  requireOpen(file);
+  writeOutWindow(file);
+  if (fsync(file.fd) != 0) failErrno(errno);
+}
+
+void closeFile(FileHandle& file) {
+  if (file.fd < 0) return;
+  countOperation(Op::close);
+  writeOutWindow(file);
+  int fd = file.fd;
+  file = FileHandle{};
+  if (::close(fd) != 0) failErrno(errno);
+}
+
+void deleteFile(std::string_view dosPath) {
+  countOperation(Op::remove);
+  std::string host = hostPathOf(dosPath);
+  if (::unlink(host.c_str()) != 0) failErrno(errno);
+}
+
+void deleteFileIfPresent(std::string_view dosPath) {
+  if (fileExists(dosPath)) deleteFile(dosPath);
+}
+
+bool fileExists(std::string_view dosPath) { return exists(hostPathOf(dosPath)); }
+
+void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable) {
+  countOperation(Op::rename);
+  std::string from = hostPathOf(fromDosPath);
+  std::string to = hostPathOf(toDosPath);
+  if (::rename(from.c_str(), to.c_str()) != 0) failErrno(errno);
+  if (durable) syncDirectoryOf(to);
+}
+
+void setFileFault(std::int64_t at, bool crash) {
+  faultAt = at == 0 ? 0 : operations + at;
+  faultCrashes = crash;
+}
+
+std::int64_t fileOperationCount() { return operations; }

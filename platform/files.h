@@ -1,0 +1,88 @@
+// The file system: every file operation of the program passes through here,
+// so that a failure (or, in a test, an injected fault) ends the run with the
+// system's error text. Files are named by DOS paths ("C:\KCB\DATA\NAME2.DAT");
+// "\" and "/" both separate components, a drive "X:" stands for the directory
+// in the environment variable MENDER_DRIVE_X, and each component is matched
+// case-insensitively against what exists (an exact match first).
+//
+// A file is read and written by byte offset or by record number (from 1) with
+// a fixed record length. Reads come through a block cache; writes to files the
+// run created are gathered and written in blocks, while writes to the database
+// files go to the file at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class OpenMode {
+  existing,     // the file must exist: "File not found" otherwise
+  createEmpty,  // created when missing, emptied when present (work files)
+};
+
+struct FileHandle {
+  int fd = -1;
+  std::string dosPath;
+  std::string hostPath;
+  int recordLength = 1;
+  bool writeThrough = true;  // writes reach the file at once
+  // One window of the file held in memory: bytes [windowStart, windowStart +
+  // window.size()), of which [dirtyFrom, dirtyTo) still have to be written.
+  std::vector<std::uint8_t> window;
+  std::int64_t windowStart = 0;
+  std::int64_t dirtyFrom = 0;
+  std::int64_t dirtyTo = 0;
+};
+
+// Turns a DOS path into a host path. A missing directory ends the run with
+// "Path not found", a drive without its variable as well. The last component
+// names a file that need not exist.
+std::string hostPathOf(std::string_view dosPath);
+
+// Opens `dosPath` for reading and writing with `recordLength`-byte records.
+// Writes to a file opened with createEmpty are gathered (see flushFile).
+void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode);
+
+bool isOpen(const FileHandle& file);
+
+// Reads `count` bytes at `offset`; a read past the end of the file ends the
+// run with "Input past end of file".
+void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out);
+
+// Writes `count` bytes at `offset`.
+void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count, const std::uint8_t* bytes);
+
+// Record k (from 1) of the file's record length; k below 1 ends the run with
+// "Bad record number".
+void readRecord(FileHandle& file, std::int32_t recordNumber, std::uint8_t* out);
+void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t* bytes);
+
+// The file's length in bytes, counting gathered writes.
+std::int64_t fileLength(FileHandle& file);
+
+// Writes out what is gathered and makes the file durable (fsync).
+void flushFile(FileHandle& file);
+
+// Writes out what is gathered and closes the file; nothing when not open.
+void closeFile(FileHandle& file);
+
+// Deletes a file; a missing file ends the run with "File not found".
+void deleteFile(std::string_view dosPath);
+
+// Deletes a file when it exists.
+void deleteFileIfPresent(std::string_view dosPath);
+
+bool fileExists(std::string_view dosPath);
+
+// Renames `fromDosPath` to `toDosPath` in the same directory, replacing the
+// target in one step when it exists. With `durable`, the directory is flushed
+// to disk afterwards, so that the rename survives a crash.
+void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable = false);
+
+// Fault injection for tests. Every operation above (open, read, write, flush,
+// close, delete, rename) counts as one; the `at`-th from now fails with the
+// text it would give, or, with `crash`, ends the process at once with status
+// 86, with whatever is gathered unwritten. 0 disarms.
+void setFileFault(std::int64_t at, bool crash = false);
+std::int64_t fileOperationCount();

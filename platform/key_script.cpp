@@ -1,0 +1,123 @@
+// Key script parsing; see key_script.h.
+#include "platform/key_script.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/codepage437.h"
+
+namespace {
+
+struct NamedKey {
+  const char* name;
+  KeyCode code;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"F1", 0x3B00},        {"F2", 0x3C00},       {"F3", 0x3D00},        {"F4", 0x3E00},
+    {"F5", 0x3F00},        {"F6", 0x4000},       {"F7", 0x4100},        {"F8", 0x4200},
+    {"F9", 0x4300},        {"F10", 0x4400},      {"F11", -0x7B00},      {"F12", -0x7A00},
+    {"ENTER", 13},         {"ESC", 27},          {"TAB", 9},            {"BACKSPACE", 8},
+    {"INSERT", 0x5200},    {"DELETE", 0x5300},   {"HOME", 0x4700},      {"END", 0x4F00},
+    {"PAGEUP", 0x4900},    {"PAGEDOWN", 0x5100}, {"UP", 0x4800},        {"DOWN", 0x5000},
+    {"LEFT", 0x4B00},      {"RIGHT", 0x4D00},    {"CTRL+F10", 0x6700},  {"CTRL+LEFT", 0x7300},
+    {"CTRL+RIGHT", 0x7400},
+};
+
+std::string upper(std::string_view word) {
+  std::string out(word);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+bool parseNumber(const std::string& word, KeyCode& key) {
+  if (word.empty()) return false;
+  bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+  std::size_t start = hex ? 2 : 0;
+  long value = 0;
+  for (std::size_t i = start; i < word.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(word[i]);
+    int digit = std::isdigit(c) ? c - '0' : (hex && std::isxdigit(c)) ? std::toupper(c) - 'A' + 10 : -1;
+    if (digit < 0) return false;
+    value = value * (hex ? 16 : 10) + digit;
+    if (value > 0xFFFF) return false;
+  }
+  key = static_cast<KeyCode>(static_cast<std::uint16_t>(value));
+  return true;
+}
+
+}  // namespace
+
+bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::string& error) {
+  keys.clear();
+  std::size_t i = 0;
+  int line = 1;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '\n') {
+      ++line;
+      ++i;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < text.size()) {
+        if (text[i] == '"') {
+          closed = true;
+          ++i;
+          break;
+        }
+        if (text[i] == '\\') {
+          if (i + 1 >= text.size() || (text[i + 1] != '"' && text[i + 1] != '\\')) {
+            error = "line " + std::to_string(line) + ": bad escape in quoted text";
+            return false;
+          }
+          keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(text[i + 1])));
+          i += 2;
+          continue;
+        }
+        if (text[i] == '\n') ++line;
+        std::int32_t cp = decodeUtf8(text, i);
+        int code = cp < 0 ? -1 : codeOfGlyph(static_cast<char32_t>(cp));
+        if (code <= 0) {
+          error = "line " + std::to_string(line) + ": a character with no code page 437 code";
+          return false;
+        }
+        keys.push_back(static_cast<KeyCode>(code));
+      }
+      if (!closed) {
+        error = "line " + std::to_string(line) + ": quoted text without its closing quote";
+        return false;
+      }
+      continue;
+    }
+    std::size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '#')
+      ++i;
+    std::string word = upper(text.substr(start, i - start));
+    KeyCode key = 0;
+    bool known = false;
+    for (const NamedKey& named : kNamedKeys)
+      if (word == named.name) {
+        key = named.code;
+        known = true;
+      }
+    if (!known && !parseNumber(word, key)) {
+      error = "line " + std::to_string(line) + ": unknown key \"" +
+              std::string(text.substr(start, i - start)) + "\"";
+      return false;
+    }
+    keys.push_back(key);
+  }
+  return true;
+}

@@ -1,0 +1,29 @@
+// The keyboard buffer: keys come either from the terminal or from a key
+// script given on the command line. Every key taken is first recorded in the
+// screen log.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A key press: the character code (1-255) of an ordinary key, or 256 times the
+// scan code of an extended key; 0 means no key.
+using KeyCode = std::int16_t;
+
+// Feeds the keyboard from `keys` instead of the terminal.
+void useKeyScript(std::vector<KeyCode> keys);
+
+// Feeds the keyboard from the terminal (the terminal must be started).
+void useTerminalKeys();
+
+// True when the keyboard is fed from a key script.
+bool usingKeyScript();
+
+// Takes the next key and returns it. With `wait` false, returns 0 when no key
+// is waiting (a terminal is looked at once). With a key script, a used-up
+// script ends the run with "Key script ended".
+KeyCode takeKey(bool wait);
+
+// The failure report's wait: takes one key; returns false at once when a key
+// script is used up.
+bool takeFinalKey();

@@ -1,0 +1,31 @@
+// The real terminal: mirrors the virtual console through ncursesw, decodes
+// keys into KeyCodes and restores the terminal on every way out.
+#pragma once
+
+#include "platform/keyboard.h"
+
+// True when stdin and stdout are both terminals.
+bool terminalAvailable();
+
+// Takes over the terminal (full screen, keys unbuffered, signal handlers).
+void startTerminal();
+
+// Gives the terminal back as it was; safe to call when not started or twice.
+void stopTerminal();
+
+// True between startTerminal and stopTerminal.
+bool terminalActive();
+
+// Sends the changed cells of the console to the terminal now.
+void refreshTerminal();
+
+// Cheap to call often: refreshes the terminal when the console changed and the
+// last refresh is about 1/30 s ago. Does nothing without a terminal.
+void terminalTick();
+
+// Takes one key from the terminal (after a refresh); with `wait` false returns
+// 0 when none is waiting.
+KeyCode terminalTakeKey(bool wait);
+
+// Rings the terminal bell.
+void terminalBell();

@@ -1,0 +1,177 @@
+// Shared test helpers; see test_support.h.
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "datafiles/codec.h"
+#include "datafiles/data_files.h"
+#include "driver/run.h"
+#include "platform/files.h"
+
+std::string scratchDir() {
+  std::string pattern = testing::TempDir() + "mender-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) ADD_FAILURE() << "mkdtemp failed";
+  return std::string(buffer.data()) + "/";
+}
+
+Bytes readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFileBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool pathExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+Bytes headerBytes(int count, int length) {
+  Bytes header(static_cast<std::size_t>(length), '#');
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%10d", count);
+  header[0] = 'H';
+  std::memcpy(&header[1], digits, 10);
+  return header;
+}
+
+Bytes nameField(const std::string& name) {
+  Bytes field(kNameFieldLength, 0);
+  std::memcpy(field.data(), name.data(), name.size());
+  return field;
+}
+
+void writeNameFile(const std::string& dir, const std::vector<Bytes>& nameFields) {
+  Bytes file = headerBytes(static_cast<int>(nameFields.size()), kNameRecordLength);
+  int k = 0;
+  for (const Bytes& field : nameFields) {
+    ++k;
+    std::uint8_t link[2];
+    encodeInt16(static_cast<std::int16_t>(k * 7 + 3), link);
+    file.insert(file.end(), link, link + 2);
+    file.insert(file.end(), field.begin(), field.end());
+    encodeInt16(static_cast<std::int16_t>(-k), link);
+    file.insert(file.end(), link, link + 2);
+  }
+  writeFileBytes(dir + fileNames::names, file);
+}
+
+void writeNameFile(const std::string& dir, const std::vector<std::string>& names) {
+  std::vector<Bytes> fields;
+  for (const std::string& name : names) fields.push_back(nameField(name));
+  writeNameFile(dir, fields);
+}
+
+IndividualRecord blankIndividual() {
+  Bytes bytes(kIndividualRecordLength);
+  for (int i = 0; i < kIndividualRecordLength; ++i) bytes[i] = static_cast<std::uint8_t>(0xA0 + i);
+  IndividualRecord record;
+  decodeIndividual(bytes.data(), record);
+  for (std::int16_t* slot : individualSlots(record)) *slot = 0;
+  record.status = ' ';
+  return record;
+}
+
+MarriageRecord blankMarriage() {
+  Bytes bytes(kMarriageRecordLength);
+  for (int i = 0; i < kMarriageRecordLength; ++i) bytes[i] = static_cast<std::uint8_t>(0xC0 + i);
+  MarriageRecord record;
+  decodeMarriage(bytes.data(), record);
+  for (std::int16_t* slot : marriageSlots(record)) *slot = 0;
+  record.status = ' ';
+  return record;
+}
+
+void writeIndividuals(const std::string& dir, const std::vector<IndividualRecord>& records) {
+  Bytes file = headerBytes(static_cast<int>(records.size()), kIndividualRecordLength);
+  for (const IndividualRecord& record : records) {
+    std::uint8_t bytes[kIndividualRecordLength];
+    encodeIndividual(record, bytes);
+    file.insert(file.end(), bytes, bytes + kIndividualRecordLength);
+  }
+  writeFileBytes(dir + fileNames::individuals, file);
+}
+
+void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& records) {
+  Bytes file = headerBytes(static_cast<int>(records.size()), kMarriageRecordLength);
+  for (const MarriageRecord& record : records) {
+    std::uint8_t bytes[kMarriageRecordLength];
+    encodeMarriage(record, bytes);
+    file.insert(file.end(), bytes, bytes + kMarriageRecordLength);
+  }
+  writeFileBytes(dir + fileNames::marriages, file);
+}
+
+int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,
+                 const std::string& screenLog) {
+  static int runs = 0;
+  std::string keyPath = testing::TempDir() + "mender-keys-" + std::to_string(getpid()) + "-" +
+                        std::to_string(++runs) + ".txt";
+  {
+    std::ofstream out(keyPath, std::ios::trunc);
+    out << keys;
+  }
+  std::vector<std::string> words = {program.programName, "--keys", keyPath};
+  if (!screenLog.empty()) {
+    words.push_back("--screen-log");
+    words.push_back(screenLog);
+  }
+  words.push_back("--");
+  if (!dir.empty()) words.push_back(dir);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  setFileFault(0);
+  int status = runMender(program, static_cast<int>(words.size()), argv.data());
+  std::remove(keyPath.c_str());
+  return status;
+}
+
+int runChild(const std::string& exe, const std::vector<std::string>& args,
+             std::string* errorOutput) {
+  std::string errPath = testing::TempDir() + "mender-child-" + std::to_string(getpid()) + ".err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<std::string> words = {exe};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+    (void)err;
+    std::FILE* out = std::freopen("/dev/null", "w", stdout);
+    (void)out;
+    std::FILE* in = std::freopen("/dev/null", "r", stdin);
+    (void)in;
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (errorOutput) {
+    Bytes err = readFileBytes(errPath);
+    errorOutput->assign(err.begin(), err.end());
+  }
+  std::remove(errPath.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+Bytes nameRecordOf(const Bytes& file, int k) {
+  std::size_t at = static_cast<std::size_t>(k) * kNameRecordLength;
+  if (file.size() < at + kNameRecordLength) return {};
+  return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
+               file.begin() + static_cast<std::ptrdiff_t>(at + kNameRecordLength));
+}

@@ -1,0 +1,53 @@
+// Shared test helpers: scratch folders, small fixture databases written byte
+// by byte, whole runs of either program in this process with a key script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datafiles/individual_record.h"
+#include "datafiles/marriage_record.h"
+#include "names/program_constants.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A new empty folder under the test's temporary folder, ending in "/".
+std::string scratchDir();
+
+Bytes readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const Bytes& bytes);
+bool pathExists(const std::string& path);
+
+// A header record of `length` bytes: a marker byte, `count` right-aligned in
+// bytes 2-11, then filler text.
+Bytes headerBytes(int count, int length);
+
+// The 17-byte name field holding `name` followed by NUL bytes.
+Bytes nameField(const std::string& name);
+
+// Writes NAME2.DAT with a header for names.size() and one record per name
+// field (17 bytes each, links filled with junk).
+void writeNameFile(const std::string& dir, const std::vector<Bytes>& nameFields);
+void writeNameFile(const std::string& dir, const std::vector<std::string>& names);
+
+// An individual / marriage with every byte set to filler and every
+// name-reference slot 0, status blank.
+IndividualRecord blankIndividual();
+MarriageRecord blankMarriage();
+
+void writeIndividuals(const std::string& dir, const std::vector<IndividualRecord>& records);
+void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& records);
+
+// Runs `program` in this process on `dir` with the key script `keys`; with a
+// non-empty `screenLog` the snapshots go to that file. Returns the exit status.
+int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,
+                 const std::string& screenLog = "");
+
+// Runs a built program as a child process with the given arguments; returns
+// its exit status and collects stderr.
+int runChild(const std::string& exe, const std::vector<std::string>& args,
+             std::string* errorOutput = nullptr);
+
+// The 21-byte NameRecord k+1 of a name file image.
+Bytes nameRecordOf(const Bytes& file, int k);
