@@ -24,4 +24,6 @@ ChangeRecord readChange(ChangeList& list, std::int32_t k) {
   return ChangeRecord{decodeInt16(bytes), decodeInt16(bytes + 2)};
 }
 
-void closeChangeList(ChangeList& list) { closeFile(list.file); }
+void closeChangeList(ChangeList& list) {
+  closeFile(list.file);
+}

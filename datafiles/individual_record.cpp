@@ -5,18 +5,24 @@ namespace {
 
 // Storage of each field of kIndividualFields, in table order.
 std::array<void*, kIndividualFields.size()> fieldTargets(IndividualRecord& r) {
-  return {&r.nameRefs[0],          &r.nameRefs[1],          &r.nameRefs[2],
-          &r.nameRefs[3],          &r.nameRefs[4],          &r.status,
-          r.groups[0].tag,         &r.groups[0].refs[0],    &r.groups[0].refs[1],
-          &r.groups[0].refs[2],    &r.groups[0].refs[3],    r.groups[1].tag,
-          &r.groups[1].refs[0],    &r.groups[1].refs[1],    &r.groups[1].refs[2],
-          &r.groups[1].refs[3],    r.groups[2].tag,         &r.groups[2].refs[0],
-          &r.groups[2].refs[1],    &r.groups[2].refs[2],    &r.groups[2].refs[3],
-          r.groups[3].tag,         &r.groups[3].refs[0],    &r.groups[3].refs[1],
-          &r.groups[3].refs[2],    &r.groups[3].refs[3],    r.shortGroups[0].tag,
-          &r.shortGroups[0].ref,   r.shortGroups[1].tag,    &r.shortGroups[1].ref,
-          r.shortGroups[2].tag,    &r.shortGroups[2].ref,   &r.tailWords[0],
-          &r.tailWords[1],         &r.tailWords[2],         r.tailText,
+  return {&r.nameRefs[0],       &r.nameRefs[1],
+          &r.nameRefs[2],       &r.nameRefs[3],
+          &r.nameRefs[4],       &r.status,
+          r.groups[0].tag,      &r.groups[0].refs[0],
+          &r.groups[0].refs[1], &r.groups[0].refs[2],
+          &r.groups[0].refs[3], r.groups[1].tag,
+          &r.groups[1].refs[0], &r.groups[1].refs[1],
+          &r.groups[1].refs[2], &r.groups[1].refs[3],
+          r.groups[2].tag,      &r.groups[2].refs[0],
+          &r.groups[2].refs[1], &r.groups[2].refs[2],
+          &r.groups[2].refs[3], r.groups[3].tag,
+          &r.groups[3].refs[0], &r.groups[3].refs[1],
+          &r.groups[3].refs[2], &r.groups[3].refs[3],
+          r.shortGroups[0].tag, &r.shortGroups[0].ref,
+          r.shortGroups[1].tag, &r.shortGroups[1].ref,
+          r.shortGroups[2].tag, &r.shortGroups[2].ref,
+          &r.tailWords[0],      &r.tailWords[1],
+          &r.tailWords[2],      r.tailText,
           &r.lastWord};
 }
 
@@ -42,16 +48,14 @@ void encodeIndividual(const IndividualRecord& record, std::uint8_t* bytes) {
 }
 
 void readIndividual(DataFileSet& files, std::int16_t n, IndividualRecord& record) {
-  openDataFile(files.individuals, files.directory, fileNames::individuals,
-               kIndividualRecordLength);
+  openDataFile(files.individuals, files.directory, fileNames::individuals, kIndividualRecordLength);
   std::uint8_t bytes[kIndividualRecordLength];
   readRecord(files.individuals, static_cast<std::int32_t>(n) + 1, bytes);
   decodeIndividual(bytes, record);
 }
 
 void writeIndividual(DataFileSet& files, std::int16_t n, const IndividualRecord& record) {
-  openDataFile(files.individuals, files.directory, fileNames::individuals,
-               kIndividualRecordLength);
+  openDataFile(files.individuals, files.directory, fileNames::individuals, kIndividualRecordLength);
   std::uint8_t bytes[kIndividualRecordLength];
   encodeIndividual(record, bytes);
   writeRecord(files.individuals, static_cast<std::int32_t>(n) + 1, bytes);

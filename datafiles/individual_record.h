@@ -30,14 +30,13 @@ struct IndividualRecord {
 
 inline constexpr auto kIndividualFields = layoutOf(std::array<FieldSpec, 37>{
     int16Field(true), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
-    bytesField(1),
-    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
-    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
-    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
-    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
-    bytesField(3), int16Field(true), bytesField(3), int16Field(true), bytesField(3),
-    int16Field(true),
-    int16Field(), int16Field(), int16Field(), bytesField(10), int16Field()});
+    bytesField(1),    bytesField(4),    int16Field(true), int16Field(true), int16Field(true),
+    int16Field(true), bytesField(4),    int16Field(true), int16Field(true), int16Field(true),
+    int16Field(true), bytesField(4),    int16Field(true), int16Field(true), int16Field(true),
+    int16Field(true), bytesField(4),    int16Field(true), int16Field(true), int16Field(true),
+    int16Field(true), bytesField(3),    int16Field(true), bytesField(3),    int16Field(true),
+    bytesField(3),    int16Field(true), int16Field(),     int16Field(),     int16Field(),
+    bytesField(10),   int16Field()});
 
 constexpr int kIndividualRecordLength = static_cast<int>(lengthOf(kIndividualFields));
 constexpr int kIndividualSlotCount = static_cast<int>(nameReferenceCount(kIndividualFields));

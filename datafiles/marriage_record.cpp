@@ -5,10 +5,9 @@ namespace {
 
 // Storage of each field of kMarriageFields, in table order.
 std::array<void*, kMarriageFields.size()> fieldTargets(MarriageRecord& r) {
-  return {&r.leadWords[0],     &r.leadWords[1],     &r.leadWords[2],     r.group.tag,
-          &r.group.refs[0],    &r.group.refs[1],    &r.group.refs[2],    &r.group.refs[3],
-          r.shortGroup.tag,    &r.shortGroup.ref,   &r.tailWords[0],     &r.tailWords[1],
-          &r.status};
+  return {&r.leadWords[0],  &r.leadWords[1],  &r.leadWords[2],  r.group.tag,      &r.group.refs[0],
+          &r.group.refs[1], &r.group.refs[2], &r.group.refs[3], r.shortGroup.tag, &r.shortGroup.ref,
+          &r.tailWords[0],  &r.tailWords[1],  &r.status};
 }
 
 }  // namespace

@@ -16,10 +16,9 @@ struct MarriageRecord {
 };
 
 inline constexpr auto kMarriageFields = layoutOf(std::array<FieldSpec, 13>{
-    int16Field(), int16Field(), int16Field(),
-    bytesField(4), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
-    bytesField(3), int16Field(true),
-    int16Field(), int16Field(), bytesField(1)});
+    int16Field(), int16Field(), int16Field(), bytesField(4), int16Field(true), int16Field(true),
+    int16Field(true), int16Field(true), bytesField(3), int16Field(true), int16Field(), int16Field(),
+    bytesField(1)});
 
 constexpr int kMarriageRecordLength = static_cast<int>(lengthOf(kMarriageFields));
 constexpr int kMarriageSlotCount = static_cast<int>(nameReferenceCount(kMarriageFields));

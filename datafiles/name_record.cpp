@@ -5,9 +5,8 @@
 
 std::string nameOfField(const std::uint8_t* field) {
   const void* nul = std::memchr(field, 0, kNameFieldLength);
-  std::size_t length =
-      nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
-          : kNameFieldLength;
+  std::size_t length = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
+                           : kNameFieldLength;
   return std::string(reinterpret_cast<const char*>(field), length);
 }
 

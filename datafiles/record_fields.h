@@ -11,9 +11,9 @@ enum class FieldKind : std::uint8_t { int16, bytes };
 
 struct FieldSpec {
   FieldKind kind;
-  std::uint8_t width;     // 2 for int16
-  bool nameReference;     // a 16-bit NameNumber slot
-  std::uint16_t offset;   // filled in by layoutOf
+  std::uint8_t width;    // 2 for int16
+  bool nameReference;    // a 16-bit NameNumber slot
+  std::uint16_t offset;  // filled in by layoutOf
 };
 
 constexpr FieldSpec int16Field(bool nameReference = false) {

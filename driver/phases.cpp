@@ -20,8 +20,8 @@
 void showPhase(const char* title) {
   drawTitleScreen();
   std::int16_t length = static_cast<std::int16_t>(std::strlen(title));
-  TextWindow window{0, 1, 21, static_cast<std::int16_t>(38 - length / 2), 14, 1, 15, 1, 0, 0,
-                    14, 1, 14, 1, 0};
+  TextWindow window{
+      0, 1, 21, static_cast<std::int16_t>(38 - length / 2), 14, 1, 15, 1, 0, 0, 14, 1, 14, 1, 0};
   showWindow(window, std::vector<std::string>{title}, "", "");
 }
 

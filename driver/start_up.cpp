@@ -21,15 +21,16 @@ bool acceptWarning() {
 
 std::string settleDirectory(const ProgramConstants& program, const std::string& tailDirectory) {
   if (!tailDirectory.empty()) return tailDirectory;
-  TextWindow menu{2, 2, 15, static_cast<std::int16_t>(program.menuLeft), 14, 7, 0, 7, 15, 0,
-                  14, 7, 14, 7, 0};
+  TextWindow menu{2,  2, 15, static_cast<std::int16_t>(program.menuLeft), 14, 7, 0, 7, 15, 0, 14, 7,
+                  14, 7, 0};
   const std::vector<std::string> lines = {
       "1.  A:                       ",
       "2.  B:                       ",
       "3.  C:\\KCB\\DATA              ",
       "4.  Other                    ",
   };
-  const std::string footer = std::string(" <Character> ") + "\x18 \x19 \x11\xC4\xD9" + " or use mouse ";
+  const std::string footer =
+      std::string(" <Character> ") + "\x18 \x19 \x11\xC4\xD9" + " or use mouse ";
   showWindow(menu, lines, " Where is NAME2.DAT located? ", footer);
   std::string directory;
   switch (menu.result) {

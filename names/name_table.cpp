@@ -7,7 +7,9 @@
 #include "names/name_table_storage.h"
 
 namespace {
-bool inMemory(const NameTable& table) { return table.program->table == TableKind::memory; }
+bool inMemory(const NameTable& table) {
+  return table.program->table == TableKind::memory;
+}
 }  // namespace
 
 void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory) {
@@ -40,7 +42,9 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   closeFile(names);
 }
 
-void addReference(NameTable& table, std::int16_t number) { ++table.counts[number]; }
+void addReference(NameTable& table, std::int16_t number) {
+  ++table.counts[number];
+}
 
 void alphabetizeNames(NameTable& table) {
   if (inMemory(table))
@@ -65,7 +69,8 @@ std::int16_t changeSourceOf(NameTable& table, std::int16_t position) {
 }
 
 void turnCountSign(NameTable& table, std::int16_t position) {
-  std::int32_t& count = table.counts[inMemory(table) ? position : fetchEntry(table, position).number];
+  std::int32_t& count =
+      table.counts[inMemory(table) ? position : fetchEntry(table, position).number];
   count = -count;
 }
 
@@ -86,4 +91,6 @@ void storeEntryLinks(NameTable& table, std::int16_t position, const NameEntry& e
     workFileStoreLinks(table, position, entry);
 }
 
-void closeNameTable(NameTable& table) { closeFile(table.workFile); }
+void closeNameTable(NameTable& table) {
+  closeFile(table.workFile);
+}

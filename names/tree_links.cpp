@@ -4,7 +4,9 @@
 #include "driver/gauge.h"
 
 namespace {
-bool unlinked(const NameEntry& entry) { return entry.leftLink == 0 && entry.rightLink == 0; }
+bool unlinked(const NameEntry& entry) {
+  return entry.leftLink == 0 && entry.rightLink == 0;
+}
 }  // namespace
 
 void linkRange(NameTable& table, std::int16_t p, std::int16_t low, std::int16_t high) {

@@ -5,9 +5,13 @@ namespace {
 
 ConsoleState console;
 
-void touch() { ++console.revision; }
+void touch() {
+  ++console.revision;
+}
 
-std::uint8_t currentAttribute() { return attributeOf(console.foreground, console.background); }
+std::uint8_t currentAttribute() {
+  return attributeOf(console.foreground, console.background);
+}
 
 // Moves to column 1 of the next row; false when that row would be below 25.
 bool nextRow() {
@@ -20,7 +24,9 @@ bool nextRow() {
 
 }  // namespace
 
-const ConsoleState& consoleState() { return console; }
+const ConsoleState& consoleState() {
+  return console;
+}
 
 std::uint8_t attributeOf(int fg, int bg) {
   int blink = (fg & 16) ? 128 : 0;
@@ -44,7 +50,9 @@ void setColours(int foreground, int background) {
   console.background = background & 7;
 }
 
-void setForeground(int foreground) { console.foreground = foreground & 31; }
+void setForeground(int foreground) {
+  console.foreground = foreground & 31;
+}
 
 void clearScreen() {
   std::uint8_t attribute = currentAttribute();
@@ -67,8 +75,12 @@ void placeCursor(int row, int column) {
   touch();
 }
 
-int cursorRow() { return console.row; }
-int cursorColumn() { return console.column; }
+int cursorRow() {
+  return console.row;
+}
+int cursorColumn() {
+  return console.column;
+}
 
 void hideCursor() {
   console.cursorShown = false;
@@ -88,8 +100,8 @@ void setCursorShape(int startLine, int endLine) {
 
 void writeText(std::string_view text) {
   if (text.empty()) return;
-  bool fits = !console.pending &&
-              static_cast<int>(text.size()) <= kScreenColumns - console.column + 1;
+  bool fits =
+      !console.pending && static_cast<int>(text.size()) <= kScreenColumns - console.column + 1;
   if (!fits && (console.pending || console.column != 1)) {
     if (!nextRow()) {
       console.pending = true;

@@ -195,8 +195,7 @@ std::string hostPathOf(std::string_view dosPath) {
     if (end > i) parts.push_back(dosPath.substr(i, end - i));
     i = end + 1;
   }
-  bool endsInSeparator =
-      !dosPath.empty() && (dosPath.back() == '\\' || dosPath.back() == '/');
+  bool endsInSeparator = !dosPath.empty() && (dosPath.back() == '\\' || dosPath.back() == '/');
   for (std::size_t k = 0; k < parts.size(); ++k) {
     bool last = k + 1 == parts.size() && !endsInSeparator;
     if (parts[k] == "." || parts[k] == "..") {
@@ -228,7 +227,9 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   file.writeThrough = mode != OpenMode::createEmpty;
 }
 
-bool isOpen(const FileHandle& file) { return file.fd >= 0; }
+bool isOpen(const FileHandle& file) {
+  return file.fd >= 0;
+}
 
 void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
   countOperation(Op::read);
@@ -326,7 +327,9 @@ void deleteFileIfPresent(std::string_view dosPath) {
   if (fileExists(dosPath)) deleteFile(dosPath);
 }
 
-bool fileExists(std::string_view dosPath) { return exists(hostPathOf(dosPath)); }
+bool fileExists(std::string_view dosPath) {
+  return exists(hostPathOf(dosPath));
+}
 
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable) {
   countOperation(Op::rename);
@@ -341,4 +344,6 @@ void setFileFault(std::int64_t at, bool crash) {
   faultCrashes = crash;
 }
 
-std::int64_t fileOperationCount() { return operations; }
+std::int64_t fileOperationCount() {
+  return operations;
+}

@@ -14,13 +14,13 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"F1", 0x3B00},        {"F2", 0x3C00},       {"F3", 0x3D00},        {"F4", 0x3E00},
-    {"F5", 0x3F00},        {"F6", 0x4000},       {"F7", 0x4100},        {"F8", 0x4200},
-    {"F9", 0x4300},        {"F10", 0x4400},      {"F11", -0x7B00},      {"F12", -0x7A00},
-    {"ENTER", 13},         {"ESC", 27},          {"TAB", 9},            {"BACKSPACE", 8},
-    {"INSERT", 0x5200},    {"DELETE", 0x5300},   {"HOME", 0x4700},      {"END", 0x4F00},
-    {"PAGEUP", 0x4900},    {"PAGEDOWN", 0x5100}, {"UP", 0x4800},        {"DOWN", 0x5000},
-    {"LEFT", 0x4B00},      {"RIGHT", 0x4D00},    {"CTRL+F10", 0x6700},  {"CTRL+LEFT", 0x7300},
+    {"F1", 0x3B00},         {"F2", 0x3C00},       {"F3", 0x3D00},       {"F4", 0x3E00},
+    {"F5", 0x3F00},         {"F6", 0x4000},       {"F7", 0x4100},       {"F8", 0x4200},
+    {"F9", 0x4300},         {"F10", 0x4400},      {"F11", -0x7B00},     {"F12", -0x7A00},
+    {"ENTER", 13},          {"ESC", 27},          {"TAB", 9},           {"BACKSPACE", 8},
+    {"INSERT", 0x5200},     {"DELETE", 0x5300},   {"HOME", 0x4700},     {"END", 0x4F00},
+    {"PAGEUP", 0x4900},     {"PAGEDOWN", 0x5100}, {"UP", 0x4800},       {"DOWN", 0x5000},
+    {"LEFT", 0x4B00},       {"RIGHT", 0x4D00},    {"CTRL+F10", 0x6700}, {"CTRL+LEFT", 0x7300},
     {"CTRL+RIGHT", 0x7400},
 };
 
@@ -38,7 +38,9 @@ bool parseNumber(const std::string& word, KeyCode& key) {
   long value = 0;
   for (std::size_t i = start; i < word.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(word[i]);
-    int digit = std::isdigit(c) ? c - '0' : (hex && std::isxdigit(c)) ? std::toupper(c) - 'A' + 10 : -1;
+    int digit = std::isdigit(c)             ? c - '0'
+                : (hex && std::isxdigit(c)) ? std::toupper(c) - 'A' + 10
+                                            : -1;
     if (digit < 0) return false;
     value = value * (hex ? 16 : 10) + digit;
     if (value > 0xFFFF) return false;

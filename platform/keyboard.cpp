@@ -26,7 +26,9 @@ void useTerminalKeys() {
   nextKey = 0;
 }
 
-bool usingKeyScript() { return scripted; }
+bool usingKeyScript() {
+  return scripted;
+}
 
 KeyCode takeKey(bool wait) {
   KeyCode key = 0;

@@ -25,7 +25,9 @@ bool openScreenLog(const std::string& hostPath) {
   return logFile != nullptr;
 }
 
-bool screenLogOpen() { return logFile != nullptr; }
+bool screenLogOpen() {
+  return logFile != nullptr;
+}
 
 std::string screenSnapshot(std::string_view label) {
   const ConsoleState& screen = consoleState();

@@ -94,7 +94,8 @@ TEST_P(WholeRun, EscAtOnceRebuildsTheNameFileAndLeavesTheRestAlone) {
   EXPECT_TRUE(std::equal(oldNames.begin(), oldNames.begin() + 21, names.begin()))
       << "the header is written unchanged";
   for (int k = 1; k <= 8; ++k)
-    EXPECT_EQ(nameRecordOf(names, k), expectedRecord(c.links[k - 1], kCapitalised[k - 1], c.memPadding))
+    EXPECT_EQ(nameRecordOf(names, k),
+              expectedRecord(c.links[k - 1], kCapitalised[k - 1], c.memPadding))
         << "name " << k;
   EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), people);
   EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), marriages);

@@ -1,0 +1,95 @@
+// Name capitalisation; see capitalize.h. The nine steps run in a fixed order,
+// each on the result of the one before; positions in the comments count from
+// 1, indexes in the code from 0.
+#include "names/capitalize.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace {
+
+char upperOf(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char lowerOf(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+void raiseAt(std::string& name, std::size_t index) {
+  name[index] = upperOf(name[index]);
+}
+
+// Whether the `token.size()` characters from `index`, upper-cased, equal
+// `token`; false when fewer characters remain.
+bool upperEquals(const std::string& name, std::size_t index, std::string_view token) {
+  if (index + token.size() > name.size()) return false;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    if (upperOf(name[index + i]) != token[i]) return false;
+  return true;
+}
+
+// Upper-cases the character after each occurrence of `mark` when there is one.
+void raiseAfter(std::string& name, char mark) {
+  for (std::size_t p = name.find(mark); p != std::string::npos; p = name.find(mark, p + 1))
+    if (p + 1 < name.size()) raiseAt(name, p + 1);
+}
+
+}  // namespace
+
+void capitalizeName(std::string& name) {
+  // 1. Trailing blanks; L is fixed from here on.
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const std::size_t length = name.size();
+
+  // 2. Base case: proper case for names of more than two characters.
+  if (length > 2) {
+    name[0] = upperOf(name[0]);
+    for (std::size_t i = 1; i < length; ++i) name[i] = lowerOf(name[i]);
+  }
+
+  // 3. Fixed tokens, on the whole name.
+  if (length == 3 && upperEquals(name, 0, "III")) name = "III";
+  if (length == 3 && upperEquals(name, 0, "USA")) name = "USA";
+  if (length == 2 && upperEquals(name, 0, "IV")) name = "IV";
+
+  // 4. The word after each blank: "or" and "of" between words stay small.
+  for (std::size_t p = name.find(' '); p != std::string::npos; p = name.find(' ', p + 1)) {
+    if (upperEquals(name, p + 1, "OR ")) {
+      name[p + 1] = 'o';
+      name[p + 2] = 'r';
+    } else if (upperEquals(name, p + 1, "OF ")) {
+      name[p + 1] = 'o';
+      name[p + 2] = 'f';
+    } else if (p + 1 < length) {
+      raiseAt(name, p + 1);
+    }
+  }
+
+  // 5. The character after common punctuation.
+  for (char mark : std::string_view(",()?][.\"-/")) raiseAfter(name, mark);
+
+  // 6. The character after an apostrophe followed by at least two characters;
+  // a possessive s followed by a blank stays small.
+  for (std::size_t p = name.find('\''); p != std::string::npos; p = name.find('\'', p + 1)) {
+    if (p + 2 >= length) continue;  // position p+1 (1-based) is not below L
+    if (upperEquals(name, p + 1, "S ")) {
+      name[p + 1] = 's';
+      name[p + 2] = ' ';
+    } else {
+      raiseAt(name, p + 1);
+    }
+  }
+
+  // 7. Prefix Mc.
+  if (length > 2 && upperEquals(name, 0, "MC")) raiseAt(name, 2);
+
+  // 8. Prefix Mac.
+  if (length > 3 && upperEquals(name, 0, "MAC")) raiseAt(name, 3);
+
+  // 9. Leading "de ".
+  if (length > 3 && upperEquals(name, 0, "DE ")) {
+    name[0] = 'd';
+    name[1] = 'e';
+    name[2] = ' ';
+  }
+}

@@ -1,0 +1,14 @@
+// Name capitalisation: the one rule that puts every name read from the name
+// file into its standard case before it enters the name table.
+#pragma once
+
+#include <string>
+
+// Rewrites `name` (0 to 17 bytes of code page 437, already cut before its
+// first NUL) in place: drops trailing blanks, then sets proper case with the
+// fixed exceptions (III, USA, IV, "or" and "of" between words, a leading
+// "de ", the letter after blanks, punctuation, apostrophes and the prefixes
+// Mc and Mac). Only the letters a-z and A-Z change; no other byte is touched
+// and no step but the first changes the length. Never fails; no files, no
+// screen.
+void capitalizeName(std::string& name);

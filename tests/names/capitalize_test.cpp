@@ -1,0 +1,160 @@
+// The name capitalisation rule: the table of its documented edge cases, and
+// further cases aimed at the step order, the fixed length L and the bytes
+// that must never change.
+#include "names/capitalize.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct CapitalizeCase {
+  const char* input;
+  const char* expected;
+  const char* why;
+};
+
+void PrintTo(const CapitalizeCase& c, std::ostream* out) {
+  *out << '"' << c.input << "\" -> \"" << c.expected << "\" (" << c.why << ')';
+}
+
+class CapitalizeNameTest : public testing::TestWithParam<CapitalizeCase> {};
+
+TEST_P(CapitalizeNameTest, GivesTheStandardForm) {
+  const CapitalizeCase& c = GetParam();
+  std::string name = c.input;
+  capitalizeName(name);
+  EXPECT_EQ(name, c.expected) << c.why;
+}
+
+// The documented edge cases, every row.
+const CapitalizeCase kDocumentedCases[] = {
+    {"", "", "nothing to do"},
+    {"   ", "", "step 1"},
+    {"smith   ", "Smith", "steps 1 and 2"},
+    {"a", "a", "one character: case kept"},
+    {"JO", "JO", "two characters: case kept"},
+    {"iv", "IV", "step 3"},
+    {"de", "de", "two characters; step 9 needs more than three"},
+    {"iii", "III", "step 3"},
+    {"Usa", "USA", "step 3"},
+    {"III JR", "Iii Jr", "step 3 tests the whole name only"},
+    {"BOB", "Bob", "step 2"},
+    {" smith", " Smith", "leading blank kept; step 4 raises the letter after it"},
+    {"a  b", "A  B", "two blanks in a row"},
+    {"BLACK OR WHITE", "Black or White", "step 4"},
+    {"house of lords", "House of Lords", "step 4"},
+    {"HOUSE OF", "House Of", "\"of\" at the end is not followed by a blank"},
+    {"john orr", "John Orr", "ORR is not \"OR \""},
+    {"smith-jones", "Smith-Jones", "step 5"},
+    {"(smith)", "(Smith)", "step 5; the closing parenthesis stands last"},
+    {"ST. JOHN", "St. John", "steps 4 and 5"},
+    {"[UNKNOWN]", "[Unknown]", "step 5"},
+    {"O'NEIL", "O'Neil", "step 6"},
+    {"SMITH'S FERRY", "Smith's Ferry", "step 6, possessive followed by a blank"},
+    {"o'k", "O'k", "apostrophe followed by one character only"},
+    {"mcdonald", "McDonald", "step 7"},
+    {"MACDONALD", "MacDonald", "step 8"},
+    {"mack", "MacK", "step 8 applies to every name longer than three letters"},
+    {"mc", "mc", "two characters: nothing applies"},
+    {"MC DONALD", "Mc Donald", "step 7 raises a blank, which stays a blank"},
+    {"de la cruz", "de La Cruz", "steps 2, 4 and 9"},
+    {"DE MAC", "de Mac", "step 9 after step 4"},
+    {"van der berg", "Van Der Berg", "no rule for other particles"},
+};
+INSTANTIATE_TEST_SUITE_P(DocumentedEdgeCases, CapitalizeNameTest,
+                         testing::ValuesIn(kDocumentedCases));
+
+// Length: the 17-byte field filled to the end, and L taken after step 1.
+const CapitalizeCase kLengthCases[] = {
+    {"ABCDEFGHIJKLMNOPQ", "Abcdefghijklmnopq", "17 bytes, the whole field"},
+    {"MCDONALD-SMITHSON", "McDonald-Smithson", "17 bytes, steps 5 and 7 at both ends"},
+    {"VAN DER BERG-OR X", "Van Der Berg-Or X", "17 bytes, a hyphen is not a blank"},
+    {"smith or  ", "Smith Or", "trailing blanks go before step 4, so \"or\" ends the name"},
+    {"DE  ", "DE", "two characters left after step 1 keep their case"},
+    {"iii  ", "III", "step 3 sees the length after step 1"},
+    {"o'k ", "O'k", "the apostrophe stands at L-1 once the blank is gone"},
+    {"smith-   ", "Smith-", "the hyphen is last once the blanks are gone"},
+    {"                 ", "", "17 blanks"},
+};
+INSTANTIATE_TEST_SUITE_P(Length, CapitalizeNameTest, testing::ValuesIn(kLengthCases));
+
+// Only a-z and A-Z change case; code page 437 letters and every other byte
+// stay as they are, also where a step raises or lowers them.
+const CapitalizeCase kByteCases[] = {
+    {"\x81"
+     "BER",
+     "\x81"
+     "ber",
+     "0x81 first: not raised, the rest lowered"},
+    {"M\x9aLLER", "M\x9aller", "0x9A inside: not lowered"},
+    {"x \x81z", "X \x81z", "0x81 after a blank: not raised"},
+    {"a-\x8e\x84", "A-\x8e\x84", "0x8E after a hyphen, 0x84 after it: both kept"},
+    {"o'\x81x", "O'\x81x", "0x81 after an apostrophe: not raised"},
+    {"\xe1"
+     "\xe1",
+     "\xe1"
+     "\xe1",
+     "two bytes above 127"},
+    {"1ST 2ND", "1st 2nd", "digits are not letters"},
+    {"a\tb", "A\tb", "a tab is not a blank"},
+};
+INSTANTIATE_TEST_SUITE_P(Bytes, CapitalizeNameTest, testing::ValuesIn(kByteCases));
+
+// Blanks and the joining words.
+const CapitalizeCase kWordCases[] = {
+    {"x or", "X Or", "a final \"or\" is raised"},
+    {"x of", "X Of", "a final \"of\" is raised"},
+    {"a Or b", "A or B", "\"or\" matched in any case"},
+    {"a oR b", "A or B", "\"or\" matched in any case"},
+    {"a OF b", "A of B", "\"of\" matched in any case"},
+    {"a orb", "A Orb", "\"orb\" is no joining word"},
+    {"a or  b", "A or  B", "the search goes on after the blank behind \"or\""},
+    {"a or or b", "A or or B", "each \"or \" stays small"},
+    {"or of x", "Or of X", "a leading \"or\" follows no blank: step 2 raises it"},
+    {"jones or", "Jones Or", "\"or\" at the end, no blank behind it"},
+    {"john mcdonald", "John Mcdonald", "Mc only at the start of the name"},
+    {"a macdonald", "A Macdonald", "Mac only at the start of the name"},
+    {"a de b", "A De B", "de only at the start of the name"},
+};
+INSTANTIATE_TEST_SUITE_P(Words, CapitalizeNameTest, testing::ValuesIn(kWordCases));
+
+// Punctuation, apostrophes and the prefixes.
+const CapitalizeCase kMarkCases[] = {
+    {"a,b", "A,B", "comma"},
+    {"a?b", "A?B", "question mark"},
+    {"a]b[c", "A]B[C", "brackets"},
+    {"a\"b\"", "A\"B\"", "double quote, the second one last"},
+    {"a/b", "A/B", "slash"},
+    {"a.b.", "A.B.", "full stop last changes nothing"},
+    {"smith,", "Smith,", "comma last"},
+    {"a--b", "A--B", "two hyphens in a row"},
+    {"a;b", "A;b", "a semicolon is not in the list"},
+    {"o'ab", "O'Ab", "apostrophe followed by two characters"},
+    {"o'sullivan", "O'Sullivan", "an s after the apostrophe not followed by a blank"},
+    {"smith's", "Smith's", "apostrophe at L-1"},
+    {"smith'", "Smith'", "apostrophe last"},
+    {"d'a", "D'a", "apostrophe at L-1 of a three-character name"},
+    {"a'S b", "A's B", "possessive s followed by a blank stays small"},
+    {"o''ne", "O''Ne", "the second apostrophe raises the letter"},
+    {"mac", "Mac", "exactly three letters: step 2 alone"},
+    {"mcx", "McX", "Mc with one letter behind it"},
+    {"macintosh", "MacIntosh", "Mac"},
+    {"mc-x", "Mc-X", "Mc followed by a hyphen"},
+    {"DE LA", "de La", "de followed by one word"},
+    {"de-la", "De-La", "no blank after de"},
+};
+INSTANTIATE_TEST_SUITE_P(Marks, CapitalizeNameTest, testing::ValuesIn(kMarkCases));
+
+// Spellings that differ only in case become one text.
+TEST(CapitalizeNameVariants, CaseVariantsBecomeOneText) {
+  for (const char* variant : {"SMITH", "smith", "Smith", "sMITH", "SMITH  "}) {
+    std::string name = variant;
+    capitalizeName(name);
+    EXPECT_EQ(name, "Smith") << variant;
+  }
+}
+
+}  // namespace
