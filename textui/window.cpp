@@ -158,7 +158,10 @@ void showWindow(TextWindow& window, const std::vector<std::string>& lines, std::
     placeCursor(window.top + static_cast<int>(i) + 1, window.left);
     writeText(vertical);
     setColours(window.textForeground, window.textBackground);
-    writeText(" " + padded(lines[i], width) + " ");
+    std::string text(1, ' ');
+    text += padded(lines[i], width);
+    text += ' ';
+    writeText(text);
     setColours(window.frameForeground, window.frameBackground);
     writeText(vertical);
   }
