@@ -1,0 +1,121 @@
+// The change box, the deletion and the new text of a name, and the scan for
+// an equal name; see change_entry.h.
+#include "review/change_entry.h"
+
+#include <string>
+
+#include "names/name_order.h"
+#include "platform/console.h"
+#include "textui/line_editor.h"
+
+namespace {
+
+constexpr int kFrameForeground = 14;  // yellow on black
+constexpr int kFrameBackground = 0;
+constexpr int kTextForeground = 7;  // light grey on blue
+constexpr int kTextBackground = 1;
+constexpr int kBlink = 16;
+
+constexpr int kBoxTop = 10;
+constexpr int kBoxBottom = 15;
+constexpr int kBoxLeft = 25;
+constexpr int kBoxInside = 29;  // columns between the two side lines
+constexpr int kTextColumn = 27;
+constexpr int kEntryRow = 14;
+constexpr int kMaxNameLength = 16;
+
+// The count right-aligned in four places, or in full behind "%" when it
+// needs more.
+std::string boxCount(std::int32_t count) {
+  std::string digits = std::to_string(count);
+  if (digits.size() > 4) return "%" + digits;
+  return std::string(4 - digits.size(), ' ') + digits;
+}
+
+void writeFrameRow(int row, char left, char middle, char right) {
+  setColours(kFrameForeground, kFrameBackground);
+  placeCursor(row, kBoxLeft);
+  writeText(std::string(1, left) + std::string(kBoxInside, middle) + std::string(1, right));
+}
+
+void writeInsideRow(int row) {
+  setColours(kFrameForeground, kFrameBackground);
+  placeCursor(row, kBoxLeft);
+  writeText("\xB3");
+  setColours(kTextForeground, kTextBackground);
+  writeText(std::string(kBoxInside, ' '));
+  setColours(kFrameForeground, kFrameBackground);
+  writeText("\xB3");
+}
+
+// Draws the box for `entry` with the cursor hidden and leaves the cursor where
+// the new text is typed, in light grey on blue.
+void drawChangeBox(const NameTable& table, const NameEntry& entry) {
+  hideCursor();
+  writeFrameRow(kBoxTop, '\xDA', '\xC4', '\xBF');
+  for (int row = kBoxTop + 1; row < kBoxBottom; ++row) writeInsideRow(row);
+  writeFrameRow(kBoxBottom, '\xC0', '\xC4', '\xD9');
+  setColours(kTextForeground, kTextBackground);
+  placeCursor(kBoxTop + 1, kTextColumn);
+  writeText("Old Name: ");
+  writeText(entry.name);
+  std::int32_t count = entry.count;
+  if (table.program->changeBoxCountIn16Bits) count = static_cast<std::int16_t>(count);
+  placeCursor(kBoxTop + 2, kTextColumn);
+  writeText("Number: ");
+  writeText(boxCount(count));
+  placeCursor(kEntryRow, kTextColumn);
+  writeText(table.program->changeEntryLabel);
+  placeCursor(kEntryRow, table.program->changeEntryColumn);
+}
+
+}  // namespace
+
+void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
+  const NameEntry entry = fetchEntry(table, position);
+  drawChangeBox(table, entry);
+  std::int16_t target = 0;
+  if (key == keys::ctrlF10) {
+    setColours(kTextForeground + kBlink, kTextBackground);
+    writeText("Deleting name");
+    setColours(kTextForeground, kTextBackground);
+  } else if (key == keys::enter) {
+    std::string text;
+    editLine(text, kMaxNameLength);
+    if (text.empty()) return;
+    const int order = compareNames(text, entry.name);
+    if (order == 0) {
+      renameEntry(table, position, text);
+      return;
+    }
+    const std::int16_t match = scanForName(table, text, position, order > 0);
+    if (match == 0) {
+      renameEntry(table, position, text);
+      return;
+    }
+    target = fetchEntry(table, match).number;
+  } else {
+    return;
+  }
+  appendChange(changes, changeSourceOf(table, position), target);
+  turnCountSign(table, position);
+}
+
+std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,
+                         bool forward) {
+  const int n = table.size;
+  if (forward) {
+    for (int j = position + 1; j <= n; ++j) {
+      const int order = compareNames(text, fetchEntry(table, static_cast<std::int16_t>(j)).name);
+      if (order == 0) return static_cast<std::int16_t>(j);
+      if (order < 0 || j == n) return 0;
+    }
+  } else {
+    for (int j = position - 1; j >= 1; --j) {
+      const int order = compareNames(text, fetchEntry(table, static_cast<std::int16_t>(j)).name);
+      if (order == 0) return static_cast<std::int16_t>(j);
+      if (order > 0 || j == 1) return 0;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,244 @@
+// The name list browser: drawing a page entry by entry, the key loop and the
+// highlight moves; see review_screen.h.
+#include "review/review_screen.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "review/change_entry.h"
+#include "textui/keys.h"
+
+namespace {
+
+constexpr int kPlainForeground = 7;  // light grey on blue: the screen, ordinary entries
+constexpr int kPlainBackground = 1;
+constexpr int kHighForeground = 14;  // yellow on red: the highlighted entry
+constexpr int kHighBackground = 4;
+
+constexpr int kRowsPerColumn = 20;
+constexpr int kColumnWidth = 20;
+constexpr int kLastColumn = 61;
+constexpr int kPageEntries = 80;
+
+// A place on the list: screen row and column of an entry and its position.
+struct ListPlace {
+  std::int16_t row;
+  std::int16_t column;
+  std::int16_t position;
+};
+
+// The review state, all of it 16-bit values.
+struct ReviewState {
+  // The entry being drawn; once a page is complete, the last one drawn.
+  std::int16_t drawPosition = 1;
+  std::int16_t nextRow = 1;     // 1-20
+  std::int16_t nextColumn = 1;  // 1, 21, 41, 61
+  bool pageComplete = false;
+  std::int16_t firstOfPage = 1;
+  ListPlace highlight{1, 1, 1};
+  ListPlace previous{1, 1, 1};  // the highlight an arrow key leaves
+  ListPlace saved{1, 1, 1};     // the highlight kept over an action
+  bool restore = false;
+};
+
+// The count as it follows a name: sign (a blank or "-"), digits, a blank.
+std::string countPiece(std::int32_t count) {
+  std::int64_t value = count;
+  std::string piece(1, value < 0 ? '-' : ' ');
+  piece += std::to_string(value < 0 ? -value : value);
+  piece += ' ';
+  return piece;
+}
+
+// Writes the entry of `position` at (row, column) in the given colours: the
+// name and the count each as one piece, so that a count that does not fit on
+// the row goes to column 1 of the next.
+void writeEntry(NameTable& table, std::int16_t position, int row, int column, int foreground,
+                int background) {
+  NameEntry entry = fetchEntry(table, position);
+  setColours(foreground, background);
+  placeCursor(row, column);
+  writeText(entry.name);
+  writeText(countPiece(entry.count));
+}
+
+void writePlainEntry(NameTable& table, const ListPlace& place) {
+  writeEntry(table, place.position, place.row, place.column, kPlainForeground, kPlainBackground);
+}
+
+void writeHighlightedEntry(NameTable& table, const ListPlace& place) {
+  writeEntry(table, place.position, place.row, place.column, kHighForeground, kHighBackground);
+  setColours(kPlainForeground, kPlainBackground);
+}
+
+void writeHelpLines() {
+  setColours(kPlainForeground, kPlainBackground);
+  placeCursor(22, 5);
+  writeText("Use <PageUp>, <PageDown> to view names, \x18 \x19 \x1A \x1B to high light names,");
+  placeCursor(23, 10);
+  writeText("<Esc> to quit, <Ctrl-F10> to delete the highlighted name,");
+  placeCursor(24, 8);
+  writeText("and <Home> and <End> to go to the beginning and end of names.");
+}
+
+ListPlace place(int row, int column, int position) {
+  return ListPlace{static_cast<std::int16_t>(row), static_cast<std::int16_t>(column),
+                   static_cast<std::int16_t>(position)};
+}
+
+// The highlight after an arrow key, from highlight `h`, with `n` names. The
+// result is `h` itself wherever the move would leave the page or pass the
+// last name.
+ListPlace movedHighlight(const ListPlace& h, KeyCode key, int n) {
+  const int r = h.row, c = h.column, p = h.position;
+  switch (key) {
+    case keys::up:
+      if (r - 1 >= 1) return place(r - 1, c, p - 1);
+      if (c == 1) return h;
+      return place(kRowsPerColumn, c - kColumnWidth, p - 1);
+    case keys::down: {
+      ListPlace next = place(r + 1, c, p + 1);
+      if (r + 1 > kRowsPerColumn) {
+        if (c == kLastColumn) return h;
+        next = place(1, c + kColumnWidth, p + 1);
+      }
+      return p + 1 > n ? h : next;
+    }
+    case keys::right: {
+      int row = r, column = c + kColumnWidth, position = p + kColumnWidth;
+      if (c == kLastColumn) {
+        if (r >= kRowsPerColumn) return h;
+        row = r + 1;
+        column = 1;
+        position = p - (kPageEntries - kRowsPerColumn - 1);  // p - 59
+      }
+      if (position > n) {
+        while (column > 1) {
+          column -= kColumnWidth;
+          position -= kColumnWidth;
+        }
+        ++row;
+        ++position;
+        if (row > kRowsPerColumn || position > n) return h;
+      }
+      return place(row, column, position);
+    }
+    case keys::left: {
+      int row = r, column = c - kColumnWidth, position = p - kColumnWidth;
+      if (column < 1) {
+        if (r <= 1) return h;
+        row = r - 1;
+        column = kLastColumn;
+        position = p + (kPageEntries - kRowsPerColumn - 1);  // p + 59
+      }
+      return position > n ? h : place(row, column, position);
+    }
+    default:
+      return h;
+  }
+}
+
+// Waits for keys on a complete page until one asks for a redraw (true) or is
+// Esc (false); sets the state so that the redraw shows the wanted page.
+bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
+  const int n = table.size;
+  for (;;) {
+    KeyCode key = waitKey();
+    switch (key) {
+      case keys::enter:
+      case keys::ctrlF10:
+        editName(table, changes, s.highlight.position, key);
+        s.saved = s.highlight;
+        s.drawPosition = static_cast<std::int16_t>(s.firstOfPage - 1);
+        s.restore = true;
+        setColours(kPlainForeground, kPlainBackground);
+        return true;
+      case keys::escape:
+        return false;
+      case keys::home:
+        s.drawPosition = 0;
+        s.nextRow = 1;
+        s.nextColumn = 1;
+        s.highlight = place(1, 1, 1);
+        return true;
+      case keys::end: {
+        int d = n - kPageEntries;
+        if (d < 1) d = 0;
+        s.drawPosition = static_cast<std::int16_t>(d);
+        s.nextRow = 1;
+        s.nextColumn = 1;
+        s.highlight = place(1, 1, d + 1);
+        return true;
+      }
+      case keys::pageUp: {
+        int d = s.drawPosition - 2 * kPageEntries;
+        if (d <= 1) d = 0;
+        s.drawPosition = static_cast<std::int16_t>(d);
+        s.highlight = place(1, 1, d + 1);
+        s.firstOfPage = static_cast<std::int16_t>(d + 1);
+        return true;
+      }
+      case keys::pageDown:
+        if (s.drawPosition == n) break;
+        s.nextRow = 1;
+        s.nextColumn = 1;
+        return true;
+      case keys::up:
+      case keys::down:
+      case keys::right:
+      case keys::left:
+        s.previous = s.highlight;
+        s.highlight = movedHighlight(s.highlight, key, n);
+        writePlainEntry(table, s.previous);
+        writeHighlightedEntry(table, s.highlight);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void reviewNames(NameTable& table, ChangeList& changes) {
+  const int n = table.size;
+  ReviewState s;
+  s.nextRow = 1;
+  s.nextColumn = 1;
+  s.restore = false;
+  s.pageComplete = false;
+  for (s.drawPosition = 1; s.drawPosition <= n; ++s.drawPosition) {
+    const std::int16_t i = s.drawPosition;
+    writeEntry(table, i, s.nextRow, s.nextColumn, kPlainForeground, kPlainBackground);
+    if (s.nextRow == 1 && s.nextColumn == 1) {
+      s.highlight = place(1, 1, i);
+      s.firstOfPage = i;
+    }
+    if (s.restore) {
+      s.highlight = s.saved;
+      s.restore = false;
+    }
+    if (++s.nextRow > kRowsPerColumn) {
+      s.nextRow = 1;
+      s.nextColumn = static_cast<std::int16_t>(s.nextColumn + kColumnWidth);
+      if (s.nextColumn > kLastColumn) {
+        s.nextColumn = 1;
+        s.pageComplete = true;
+      }
+    }
+    if (i == n) {
+      s.nextRow = 1;
+      s.nextColumn = 1;
+      s.pageComplete = true;
+    }
+    if (s.pageComplete) {
+      writeHighlightedEntry(table, s.highlight);
+      writeHelpLines();
+      if (!keyLoop(table, changes, s)) return;
+      setColours(kPlainForeground, kPlainBackground);
+      clearScreen();
+      s.pageComplete = false;
+    }
+  }
+}
