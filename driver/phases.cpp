@@ -1,6 +1,7 @@
 // The phase sequence; see phases.h.
 #include "driver/phases.h"
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -17,7 +18,27 @@
 #include "textui/title_screen.h"
 #include "textui/window.h"
 
+namespace {
+
+PhaseTimes times;
+std::chrono::steady_clock::time_point stepStart;
+
+// Ends the time of the step before and starts that of `title`; null ends the
+// last one.
+void markStep(const char* title) {
+  auto now = std::chrono::steady_clock::now();
+  if (times.count > 0)
+    times.seconds[times.count - 1] = std::chrono::duration<double>(now - stepStart).count();
+  stepStart = now;
+  if (title && times.count < 12) times.titles[times.count++] = title;
+}
+
+}  // namespace
+
+const PhaseTimes& lastPhaseTimes() { return times; }
+
 void showPhase(const char* title) {
+  markStep(title);
   drawTitleScreen();
   std::int16_t length = static_cast<std::int16_t>(std::strlen(title));
   TextWindow window{
@@ -47,6 +68,7 @@ struct Run {
 }  // namespace
 
 void runPhases(const ProgramConstants& program, const std::string& directory) {
+  times = PhaseTimes{};
   Run run;
   run.files.directory = directory;
   std::int16_t individualCount = 0, marriageCount = 0;
@@ -71,6 +93,7 @@ void runPhases(const ProgramConstants& program, const std::string& directory) {
   showPhase("Alphabetizing the names");
   alphabetizeNames(run.table);
 
+  markStep("Review");
   if (program.bellAfterFirstSort) soundBell();
   openChangeList(run.changes, directory);
   setColours(7, 1);
@@ -89,10 +112,12 @@ void runPhases(const ProgramConstants& program, const std::string& directory) {
   showPhase("Writing the new NAME2.DAT file");
   writeNewNameFile(run.table);
 
+  markStep("Replacing NAME2.DAT");
   closeNameTable(run.table);
   closeDataFiles(run.files);
   drawTitleScreen();
   for (int i = 0; i < program.deletedAtEndCount; ++i)
     deleteFile(dataPath(directory, program.deletedAtEnd[i]));
   renameFile(dataPath(directory, program.newNameFile), dataPath(directory, fileNames::names), true);
+  markStep(nullptr);
 }

@@ -13,3 +13,12 @@ void runPhases(const ProgramConstants& program, const std::string& directory);
 
 // Redraws the title screen and shows `title` in the one-line phase window.
 void showPhase(const char* title);
+
+// The wall-clock time of each step of the last run, for the benchmark: the
+// phases by their titles, the review and the final file operations.
+struct PhaseTimes {
+  int count;
+  const char* titles[12];
+  double seconds[12];
+};
+const PhaseTimes& lastPhaseTimes();

@@ -122,6 +122,22 @@ void noteLastPass(const Pass& pass, LastPass& last, std::int32_t marriage) {
   }
 }
 
+// Opens a database file for the walk: its changed records are gathered and
+// written block by block as the walk moves on (and by endPass, or by the
+// closing of the files when the run fails).
+void openForPass(FileHandle& file, const std::string& directory, const char* name, int length) {
+  openDataFile(file, directory, name, length);
+  file.writeThrough = false;
+}
+
+// Writes out what the walk gathered, flushes it to disk when anything was
+// written, and makes the file's later writes go out at once again.
+void endPass(FileHandle& file, bool wrote) {
+  if (!isOpen(file)) return;
+  if (wrote) flushFile(file);
+  file.writeThrough = true;
+}
+
 // Draws what the literal routine's last marriage pass leaves on the screen.
 void drawLastPass(const LastPass& last, std::int16_t marriageCount) {
   setColours(7, 0);
@@ -164,26 +180,33 @@ void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
   writeText("Checking INDIVD2.DAT");
   gaugeBegin();
   std::uint8_t record[kIndividualRecordLength];
+  bool wroteIndividuals = false, wroteMarriages = false;
   for (std::int32_t i = 1; i <= individualCount && pass.active > 0; ++i) {
     if ((i & 1023) == 0) gaugeStep(i, individualCount);
-    openDataFile(files.individuals, files.directory, fileNames::individuals,
-                 kIndividualRecordLength);
+    openForPass(files.individuals, files.directory, fileNames::individuals,
+                kIndividualRecordLength);
     readRecord(files.individuals, i + 1, record);
     if (record[kIndividualStatusOffset] == 'D') continue;
-    if (applyToRecord(pass, record, kIndividualSlotOffsets))
+    if (applyToRecord(pass, record, kIndividualSlotOffsets)) {
       writeRecord(files.individuals, i + 1, record);
+      wroteIndividuals = true;
+    }
   }
 
   LastPass last;
   std::int32_t m = 1;
   for (; m <= marriageCount && pass.active > 0; ++m) {
     noteLastPass(pass, last, m);
-    openDataFile(files.marriages, files.directory, fileNames::marriages, kMarriageRecordLength);
+    openForPass(files.marriages, files.directory, fileNames::marriages, kMarriageRecordLength);
     readRecord(files.marriages, m + 1, record);
     if (record[kMarriageStatusOffset] == 'D') continue;
-    if (applyToRecord(pass, record, kMarriageSlotOffsets))
+    if (applyToRecord(pass, record, kMarriageSlotOffsets)) {
       writeRecord(files.marriages, m + 1, record);
+      wroteMarriages = true;
+    }
   }
+  endPass(files.individuals, wroteIndividuals);
+  endPass(files.marriages, wroteMarriages);
   // The walk ended early because every change record met its expected: the
   // last one's marriage pass ended at the first marriage not read.
   if (m <= marriageCount) noteLastPass(pass, last, m);

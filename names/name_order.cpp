@@ -2,7 +2,6 @@
 #include "names/name_order.h"
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 std::string upperCased(std::string_view text) {
@@ -22,22 +21,6 @@ int compareNames(std::string_view a, std::string_view b) {
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
-}
-
-std::vector<std::int32_t> ranksOf(const std::vector<std::string>& keys) {
-  std::size_t m = keys.empty() ? 0 : keys.size() - 1;
-  std::vector<std::int32_t> byKey(m);
-  std::iota(byKey.begin(), byKey.end(), 1);
-  // std::string compares its chars as unsigned bytes (char_traits<char>).
-  std::sort(byKey.begin(), byKey.end(),
-            [&](std::int32_t a, std::int32_t b) { return keys[a] < keys[b]; });
-  std::vector<std::int32_t> ranks(m + 1, 0);
-  std::int32_t rank = 0;
-  for (std::size_t k = 0; k < m; ++k) {
-    if (k == 0 || keys[byKey[k - 1]] != keys[byKey[k]]) ++rank;
-    ranks[byKey[k]] = rank;
-  }
-  return ranks;
 }
 
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {

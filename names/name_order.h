@@ -3,6 +3,7 @@
 // exchanges decide the order of names that compare equal.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,8 +16,23 @@ std::string upperCased(std::string_view text);
 int compareNames(std::string_view a, std::string_view b);
 
 // The rank of each key among the distinct keys (equal keys, equal ranks), for
-// keys[1..m] compared as unsigned byte strings; element 0 is unused.
-std::vector<std::int32_t> ranksOf(const std::vector<std::string>& keys);
+// keys[1..m] compared by their operator< (unsigned bytes for std::string and
+// std::array<std::uint8_t, N>); element 0 is unused.
+template <typename Key>
+std::vector<std::int32_t> ranksOf(const std::vector<Key>& keys) {
+  std::size_t m = keys.empty() ? 0 : keys.size() - 1;
+  std::vector<std::int32_t> byKey(m);
+  for (std::size_t k = 0; k < m; ++k) byKey[k] = static_cast<std::int32_t>(k + 1);
+  std::sort(byKey.begin(), byKey.end(),
+            [&](std::int32_t a, std::int32_t b) { return keys[a] < keys[b]; });
+  std::vector<std::int32_t> ranks(m + 1, 0);
+  std::int32_t rank = 0;
+  for (std::size_t k = 0; k < m; ++k) {
+    if (k == 0 || keys[byKey[k - 1]] < keys[byKey[k]]) ++rank;
+    ranks[byKey[k]] = rank;
+  }
+  return ranks;
+}
 
 // The Shell sort over entries 1 to m: gaps m/2, m/4, ... 1; for each i from
 // gap to m-1, entries j = i-gap+1, j-gap, ... are exchanged with j+gap while

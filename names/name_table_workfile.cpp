@@ -1,6 +1,7 @@
 // The NameTable of mender-disk: the work file NAME2.NEW of WorkNameRecords
 // with the counts in memory by NameNumber, sorted in chunks of at most 1000
 // records merged into a growing sorted run through NAME2.XXX and NAME2.XXY.
+#include <array>
 #include <cstring>
 
 #include "driver/gauge.h"
@@ -16,9 +17,17 @@ void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode
   file.writeThrough = false;  // a work file of the run: writes are gathered
 }
 
-// The sort key of a work record: all 23 bytes with a-z put into capitals.
-std::string keyOf(const std::uint8_t* record) {
-  return upperCased(std::string_view(reinterpret_cast<const char*>(record), kWorkNameRecordLength));
+// The sort key of a work record: all 23 bytes with a-z put into capitals,
+// compared as unsigned bytes.
+using RecordKey = std::array<std::uint8_t, kWorkNameRecordLength>;
+
+RecordKey keyOf(const std::uint8_t* record) {
+  RecordKey key;
+  for (int i = 0; i < kWorkNameRecordLength; ++i) {
+    std::uint8_t c = record[i];
+    key[static_cast<std::size_t>(i)] = c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c;
+  }
+  return key;
 }
 
 }  // namespace
@@ -37,13 +46,13 @@ void workFileAlphabetize(NameTable& table) {
   gaugeStep(0, n);
   if (n == 0) return;
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords) * kWorkNameRecordLength);
-  std::vector<std::string> keys;
+  std::vector<RecordKey> keys;
   std::vector<std::int32_t> order;
   std::int32_t run = 0;  // records in the sorted run NAME2.XXX
   for (std::int32_t s = 1; s <= n;) {
     std::int32_t e = s + kChunkRecords - 1 < n ? s + kChunkRecords - 1 : n;
     int m = e - s + 1;
-    keys.assign(static_cast<std::size_t>(m) + 1, std::string());
+    keys.assign(static_cast<std::size_t>(m) + 1, RecordKey{});
     for (int i = 1; i <= m; ++i) {
       std::uint8_t* record = &chunk[static_cast<std::size_t>(i - 1) * kWorkNameRecordLength];
       readRecord(table.workFile, s + i - 1, record);
@@ -70,7 +79,7 @@ void workFileAlphabetize(NameTable& table) {
       std::int32_t x = 1;  // next record of the run
       int c = 1;           // next entry of the chunk
       std::uint8_t runRecord[kWorkNameRecordLength];
-      std::string runKey;
+      RecordKey runKey{};
       if (x <= run) {
         readRecord(sorted, x, runRecord);
         runKey = keyOf(runRecord);

@@ -28,8 +28,8 @@ void linkRange(NameTable& table, std::int16_t p, std::int16_t low, std::int16_t 
 void buildTreeLinks(NameTable& table) {
   std::int16_t n = table.size;
   std::int16_t root = 0;
-  for (std::int16_t k = 1; k <= n && root == 0; ++k)
-    if (fetchEntry(table, k).number == 1) root = k;
+  for (std::int32_t k = 1; k <= n && root == 0; ++k)
+    if (fetchEntry(table, static_cast<std::int16_t>(k)).number == 1) root = static_cast<std::int16_t>(k);
   if (root == 0) return;
   linkRange(table, root, 1, n);
   if (n >= 2 && root != n) {
@@ -44,6 +44,9 @@ void writeNewNameFile(NameTable& table) {
   FileHandle file;
   openFile(file, dataPath(table.directory, program.newNameFile), kNameRecordLength,
            OpenMode::createEmpty);
+  // The records are written in name order, all over the file: gather the
+  // whole file and write it at once.
+  file.windowBytes = static_cast<std::size_t>(table.size + 1) * kNameRecordLength;
   writeRecord(file, 1, table.header.bytes);
   gaugeBegin();
   std::uint8_t record[kNameRecordLength];

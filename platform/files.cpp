@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::size_t kWindowBytes = 64 * 1024;
 
 std::int64_t operations = 0;
 std::int64_t faultAt = 0;
@@ -174,7 +173,10 @@ std::int64_t diskLength(const FileHandle& file) {
 
 }  // namespace
 
-std::string hostPathOf(std::string_view dosPath) {
+namespace {
+
+// Resolves every component of `dosPath`; see hostPathOf.
+std::string resolvePath(std::string_view dosPath) {
   std::size_t i = 0;
   std::string base;
   if (dosPath.size() >= 2 && dosPath[1] == ':' &&
@@ -212,6 +214,38 @@ std::string hostPathOf(std::string_view dosPath) {
   return base.empty() ? "." : base;
 }
 
+// The last directory resolved, keyed by its DOS text and what that text is
+// relative to (the drive's folder or the current directory).
+std::string cachedKey;
+std::string cachedHost;
+
+}  // namespace
+
+std::string hostPathOf(std::string_view dosPath) {
+  std::size_t separator = dosPath.find_last_of("\\/");
+  if (separator == std::string_view::npos || separator + 1 == dosPath.size())
+    return resolvePath(dosPath);
+  std::string_view directory = dosPath.substr(0, separator + 1);
+  std::string_view name = dosPath.substr(separator + 1);
+  std::string key(directory);
+  key += '\n';
+  if (directory.size() >= 2 && directory[1] == ':') {
+    std::string variable = std::string("MENDER_DRIVE_") + static_cast<char>(directory[0] & ~0x20);
+    const char* value = std::getenv(variable.c_str());
+    key += value ? value : "";
+  } else if (directory[0] != '\\' && directory[0] != '/') {
+    char cwd[4096];
+    key += getcwd(cwd, sizeof cwd) ? cwd : "";
+  }
+  if (key != cachedKey) {
+    cachedHost = resolvePath(directory);
+    cachedKey = key;
+  }
+  if (name == "." || name == "..") return join(cachedHost, name);
+  std::string found = matchEntry(cachedHost, name, false);
+  return found.empty() ? join(cachedHost, name) : found;
+}
+
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
   countOperation(Op::open);
   std::string host = hostPathOf(dosPath);
@@ -237,7 +271,7 @@ void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::ui
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (offset < file.windowStart || end > windowEnd(file)) {
     writeOutWindow(file);
-    file.window.resize(std::max(kWindowBytes, count));
+    file.window.resize(std::max(file.windowBytes, count));
     std::size_t got = readUpTo(file.fd, offset, file.window.data(), file.window.size());
     file.window.resize(got);
     file.windowStart = offset;
@@ -260,7 +294,7 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
     return;
   }
   bool inside = offset >= file.windowStart &&
-                end <= file.windowStart + static_cast<std::int64_t>(kWindowBytes);
+                end <= file.windowStart + static_cast<std::int64_t>(file.windowBytes);
   if (!inside) {
     writeOutWindow(file);
     file.window.clear();

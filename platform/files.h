@@ -30,6 +30,7 @@ struct FileHandle {
   // One window of the file held in memory: bytes [windowStart, windowStart +
   // window.size()), of which [dirtyFrom, dirtyTo) still have to be written.
   std::vector<std::uint8_t> window;
+  std::size_t windowBytes = 64 * 1024;  // how far the window may reach
   std::int64_t windowStart = 0;
   std::int64_t dirtyFrom = 0;
   std::int64_t dirtyTo = 0;
