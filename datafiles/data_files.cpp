@@ -33,7 +33,12 @@ HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileNa
   FileHandle file;
   openFile(file, dataPath(directory, fileName), kHeaderBytes, OpenMode::existing);
   HeaderRecord header{};
-  readBytes(file, 0, kHeaderBytes, header.bytes);
+  try {
+    readBytes(file, 0, kHeaderBytes, header.bytes);
+  } catch (const RunFailure&) {
+    closeFile(file);  // the handle is local: nobody else could close it
+    throw;
+  }
   closeFile(file);
   header.count = headerCountOf(header.bytes, fileName);
   return header;

@@ -6,6 +6,11 @@
 
 std::string readTypedLine(std::string_view prompt) {
   writeText(prompt);
+  // The text goes from here to column 80 of the row; after a prompt that
+  // ended in column 80 nothing fits.
+  int row = cursorRow();
+  int firstColumn = consoleState().pending ? kScreenColumns + 1 : cursorColumn();
+  std::size_t room = static_cast<std::size_t>(kScreenColumns + 1 - firstColumn);
   std::string text;
   for (;;) {
     KeyCode key = takeKey(true);
@@ -13,13 +18,14 @@ std::string readTypedLine(std::string_view prompt) {
     if (key == 8) {
       if (text.empty()) continue;
       text.pop_back();
-      placeCursor(cursorRow(), cursorColumn() - 1);
+      int column = firstColumn + static_cast<int>(text.size());
+      placeCursor(row, column);
       writeText(" ");
-      placeCursor(cursorRow(), cursorColumn() - 1);
+      placeCursor(row, column);
       continue;
     }
     if (key < 32 || key > 255) continue;
-    if (consoleState().pending || cursorColumn() >= kScreenColumns) continue;
+    if (text.size() >= room) continue;
     text += static_cast<char>(key);
     writeText(std::string(1, static_cast<char>(key)));
   }

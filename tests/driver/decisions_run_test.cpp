@@ -1,0 +1,110 @@
+// Whole runs with decisions on the review screen, for both programs: a
+// deletion, a merge typed in other capitals and a change in place, checked
+// byte for byte in INDIV2.DAT, MARR2.DAT and the new NAME2.DAT.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "datafiles/codec.h"
+#include "datafiles/data_files.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Sorted: Brown(5) Jones(2) Jones(4) Smith(1) Smyth(3), in both programs.
+// References: 1 once, 2 once, 3 four times, 4 three times (one more in a
+// deleted individual), 5 once.
+void writeFixture(const std::string& dir) {
+  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown"});
+  std::vector<IndividualRecord> people(4, blankIndividual());
+  for (int i = 0; i < 5; ++i) people[0].nameRefs[i] = static_cast<std::int16_t>(i + 1);
+  people[1].nameRefs[0] = 3;
+  people[1].groups[1].refs[2] = 3;
+  people[2].nameRefs[0] = 4;
+  people[2].status = 'D';
+  people[3].shortGroups[0].ref = 4;
+  writeIndividuals(dir, people);
+  std::vector<MarriageRecord> marriages(2, blankMarriage());
+  marriages[0].group.refs[0] = 3;
+  marriages[0].shortGroup.ref = 4;
+  marriages[1].group.refs[0] = 1;
+  marriages[1].status = 'D';
+  writeMarriages(dir, marriages);
+}
+
+// Delete Jones(4), merge Smyth into Smith by typing "smith", give Brown the
+// text BROWNE in place.
+const char* kKeys =
+    "F1 Down Down Ctrl+F10 Down Down Enter \"smith\" Enter Home Enter \"BROWNE\" Enter Esc";
+
+Bytes record(const Bytes& file, int length, int n) {
+  return Bytes(file.begin() + n * length, file.begin() + (n + 1) * length);
+}
+
+class DecisionsRun : public testing::TestWithParam<const ProgramConstants*> {};
+
+TEST_P(DecisionsRun, DeletionMergeAndChangeInPlaceReachEveryFile) {
+  std::string dir = scratchDir();
+  writeFixture(dir);
+  Bytes oldPeople = readFileBytes(dir + "INDIV2.DAT");
+  Bytes oldMarriages = readFileBytes(dir + "MARR2.DAT");
+  ASSERT_EQ(runInProcess(*GetParam(), dir, kKeys), 0);
+
+  // The expected records: the old ones with the replaced slots set by hand.
+  Bytes people = oldPeople;
+  auto setSlot = [&](int n, int offset, std::int16_t value) {
+    encodeInt16(value, &people[static_cast<std::size_t>(n * kIndividualRecordLength + offset)]);
+  };
+  setSlot(1, 4, 1);  // Smyth -> Smith
+  setSlot(1, 6, 0);  // Jones(4) deleted
+  setSlot(2, 0, 1);
+  setSlot(2, 31, 1);  // groups[1].refs[2]
+  setSlot(4, 62, 0);  // shortGroups[0]
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), people);
+  EXPECT_EQ(record(readFileBytes(dir + "INDIV2.DAT"), kIndividualRecordLength, 3),
+            record(oldPeople, kIndividualRecordLength, 3))
+      << "a deleted individual keeps its reference to a deleted name";
+
+  Bytes marriages = oldMarriages;
+  encodeInt16(1, &marriages[kMarriageRecordLength + 10]);
+  encodeInt16(0, &marriages[kMarriageRecordLength + 21]);
+  EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), marriages);
+
+  Bytes names = readFileBytes(dir + "NAME2.DAT");
+  struct Expected {
+    int number;
+    std::int16_t left, right;
+    const char* name;
+  } expected[] = {{1, 2, 3, "Smith"},
+                  {2, 5, 4, "Jones"},
+                  {3, 0, 0, "Smyth"},
+                  {4, 0, 0, "Jones"},
+                  {5, 0, 0, "BROWNE"}};
+  for (const Expected& e : expected) {
+    Bytes r = nameRecordOf(names, e.number);
+    ASSERT_EQ(r.size(), 21u);
+    EXPECT_EQ(decodeInt16(&r[0]), e.left) << e.number;
+    EXPECT_EQ(decodeInt16(&r[19]), e.right) << e.number;
+    EXPECT_EQ(nameOfField(&r[2]), e.name) << e.number;
+  }
+  EXPECT_FALSE(pathExists(dir + "CHANGES.LST"));
+  EXPECT_FALSE(pathExists(dir + "NAME2.NEW"));
+}
+
+TEST_P(DecisionsRun, BothProgramsLeaveTheSameDataFiles) {
+  std::string mine = scratchDir(), other = scratchDir();
+  writeFixture(mine);
+  writeFixture(other);
+  const ProgramConstants& peer = GetParam() == &kMemProgram ? kDiskProgram : kMemProgram;
+  ASSERT_EQ(runInProcess(*GetParam(), mine, kKeys), 0);
+  ASSERT_EQ(runInProcess(peer, other, kKeys), 0);
+  EXPECT_EQ(readFileBytes(mine + "INDIV2.DAT"), readFileBytes(other + "INDIV2.DAT"));
+  EXPECT_EQ(readFileBytes(mine + "MARR2.DAT"), readFileBytes(other + "MARR2.DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, DecisionsRun, testing::Values(&kMemProgram, &kDiskProgram),
+                         [](const auto& info) {
+                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
+                         });
+
+}  // namespace

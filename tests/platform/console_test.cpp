@@ -1,0 +1,223 @@
+// Tests of the virtual text console: the wrap rule, the pending column-80
+// rule, no scrolling at row 25, clearing and the attribute bytes.
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string rowText(int row, int from = 1, int to = kScreenColumns) {
+  std::string text;
+  for (int c = from; c <= to; ++c)
+    text.push_back(static_cast<char>(consoleState().cells[row - 1][c - 1].character));
+  return text;
+}
+
+// 80 characters that differ from row to row.
+std::string fullRow(int k) {
+  std::string text;
+  for (int c = 0; c < kScreenColumns; ++c) text.push_back(static_cast<char>('A' + (k + c) % 26));
+  return text;
+}
+
+void expectCursor(int row, int column) {
+  EXPECT_EQ(cursorRow(), row);
+  EXPECT_EQ(cursorColumn(), column);
+}
+
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override { resetConsole(); }
+};
+
+TEST_F(ConsoleTest, StartState) {
+  const ConsoleState& screen = consoleState();
+  expectCursor(1, 1);
+  EXPECT_TRUE(screen.cursorShown);
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenColumns; ++c) {
+      ASSERT_EQ(screen.cells[r][c].character, ' ');
+      ASSERT_EQ(screen.cells[r][c].attribute, 0x07);
+    }
+}
+
+TEST_F(ConsoleTest, TextThatFitsStaysOnTheRow) {
+  placeCursor(3, 71);
+  writeText("0123456789");  // exactly the ten columns left
+  EXPECT_EQ(rowText(3, 71, 80), "0123456789");
+  EXPECT_EQ(rowText(4), std::string(80, ' '));
+  EXPECT_EQ(cursorRow(), 3);
+}
+
+TEST_F(ConsoleTest, TextThatDoesNotFitStartsAtColumnOneOfTheNextRow) {
+  placeCursor(3, 72);
+  writeText("0123456789");  // one column short
+  EXPECT_EQ(rowText(3), std::string(80, ' '));
+  EXPECT_EQ(rowText(4, 1, 10), "0123456789");
+  expectCursor(4, 11);
+
+  // From column 2, a text of 80 does not fit either; it moves down and fills
+  // the next row.
+  placeCursor(10, 2);
+  writeText(fullRow(0));
+  EXPECT_EQ(rowText(10), std::string(80, ' '));
+  EXPECT_EQ(rowText(11), fullRow(0));
+}
+
+TEST_F(ConsoleTest, AtColumnOneALongTextRunsOnToTheNextRow) {
+  std::string text = fullRow(0) + "tail of it";
+  placeCursor(5, 1);
+  writeText(text);
+  EXPECT_EQ(rowText(5), fullRow(0));
+  EXPECT_EQ(rowText(6, 1, 10), "tail of it");
+  expectCursor(6, 11);
+
+  // The same after moving down from a row where it did not fit: it runs on
+  // from column 1 of the next row.
+  placeCursor(8, 40);
+  writeText(text);
+  EXPECT_EQ(rowText(8), std::string(80, ' '));
+  EXPECT_EQ(rowText(9), fullRow(0));
+  EXPECT_EQ(rowText(10, 1, 10), "tail of it");
+}
+
+TEST_F(ConsoleTest, EightyCharactersThenALineEndMoveDownOnce) {
+  placeCursor(2, 1);
+  writeText(fullRow(1));
+  EXPECT_TRUE(consoleState().pending);
+  EXPECT_EQ(cursorRow(), 2);  // still on its row until something follows
+  writeLineEnd();
+  expectCursor(3, 1);
+  EXPECT_FALSE(consoleState().pending);
+
+  // A line end with nothing pending moves down one row as well.
+  writeLineEnd();
+  expectCursor(4, 1);
+}
+
+TEST_F(ConsoleTest, ACharacterAfterColumnEightyGoesToTheNextRow) {
+  placeCursor(2, 75);
+  writeText("abcdef");  // ends in column 80
+  EXPECT_EQ(rowText(2, 75, 80), "abcdef");
+  writeText("g");
+  EXPECT_EQ(rowText(3, 1, 1), "g");
+  expectCursor(3, 2);
+  EXPECT_EQ(rowText(2, 75, 80), "abcdef");
+}
+
+TEST_F(ConsoleTest, PlacingTheCursorEndsThePendingState) {
+  placeCursor(2, 71);
+  writeText("0123456789");
+  placeCursor(2, 80);
+  writeText("X");
+  EXPECT_EQ(rowText(2, 80, 80), "X");
+  EXPECT_EQ(rowText(3), std::string(80, ' '));
+}
+
+TEST_F(ConsoleTest, RowsOfEightyWithLineEndsLeaveNoBlankRow) {
+  // The title screen's way of writing: 20 full rows, each with a line end.
+  placeCursor(1, 1);
+  for (int k = 1; k <= 20; ++k) {
+    writeText(fullRow(k));
+    writeLineEnd();
+  }
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(rowText(k), fullRow(k)) << "row " << k;
+  EXPECT_EQ(rowText(21), std::string(80, ' '));
+  expectCursor(21, 1);
+}
+
+TEST_F(ConsoleTest, NothingScrollsAtRow25) {
+  for (int k = 1; k <= 24; ++k) {
+    placeCursor(k, 1);
+    writeText(fullRow(k));
+  }
+  placeCursor(25, 1);
+  writeText(fullRow(25));
+  writeLineEnd();
+  EXPECT_EQ(cursorRow(), 25);
+  writeText("more text that would need a new row");
+  writeLineEnd();
+  writeLineEnd();
+  EXPECT_EQ(cursorRow(), 25);
+  placeCursor(25, 60);
+  writeText(fullRow(3));  // does not fit, and there is no next row
+  EXPECT_EQ(cursorRow(), 25);
+  placeCursor(25, 1);
+  writeText(fullRow(4) + fullRow(5));  // runs past the last cell
+  EXPECT_EQ(cursorRow(), 25);
+  EXPECT_EQ(rowText(25), fullRow(4));
+  for (int k = 1; k <= 24; ++k) EXPECT_EQ(rowText(k), fullRow(k)) << "row " << k;
+}
+
+TEST_F(ConsoleTest, ClearFillsWithBlanksInTheCurrentColours) {
+  placeCursor(7, 7);
+  writeText("something");
+  setColours(14, 1);
+  clearScreen();
+  expectCursor(1, 1);
+  const ConsoleState& screen = consoleState();
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenColumns; ++c) {
+      ASSERT_EQ(screen.cells[r][c].character, ' ') << r << "," << c;
+      ASSERT_EQ(screen.cells[r][c].attribute, 0x1E) << r << "," << c;
+    }
+  setColours(20, 6);  // blinking red on brown
+  clearScreen();
+  EXPECT_EQ(screen.cells[24][79].attribute, 0xE4);
+}
+
+TEST_F(ConsoleTest, AttributeBytes) {
+  struct Case {
+    int foreground, background;
+    std::uint8_t attribute;
+  };
+  const Case cases[] = {
+      {7, 0, 0x07},  {15, 1, 0x1F}, {14, 4, 0x4E}, {0, 7, 0x70},
+      {16, 0, 0x80}, {30, 4, 0xCE}, {31, 7, 0xFF}, {23, 1, 0x97},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(attributeOf(c.foreground, c.background), c.attribute)
+        << c.foreground << " on " << c.background;
+    setColours(c.foreground, c.background);
+    placeCursor(12, 40);
+    writeText("Z");
+    EXPECT_EQ(consoleState().cells[11][39].attribute, c.attribute)
+        << c.foreground << " on " << c.background;
+  }
+}
+
+TEST_F(ConsoleTest, ColoursApplyToTheFollowingWritesOnly) {
+  setColours(15, 1);
+  placeCursor(1, 1);
+  writeText("ab");
+  setForeground(14);
+  writeText("cd");
+  const ConsoleState& screen = consoleState();
+  EXPECT_EQ(screen.cells[0][0].attribute, 0x1F);
+  EXPECT_EQ(screen.cells[0][1].attribute, 0x1F);
+  EXPECT_EQ(screen.cells[0][2].attribute, 0x1E);
+  EXPECT_EQ(screen.cells[0][3].attribute, 0x1E);
+  EXPECT_EQ(screen.cells[0][4].attribute, 0x07);
+}
+
+TEST_F(ConsoleTest, CodePage437BytesAreStoredAsTheyAre) {
+  placeCursor(1, 1);
+  writeText("\xC9\xCD\xBB\x01\xFF");
+  EXPECT_EQ(rowText(1, 1, 5), "\xC9\xCD\xBB\x01\xFF");
+}
+
+TEST_F(ConsoleTest, CursorStateAndShape) {
+  hideCursor();
+  setCursorShape(0, 7);
+  EXPECT_FALSE(consoleState().cursorShown);
+  EXPECT_EQ(consoleState().cursorStart, 0);
+  EXPECT_EQ(consoleState().cursorEnd, 7);
+  showCursor();
+  EXPECT_TRUE(consoleState().cursorShown);
+  placeCursor(25, 80);
+  expectCursor(25, 80);
+}
+
+}  // namespace

@@ -1,0 +1,391 @@
+// Tests of the file layer: DOS path resolution, gathered writes and
+// write-through, record numbers and end of file, fault injection and the
+// crash mode.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <random>
+
+#include "platform/run_end.h"
+#include "tests/test_support.h"
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
+
+void makeDir(const std::string& path) {
+  ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+}
+
+std::string endsWith(const std::string& text, std::size_t n) {
+  return text.size() < n ? text : text.substr(text.size() - n);
+}
+
+// The text of the RunFailure that `statement` ends with, or "" for none.
+#define FAILURE_TEXT(statement)           \
+  [&]() -> std::string {                  \
+    try {                                 \
+      statement;                          \
+    } catch (const RunFailure& failure) { \
+      return failure.text;                \
+    }                                     \
+    return "";                            \
+  }()
+
+// A record of `length` bytes that tells record k apart from every other.
+Bytes recordBytes(int k, int length) {
+  Bytes bytes(static_cast<std::size_t>(length));
+  for (int i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(k * 31 + i * 7 + (k >> 8));
+  return bytes;
+}
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setFileFault(0);
+    dir = scratchDir();
+  }
+  void TearDown() override {
+    setFileFault(0);
+    closeFile(file);
+  }
+  std::string dir;
+  FileHandle file;
+};
+
+// Path resolution ---------------------------------------------------------
+
+TEST_F(FilesTest, ComponentsMatchWhateverTheirCase) {
+  makeDir(dir + "Data");
+  makeDir(dir + "Data/Sub");
+  writeFileBytes(dir + "Data/Sub/name2.dat", Bytes{1});
+  const char* paths[] = {"DATA\\SUB\\NAME2.DAT", "data/sub/name2.dat", "Data\\sub/Name2.Dat",
+                         "DATA//SUB\\\\NAME2.DAT"};
+  for (const char* path : paths)
+    EXPECT_TRUE(sameFile(hostPathOf(dir + path), dir + "Data/Sub/name2.dat")) << path;
+  // A directory named with a trailing separator.
+  EXPECT_TRUE(sameFile(hostPathOf(dir + "DATA\\SUB\\"), dir + "Data/Sub"));
+}
+
+TEST_F(FilesTest, AnExactMatchComesFirst) {
+  makeDir(dir + "abc");
+  makeDir(dir + "ABC");
+  makeDir(dir + "Abc");
+  writeFileBytes(dir + "abc/x.dat", Bytes{1});
+  writeFileBytes(dir + "abc/X.DAT", Bytes{2});
+  EXPECT_TRUE(sameFile(hostPathOf(dir + "ABC\\"), dir + "ABC"));
+  EXPECT_TRUE(sameFile(hostPathOf(dir + "Abc\\"), dir + "Abc"));
+  EXPECT_TRUE(sameFile(hostPathOf(dir + "abc\\"), dir + "abc"));
+  EXPECT_TRUE(sameFile(hostPathOf(dir + "abc\\X.DAT"), dir + "abc/X.DAT"));
+  EXPECT_TRUE(sameFile(hostPathOf(dir + "abc\\x.dat"), dir + "abc/x.dat"));
+}
+
+TEST_F(FilesTest, AFileThatDoesNotExistKeepsItsName) {
+  makeDir(dir + "data");
+  EXPECT_EQ(endsWith(hostPathOf(dir + "DATA\\NAME2.NEW"), 15), "/data/NAME2.NEW");
+}
+
+TEST_F(FilesTest, AMissingDirectoryIsPathNotFound) {
+  makeDir(dir + "data");
+  writeFileBytes(dir + "data/plain", Bytes{1});
+  const char* paths[] = {"NOPE\\NAME2.DAT", "DATA\\NOPE\\NAME2.DAT", "NOPE\\",
+                         "DATA\\PLAIN\\NAME2.DAT"};
+  for (const char* path : paths)
+    EXPECT_EQ(FAILURE_TEXT(hostPathOf(dir + path)), "Path not found") << path;
+}
+
+TEST_F(FilesTest, ADriveStandsForItsVariable) {
+  makeDir(dir + "Kcb");
+  writeFileBytes(dir + "Kcb/NAME2.DAT", Bytes{1});
+  ASSERT_EQ(setenv("MENDER_DRIVE_Q", dir.c_str(), 1), 0);
+  EXPECT_TRUE(sameFile(hostPathOf("Q:\\KCB\\NAME2.DAT"), dir + "Kcb/NAME2.DAT"));
+  EXPECT_TRUE(sameFile(hostPathOf("q:/kcb/name2.dat"), dir + "Kcb/NAME2.DAT"));
+  EXPECT_TRUE(sameFile(hostPathOf("Q:\\"), dir));
+  EXPECT_EQ(FAILURE_TEXT(hostPathOf("Q:\\OTHER\\NAME2.DAT")), "Path not found");
+
+  ASSERT_EQ(setenv("MENDER_DRIVE_Q", (dir + "missing").c_str(), 1), 0);
+  EXPECT_EQ(FAILURE_TEXT(hostPathOf("Q:\\KCB\\NAME2.DAT")), "Path not found");
+  unsetenv("MENDER_DRIVE_Q");
+  EXPECT_EQ(FAILURE_TEXT(hostPathOf("Q:\\KCB\\NAME2.DAT")), "Path not found");
+  EXPECT_EQ(FAILURE_TEXT(openFile(file, "Q:\\KCB\\NAME2.DAT", 21, OpenMode::existing)),
+            "Path not found");
+}
+
+TEST_F(FilesTest, ARelativePathStartsAtTheCurrentDirectory) {
+  makeDir(dir + "Rel");
+  writeFileBytes(dir + "Rel/MARR2.DAT", Bytes{1});
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  std::string found = hostPathOf("REL\\marr2.dat");
+  bool same = sameFile(found, dir + "Rel/MARR2.DAT");
+  ASSERT_EQ(chdir(saved), 0);
+  EXPECT_TRUE(same) << found;
+}
+
+// Opening -----------------------------------------------------------------
+
+TEST_F(FilesTest, OpeningAnExistingFileNeitherCreatesNorEmptiesIt) {
+  EXPECT_EQ(FAILURE_TEXT(openFile(file, dir + "NAME2.DAT", 21, OpenMode::existing)),
+            "File not found");
+  EXPECT_FALSE(pathExists(dir + "NAME2.DAT"));
+
+  writeFileBytes(dir + "NAME2.DAT", Bytes(42, 9));
+  openFile(file, dir + "name2.dat", 21, OpenMode::existing);
+  closeFile(file);
+  EXPECT_EQ(readFileBytes(dir + "NAME2.DAT"), Bytes(42, 9));
+}
+
+TEST_F(FilesTest, AWorkFileIsCreatedOrEmptied) {
+  openFile(file, dir + "NAME2.NEW", 23, OpenMode::createEmpty);
+  closeFile(file);
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), Bytes{});
+
+  writeFileBytes(dir + "NAME2.XXX", Bytes(500, 1));
+  openFile(file, dir + "name2.xxx", 23, OpenMode::createEmpty);
+  EXPECT_EQ(fileLength(file), 0);
+  closeFile(file);
+  EXPECT_EQ(readFileBytes(dir + "NAME2.XXX"), Bytes{});
+  EXPECT_FALSE(pathExists(dir + "name2.xxx"));
+}
+
+// Gathered writes and write-through ------------------------------------------
+
+TEST_F(FilesTest, GatheredWritesInAnyOrderReadBackAndReachTheDisk) {
+  constexpr int kLength = 23;
+  constexpr int kRecords = 6000;  // more than two blocks of the window
+  std::vector<int> order(kRecords);
+  std::iota(order.begin(), order.end(), 1);
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+
+  openFile(file, dir + "NAME2.NEW", kLength, OpenMode::createEmpty);
+  std::mt19937 random(9);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    writeRecord(file, order[i], recordBytes(order[i], kLength).data());
+    if (i % 7 == 0) {  // reads among the writes, of records written so far
+      int k = order[random() % (i + 1)];
+      Bytes got(kLength);
+      readRecord(file, k, got.data());
+      ASSERT_EQ(got, recordBytes(k, kLength)) << "record " << k << " after " << i << " writes";
+    }
+  }
+  EXPECT_EQ(fileLength(file), std::int64_t{kRecords} * kLength);
+  // A second pass over part of the records overwrites them.
+  for (int k = kRecords; k >= 1; k -= 3) writeRecord(file, k, recordBytes(k + 1, kLength).data());
+  for (int k = 1; k <= kRecords; ++k) {
+    Bytes got(kLength);
+    readRecord(file, k, got.data());
+    ASSERT_EQ(got, recordBytes((kRecords - k) % 3 == 0 ? k + 1 : k, kLength)) << "record " << k;
+  }
+  closeFile(file);
+
+  Bytes disk = readFileBytes(dir + "NAME2.NEW");
+  ASSERT_EQ(disk.size(), std::size_t{kRecords} * kLength);
+  for (int k = 1; k <= kRecords; ++k) {
+    Bytes expected = recordBytes((kRecords - k) % 3 == 0 ? k + 1 : k, kLength);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(),
+                           disk.begin() + static_cast<std::ptrdiff_t>(k - 1) * kLength))
+        << "record " << k;
+  }
+}
+
+TEST_F(FilesTest, AGapLeftByGatheredWritesReadsAsZeros) {
+  openFile(file, dir + "NAME2.XXY", 4, OpenMode::createEmpty);
+  writeRecord(file, 3, Bytes{1, 2, 3, 4}.data());
+  writeRecord(file, 1, Bytes{5, 6, 7, 8}.data());
+  Bytes got(4);
+  readRecord(file, 2, got.data());
+  EXPECT_EQ(got, (Bytes{0, 0, 0, 0}));
+  closeFile(file);
+  EXPECT_EQ(readFileBytes(dir + "NAME2.XXY"), (Bytes{5, 6, 7, 8, 0, 0, 0, 0, 1, 2, 3, 4}));
+}
+
+TEST_F(FilesTest, FlushPutsGatheredWritesOnDisk) {
+  openFile(file, dir + "NAME2.DXX", 21, OpenMode::createEmpty);
+  for (int k = 1; k <= 10; ++k) writeRecord(file, k, recordBytes(k, 21).data());
+  flushFile(file);
+  Bytes disk = readFileBytes(dir + "NAME2.DXX");
+  ASSERT_EQ(disk.size(), 210u);
+  EXPECT_EQ(Bytes(disk.begin() + 189, disk.end()), recordBytes(10, 21));
+}
+
+TEST_F(FilesTest, DatabaseFileWritesAreOnDiskAtOnce) {
+  Bytes image(92 * 4);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i);
+  writeFileBytes(dir + "INDIV2.DAT", image);
+  openFile(file, dir + "INDIV2.DAT", 92, OpenMode::existing);
+  Bytes got(92);
+  readRecord(file, 2, got.data());  // loads the window over the whole file
+  writeRecord(file, 3, recordBytes(3, 92).data());
+  Bytes disk = readFileBytes(dir + "INDIV2.DAT");  // the handle is still open
+  std::copy_n(recordBytes(3, 92).begin(), 92, image.begin() + 184);
+  EXPECT_EQ(disk, image);
+  // The same handle reads what it wrote.
+  readRecord(file, 3, got.data());
+  EXPECT_EQ(got, recordBytes(3, 92));
+  // A record past the end of the file goes to disk at once as well.
+  writeRecord(file, 5, recordBytes(5, 92).data());
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT").size(), 92u * 5);
+  readRecord(file, 5, got.data());
+  EXPECT_EQ(got, recordBytes(5, 92));
+}
+
+TEST_F(FilesTest, BytesAtAnyOffset) {
+  writeFileBytes(dir + "NAME2.DAT", Bytes{10, 11, 12, 13, 14, 15, 16, 17});
+  openFile(file, dir + "NAME2.DAT", 21, OpenMode::existing);
+  Bytes got(3);
+  readBytes(file, 5, 3, got.data());
+  EXPECT_EQ(got, (Bytes{15, 16, 17}));
+  writeBytes(file, 1, 2, Bytes{0xAA, 0xBB}.data());
+  readBytes(file, 0, 3, got.data());
+  EXPECT_EQ(got, (Bytes{10, 0xAA, 0xBB}));
+  EXPECT_EQ(FAILURE_TEXT(readBytes(file, 6, 3, got.data())), "Input past end of file");
+}
+
+// Record numbers and the end of the file ------------------------------------
+
+TEST_F(FilesTest, RecordNumbersBelowOneAreBad) {
+  writeFileBytes(dir + "MARR2.DAT", Bytes(28 * 3, 1));
+  openFile(file, dir + "MARR2.DAT", 28, OpenMode::existing);
+  Bytes bytes(28, 0);
+  for (std::int32_t k : {0, -1, -32768}) {
+    EXPECT_EQ(FAILURE_TEXT(readRecord(file, k, bytes.data())), "Bad record number") << k;
+    EXPECT_EQ(FAILURE_TEXT(writeRecord(file, k, bytes.data())), "Bad record number") << k;
+  }
+  closeFile(file);
+  EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), Bytes(28 * 3, 1));
+}
+
+TEST_F(FilesTest, AReadPastTheEndIsInputPastEndOfFile) {
+  writeFileBytes(dir + "MARR2.DAT", Bytes(28 * 2 + 10, 1));  // two records and a piece
+  openFile(file, dir + "MARR2.DAT", 28, OpenMode::existing);
+  Bytes bytes(28);
+  readRecord(file, 2, bytes.data());
+  EXPECT_EQ(FAILURE_TEXT(readRecord(file, 3, bytes.data())), "Input past end of file");
+  EXPECT_EQ(FAILURE_TEXT(readRecord(file, 4, bytes.data())), "Input past end of file");
+  closeFile(file);
+
+  openFile(file, dir + "NAME2.NEW", 23, OpenMode::createEmpty);
+  EXPECT_EQ(FAILURE_TEXT(readRecord(file, 1, bytes.data())), "Input past end of file");
+  writeRecord(file, 1, recordBytes(1, 23).data());
+  readRecord(file, 1, bytes.data());
+  EXPECT_EQ(FAILURE_TEXT(readRecord(file, 2, bytes.data())), "Input past end of file");
+}
+
+// Deleting and renaming ---------------------------------------------------
+
+TEST_F(FilesTest, DeleteAndRenameFindTheirFilesWhateverTheCase) {
+  writeFileBytes(dir + "changes.lst", Bytes{1});
+  deleteFile(dir + "CHANGES.LST");
+  EXPECT_FALSE(pathExists(dir + "changes.lst"));
+  EXPECT_EQ(FAILURE_TEXT(deleteFile(dir + "CHANGES.LST")), "File not found");
+  deleteFileIfPresent(dir + "CHANGES.LST");
+
+  writeFileBytes(dir + "name2.dat", Bytes{1});
+  writeFileBytes(dir + "NAME2.NEW", Bytes{2, 2});
+  renameFile(dir + "NAME2.NEW", dir + "NAME2.DAT", true);
+  EXPECT_FALSE(pathExists(dir + "NAME2.NEW"));
+  EXPECT_FALSE(pathExists(dir + "NAME2.DAT"));  // the existing name was replaced
+  EXPECT_EQ(readFileBytes(dir + "name2.dat"), (Bytes{2, 2}));
+
+  EXPECT_EQ(FAILURE_TEXT(renameFile(dir + "NAME2.XXX", dir + "NAME2.NEW")), "File not found");
+}
+
+// Fault injection ---------------------------------------------------------
+
+TEST_F(FilesTest, TheNthOperationFailsAndTheFaultDisarms) {
+  writeFileBytes(dir + "NAME2.DAT", Bytes(21 * 4, 3));
+  openFile(file, dir + "NAME2.DAT", 21, OpenMode::existing);
+  Bytes bytes(21);
+  for (int n = 1; n <= 4; ++n) {
+    setFileFault(n);
+    std::int64_t before = fileOperationCount();
+    for (int op = 1; op <= 6; ++op) {
+      std::string failure = FAILURE_TEXT(readRecord(file, 1 + op % 4, bytes.data()));
+      if (op == n)
+        EXPECT_NE(failure, "") << "operation " << op << " of fault " << n;
+      else
+        EXPECT_EQ(failure, "") << "operation " << op << " of fault " << n;
+    }
+    EXPECT_EQ(fileOperationCount() - before, 6);
+  }
+  setFileFault(2);
+  setFileFault(0);
+  for (int op = 1; op <= 4; ++op) readRecord(file, 1, bytes.data());
+}
+
+TEST_F(FilesTest, EveryKindOfOperationCanFail) {
+  writeFileBytes(dir + "INDIV2.DAT", Bytes(92 * 2, 3));
+  writeFileBytes(dir + "NAME2.NEW", Bytes{1});
+  Bytes bytes(92, 0x44);
+
+  setFileFault(1);
+  EXPECT_NE(FAILURE_TEXT(openFile(file, dir + "INDIV2.DAT", 92, OpenMode::existing)), "");
+  EXPECT_FALSE(isOpen(file));
+  setFileFault(1);
+  EXPECT_NE(FAILURE_TEXT(openFile(file, dir + "NAME2.NEW", 23, OpenMode::createEmpty)), "");
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), Bytes{1});  // not emptied
+
+  openFile(file, dir + "INDIV2.DAT", 92, OpenMode::existing);
+  setFileFault(1);
+  EXPECT_EQ(FAILURE_TEXT(writeRecord(file, 1, bytes.data())), "Disk full");
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), Bytes(92 * 2, 3));  // nothing written
+  setFileFault(1);
+  EXPECT_NE(FAILURE_TEXT(readRecord(file, 1, bytes.data())), "");
+  setFileFault(1);
+  EXPECT_NE(FAILURE_TEXT(flushFile(file)), "");
+  setFileFault(1);
+  EXPECT_NE(FAILURE_TEXT(closeFile(file)), "");
+
+  setFileFault(1);
+  EXPECT_NE(FAILURE_TEXT(deleteFile(dir + "NAME2.NEW")), "");
+  EXPECT_TRUE(pathExists(dir + "NAME2.NEW"));
+  setFileFault(1);
+  EXPECT_NE(FAILURE_TEXT(renameFile(dir + "NAME2.NEW", dir + "NAME2.DAT")), "");
+  EXPECT_TRUE(pathExists(dir + "NAME2.NEW"));
+}
+
+TEST_F(FilesTest, ACrashEndsTheProcessWithoutWritingWhatIsGathered) {
+  std::string path = dir + "NAME2.NEW";
+  EXPECT_EXIT(
+      {
+        FileHandle work;
+        openFile(work, path, 23, OpenMode::createEmpty);
+        for (int k = 1; k <= 50; ++k) writeRecord(work, k, recordBytes(k, 23).data());
+        setFileFault(1, true);
+        closeFile(work);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(86), "");
+  EXPECT_TRUE(pathExists(path));
+  EXPECT_EQ(readFileBytes(path), Bytes{});
+
+  // Without the crash the same steps leave every record on disk.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FileHandle work;
+    openFile(work, path, 23, OpenMode::createEmpty);
+    for (int k = 1; k <= 50; ++k) writeRecord(work, k, recordBytes(k, 23).data());
+    closeFile(work);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readFileBytes(path).size(), 50u * 23);
+}
+
+}  // namespace
