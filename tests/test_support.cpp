@@ -1,11 +1,13 @@
 // Shared test helpers; see test_support.h.
 #include "tests/test_support.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "datafiles/codec.h"
 #include "datafiles/data_files.h"
 #include "driver/run.h"
+#include "platform/console.h"
 #include "platform/files.h"
 
 std::string scratchDir() {
@@ -31,7 +34,8 @@ Bytes readFileBytes(const std::string& path) {
 
 void writeFileBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 bool pathExists(const std::string& path) {
@@ -115,8 +119,24 @@ void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& r
   writeFileBytes(dir + fileNames::marriages, file);
 }
 
+namespace {
+int runArmed(const ProgramConstants& program, const std::string& dir, const std::string& keys,
+             const std::string& screenLog, std::int64_t faultAt, bool crash);
+}  // namespace
+
 int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,
                  const std::string& screenLog) {
+  return runArmed(program, dir, keys, screenLog, 0, false);
+}
+
+int runInProcessWithFault(const ProgramConstants& program, const std::string& dir,
+                          const std::string& keys, std::int64_t faultAt, bool crash) {
+  return runArmed(program, dir, keys, "", faultAt, crash);
+}
+
+namespace {
+int runArmed(const ProgramConstants& program, const std::string& dir, const std::string& keys,
+             const std::string& screenLog, std::int64_t faultAt, bool crash) {
   static int runs = 0;
   std::string keyPath = testing::TempDir() + "mender-keys-" + std::to_string(getpid()) + "-" +
                         std::to_string(++runs) + ".txt";
@@ -134,11 +154,13 @@ int runInProcess(const ProgramConstants& program, const std::string& dir, const 
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  setFileFault(0);
+  setFileFault(faultAt, crash);
   int status = runMender(program, static_cast<int>(words.size()), argv.data());
+  setFileFault(0);
   std::remove(keyPath.c_str());
   return status;
 }
+}  // namespace
 
 int runChild(const std::string& exe, const std::vector<std::string>& args,
              std::string* errorOutput) {
@@ -174,4 +196,24 @@ Bytes nameRecordOf(const Bytes& file, int k) {
   if (file.size() < at + kNameRecordLength) return {};
   return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
                file.begin() + static_cast<std::ptrdiff_t>(at + kNameRecordLength));
+}
+
+std::vector<std::string> directoryListing(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string screenRowText(int row) {
+  std::string text;
+  for (int c = 0; c < kScreenColumns; ++c)
+    text.push_back(static_cast<char>(consoleState().cells[row - 1][c].character));
+  return text;
 }

@@ -44,6 +44,11 @@ void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& r
 int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,
                  const std::string& screenLog = "");
 
+// The same with a fault armed at the `faultAt`-th file operation of the run
+// (see setFileFault); with `crash` the process ends there.
+int runInProcessWithFault(const ProgramConstants& program, const std::string& dir,
+                          const std::string& keys, std::int64_t faultAt, bool crash);
+
 // Runs a built program as a child process with the given arguments; returns
 // its exit status and collects stderr.
 int runChild(const std::string& exe, const std::vector<std::string>& args,
@@ -51,3 +56,9 @@ int runChild(const std::string& exe, const std::vector<std::string>& args,
 
 // The 21-byte NameRecord k+1 of a name file image.
 Bytes nameRecordOf(const Bytes& file, int k);
+
+// The names of the entries of `dir`, without "." and "..", sorted.
+std::vector<std::string> directoryListing(const std::string& dir);
+
+// The 80 characters of screen row `row` (1-25) of the console.
+std::string screenRowText(int row);

@@ -1,0 +1,114 @@
+// Failure points walked through a whole run with decisions: each file
+// operation in turn fails (the run must end with the failure report) or ends
+// the process (a crash). After each, NAME2.DAT is the old file or the new one,
+// whole, and every individual and marriage record is its old or its new
+// version; a new NAME2.DAT never stands beside old data files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "tests/test_support.h"
+
+namespace {
+
+void writeFixture(const std::string& dir) {
+  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown", "ADAMS"});
+  std::vector<IndividualRecord> people(5, blankIndividual());
+  for (int i = 0; i < 5; ++i) people[static_cast<std::size_t>(i)].nameRefs[0] = static_cast<std::int16_t>(i % 6 + 1);
+  people[1].groups[2].refs[1] = 3;
+  people[3].shortGroups[1].ref = 4;
+  writeIndividuals(dir, people);
+  std::vector<MarriageRecord> marriages(3, blankMarriage());
+  marriages[0].group.refs[0] = 3;
+  marriages[2].shortGroup.ref = 4;
+  writeMarriages(dir, marriages);
+}
+
+// Sorted: Adams Brown Jones Jones Smith Smyth. Delete Brown, merge Smyth into
+// Smith, delete the second Jones twice.
+const char* kKeys = "F1 Down Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter "
+                    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc";
+
+struct Files {
+  Bytes names, people, marriages;
+};
+
+Files filesOf(const std::string& dir) {
+  return {readFileBytes(dir + "NAME2.DAT"), readFileBytes(dir + "INDIV2.DAT"),
+          readFileBytes(dir + "MARR2.DAT")};
+}
+
+// Each record of `now` is that of `before` or of `after`.
+bool recordsOldOrNew(const Bytes& now, const Bytes& before, const Bytes& after, int length) {
+  if (now.size() != before.size()) return false;
+  for (std::size_t at = 0; at < now.size(); at += static_cast<std::size_t>(length)) {
+    bool old = std::equal(now.begin() + at, now.begin() + at + length, before.begin() + at);
+    bool fresh = std::equal(now.begin() + at, now.begin() + at + length, after.begin() + at);
+    if (!old && !fresh) return false;
+  }
+  return true;
+}
+
+void expectOldOrNew(const Files& now, const Files& before, const Files& after, const std::string& where) {
+  bool oldNames = now.names == before.names;
+  EXPECT_TRUE(oldNames || now.names == after.names) << where << ": NAME2.DAT is neither";
+  EXPECT_TRUE(recordsOldOrNew(now.people, before.people, after.people, kIndividualRecordLength)) << where;
+  EXPECT_TRUE(recordsOldOrNew(now.marriages, before.marriages, after.marriages, kMarriageRecordLength))
+      << where;
+  if (!oldNames) {
+    EXPECT_EQ(now.people, after.people) << where << ": new names beside old individuals";
+    EXPECT_EQ(now.marriages, after.marriages) << where;
+  }
+}
+
+class FaultWalk : public testing::TestWithParam<const ProgramConstants*> {};
+
+TEST_P(FaultWalk, EveryFailingOperationLeavesOldOrNewFiles) {
+  std::string reference = scratchDir();
+  writeFixture(reference);
+  Files before = filesOf(reference);
+  std::int64_t start = fileOperationCount();
+  ASSERT_EQ(runInProcess(*GetParam(), reference, kKeys), 0);
+  std::int64_t operations = fileOperationCount() - start;
+  Files after = filesOf(reference);
+  ASSERT_NE(after.people, before.people) << "the decisions change individuals";
+  ASSERT_GT(operations, 20);
+  for (std::int64_t n = 1; n <= operations; ++n) {
+    std::string dir = scratchDir();
+    writeFixture(dir);
+    EXPECT_EQ(runInProcessWithFault(*GetParam(), dir, kKeys, n, false), 1) << "operation " << n;
+    expectOldOrNew(filesOf(dir), before, after, "failure at operation " + std::to_string(n));
+  }
+}
+
+TEST_P(FaultWalk, ACrashAtAnyOperationLeavesOldOrNewFiles) {
+  std::string reference = scratchDir();
+  writeFixture(reference);
+  Files before = filesOf(reference);
+  std::int64_t start = fileOperationCount();
+  ASSERT_EQ(runInProcess(*GetParam(), reference, kKeys), 0);
+  std::int64_t operations = fileOperationCount() - start;
+  Files after = filesOf(reference);
+  for (std::int64_t n = 1; n <= operations; ++n) {
+    std::string dir = scratchDir();
+    writeFixture(dir);
+    pid_t child = fork();
+    if (child == 0) {
+      runInProcessWithFault(*GetParam(), dir, kKeys, n, true);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 86) << "operation " << n;
+    expectOldOrNew(filesOf(dir), before, after, "crash at operation " + std::to_string(n));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultWalk, testing::Values(&kMemProgram, &kDiskProgram),
+                         [](const auto& info) {
+                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
+                         });
+
+}  // namespace
