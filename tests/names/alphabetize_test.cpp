@@ -1,0 +1,302 @@
+// The alphabetizing of the NameTable in both programs: held against the
+// models of the Shell sort and of the chunked sort on random tables full of
+// equal names, and on the cases that decide the order of equal names, the
+// chunk boundaries (1000, 1001, 32767 names), the records of the work file,
+// the merge files, a table without names and the gauge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datafiles/data_files.h"
+#include "datafiles/name_record.h"
+#include "names/name_order.h"
+#include "names/name_table.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "tests/names/sort_model.h"
+#include "tests/test_support.h"
+
+namespace {
+
+struct Item {
+  std::string name;
+  std::int16_t number;
+  std::int32_t count;
+  bool operator==(const Item&) const = default;
+};
+
+// Writes NAME2.DAT with `names` into a new folder and loads it; every name k
+// gets k % 7 references.
+void loadNames(NameTable& table, const ProgramConstants& program,
+               const std::vector<std::string>& names, std::string* dirOut = nullptr) {
+  std::string dir = scratchDir();
+  writeNameFile(dir, names);
+  loadNameTable(table, program, dir);
+  for (int k = 1; k <= table.size; ++k)
+    for (int r = 0; r < k % 7; ++r) addReference(table, static_cast<std::int16_t>(k));
+  if (dirOut) *dirOut = dir;
+}
+
+std::vector<Item> itemsOf(NameTable& table) {
+  std::vector<Item> items;
+  for (int p = 1; p <= table.size; ++p) {
+    NameEntry entry = fetchEntry(table, static_cast<std::int16_t>(p));
+    items.push_back(Item{entry.name, entry.number, entry.count});
+  }
+  return items;
+}
+
+// The 23 bytes of a work record with both links 0, written out by hand.
+std::string workBytes(const Item& item) {
+  std::string bytes = item.name.substr(0, 17);
+  bytes.resize(17, '\0');
+  bytes.push_back(static_cast<char>(item.number & 0xFF));
+  bytes.push_back(static_cast<char>((item.number >> 8) & 0xFF));
+  bytes.append(4, '\0');
+  return bytes;
+}
+
+// The order the program's sort has to leave, from the table in its order
+// before the sort.
+std::vector<Item> modelOrder(const ProgramConstants& program, const std::vector<Item>& before) {
+  if (program.table == TableKind::memory) {
+    std::vector<std::string> keys(1);
+    std::vector<Item> items(1);
+    for (const Item& item : before) {
+      keys.push_back(sortmodel::upperKey(item.name));
+      items.push_back(item);
+    }
+    sortmodel::shellSort(keys, items);
+    return std::vector<Item>(items.begin() + 1, items.end());
+  }
+  std::vector<std::string> records;
+  std::vector<Item> byNumber(before.size() + 1);
+  for (const Item& item : before) {
+    records.push_back(workBytes(item));
+    byNumber[static_cast<std::size_t>(item.number)] = item;
+  }
+  std::vector<Item> sorted;
+  for (const std::string& record : sortmodel::chunkedSort(records)) {
+    int number = static_cast<unsigned char>(record[17]) | static_cast<unsigned char>(record[18])
+                                                              << 8;
+    sorted.push_back(byNumber[static_cast<std::size_t>(number)]);
+  }
+  return sorted;
+}
+
+// "" when both orders are the same, else where they first part.
+std::string firstDifference(const std::vector<Item>& actual, const std::vector<Item>& expected) {
+  if (actual.size() != expected.size())
+    return std::to_string(actual.size()) + " entries, expected " + std::to_string(expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i)
+    if (!(actual[i] == expected[i]))
+      return "position " + std::to_string(i + 1) + ": \"" + actual[i].name + "\"#" +
+             std::to_string(actual[i].number) + ", expected \"" + expected[i].name + "\"#" +
+             std::to_string(expected[i].number);
+  return "";
+}
+
+// Names of 3 to 5 letters, distinct from each other after upper-casing.
+std::string distinctName(int k) {
+  std::string name = "Q";
+  for (int v = k; v > 0 || name.size() < 3; v /= 26)
+    name.push_back(static_cast<char>('a' + v % 26));
+  return name;
+}
+
+class AlphabetizeTest : public testing::TestWithParam<const ProgramConstants*> {
+ protected:
+  void SetUp() override { resetConsole(); }
+  void TearDown() override { closeNameTable(table); }
+  const ProgramConstants& program() { return *GetParam(); }
+  NameTable table;
+};
+
+TEST_P(AlphabetizeTest, FollowsTheModelOnRandomTablesWithManyEqualNames) {
+  const std::vector<std::string> texts = {"SMITH",     "smith",    "Smith Jr", "MAC",
+                                          "Macdonald", "ab",       "\x80q",    "Zz",
+                                          "o'neil",    "van dyke", "",         "x"};
+  std::mt19937 random(2024);
+  for (int n : {0, 1, 2, 3, 5, 17, 999, 1000, 1001, 1999, 2000, 2001, 2600}) {
+    int distinct = 1 + static_cast<int>(random() % texts.size());
+    std::vector<std::string> names;
+    for (int k = 0; k < n; ++k) names.push_back(texts[random() % static_cast<unsigned>(distinct)]);
+    loadNames(table, program(), names);
+    std::vector<Item> before = itemsOf(table);
+    alphabetizeNames(table);
+    ASSERT_EQ(firstDifference(itemsOf(table), modelOrder(program(), before)), "") << "n = " << n;
+    closeNameTable(table);
+  }
+}
+
+TEST_P(AlphabetizeTest, NothingMovesWhenTheNamesAreInOrder) {
+  for (const std::vector<std::string>& names : std::vector<std::vector<std::string>>{
+           {"Jones"}, {"Adams", "Baker"}, {"Smith", "Smith Jr"}, {"Mac", "MacDonald"}}) {
+    loadNames(table, program(), names);
+    std::vector<Item> before = itemsOf(table);
+    alphabetizeNames(table);
+    EXPECT_EQ(firstDifference(itemsOf(table), before), "") << names[0];
+    closeNameTable(table);
+  }
+}
+
+TEST_P(AlphabetizeTest, PutsDistinctNamesIntoAlphabeticalOrderAtEveryChunkBoundary) {
+  struct Case {
+    int n;
+    const char* last;  // the text of name n, "" for one more name like the others
+  };
+  const Case cases[] = {{1000, ""}, {1001, "Aaaa"}, {1001, "Zzzz"}, {1001, "Qmmmm"},
+                        {1001, ""}, {2001, "Aaaa"}, {2000, "\xFF"}};
+  for (const Case& c : cases) {
+    std::string dir;
+    std::vector<std::string> names;
+    // A shuffled set of distinct names, and the last one given by the case.
+    for (int k = 1; k <= c.n; ++k) names.push_back(distinctName(k));
+    std::shuffle(names.begin(), names.end(), std::mt19937(static_cast<unsigned>(c.n)));
+    if (*c.last) names.back() = c.last;
+    loadNames(table, program(), names, &dir);
+    std::vector<Item> expected = itemsOf(table);
+    std::stable_sort(expected.begin(), expected.end(), [](const Item& a, const Item& b) {
+      return sortmodel::upperKey(a.name) < sortmodel::upperKey(b.name);
+    });
+    alphabetizeNames(table);
+    std::vector<Item> sorted = itemsOf(table);
+    EXPECT_EQ(firstDifference(sorted, expected), "") << c.n << " names, last " << c.last;
+    if (*c.last == 'A') {
+      EXPECT_EQ(sorted.front().number, c.n) << "placed first";
+    }
+    if (*c.last == 'Z' || *c.last == '\xFF') {
+      EXPECT_EQ(sorted.back().number, c.n) << "placed last";
+    }
+    if (program().table == TableKind::workFile) {
+      // The work file holds the n records and nothing more, the merge files
+      // are gone.
+      EXPECT_EQ(readFileBytes(dir + fileNames::workNames).size(),
+                static_cast<std::size_t>(c.n) * kWorkNameRecordLength);
+      EXPECT_FALSE(pathExists(dir + fileNames::mergeRun));
+      EXPECT_FALSE(pathExists(dir + fileNames::mergeNext));
+    }
+    closeNameTable(table);
+  }
+}
+
+TEST_P(AlphabetizeTest, TheLargestTableMakesThirtyThreeChunks) {
+  // Many equal texts, so the order of equal names shows how the records were
+  // cut into chunks and merged: mender-disk compares the NameNumber bytes
+  // after upper-casing too, so numbers whose bytes differ only by 32 in
+  // 97-122 tie, and a tie between the run and a chunk goes to the run.
+  const std::vector<std::string> texts = {"SMITH", "smith", "Jones", "JONES", "Brown"};
+  std::vector<std::string> names;
+  std::mt19937 random(99);
+  for (int k = 1; k <= 32767; ++k) names.push_back(texts[random() % texts.size()]);
+  // 0x4142 and 0x6162 tie, in chunks 17 and 25; 0x7D41 and 0x7D61 tie, both
+  // in the last chunk of 767 records.
+  names[0x4142 - 1] = names[0x6162 - 1] = "Quist";
+  names[0x7D41 - 1] = names[0x7D61 - 1] = "Vole";
+  loadNames(table, program(), names);
+  std::vector<Item> before = itemsOf(table);
+  alphabetizeNames(table);
+  std::vector<Item> sorted = itemsOf(table);
+  ASSERT_EQ(sorted.size(), 32767u);
+  ASSERT_EQ(firstDifference(sorted, modelOrder(program(), before)), "");
+  if (program().table == TableKind::workFile) {
+    auto quist = std::find_if(sorted.begin(), sorted.end(),
+                              [](const Item& item) { return item.name == "Quist"; });
+    ASSERT_NE(quist, sorted.end());
+    EXPECT_EQ(quist->number, 0x4142) << "on a tie the record of the run is written first";
+    EXPECT_EQ((quist + 1)->number, 0x6162);
+  }
+}
+
+TEST_P(AlphabetizeTest, FirstAndSecondRunGiveTheSameOrder) {
+  std::vector<std::string> names;
+  std::mt19937 random(5);
+  for (int k = 0; k < 2345; ++k) names.push_back(k % 3 ? "smith" : distinctName(random() % 50));
+  loadNames(table, program(), names);
+  alphabetizeNames(table);
+  std::vector<Item> first = itemsOf(table);
+  alphabetizeNames(table);
+  EXPECT_EQ(firstDifference(itemsOf(table), first), "");
+}
+
+TEST_P(AlphabetizeTest, NoNamesTouchNoFile) {
+  std::string dir;
+  loadNames(table, program(), {}, &dir);
+  std::vector<std::string> listing = directoryListing(dir);
+  std::int64_t operations = fileOperationCount();
+  alphabetizeNames(table);
+  EXPECT_EQ(fileOperationCount(), operations) << "no work file created, deleted or renamed";
+  EXPECT_EQ(directoryListing(dir), listing);
+}
+
+TEST_P(AlphabetizeTest, TheWorkFileGaugeEndsFullAndTheMemorySortShowsNone) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= 1500; ++k) names.push_back(distinctName(1500 - k));
+  loadNames(table, program(), names);
+  resetConsole();
+  alphabetizeNames(table);
+  if (program().table == TableKind::workFile) {
+    EXPECT_EQ(screenRowText(24).substr(0, 56),
+              "   %  1                       50                     100");
+    EXPECT_EQ(screenRowText(25).substr(0, 56), "  100 " + std::string(50, '\xDF'));
+    EXPECT_EQ(consoleState().cells[24][6].attribute, attributeOf(7, 0));
+  } else {
+    EXPECT_EQ(screenRowText(24), std::string(80, ' '));
+    EXPECT_EQ(screenRowText(25), std::string(80, ' '));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, AlphabetizeTest,
+                         testing::Values(&kMemProgram, &kDiskProgram), [](const auto& info) {
+                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
+                         });
+
+// Names equal but for case: mender-disk orders them by the bytes of their
+// NameNumbers, low byte first, after upper-casing (so 98, whose low byte is
+// "b", ties with 66 and sorts before 67); mender-mem as its Shell sort leaves
+// them.
+TEST(AlphabetizeEqualNamesTest, DiskOrdersByTheNumberBytesLowFirst) {
+  NameTable table;
+  std::vector<std::string> names;
+  for (int k = 1; k <= 300; ++k) names.push_back(distinctName(k));
+  loadNames(table, kDiskProgram, names);
+  const std::pair<std::int16_t, const char*> smiths[] = {
+      {1, "SMITH"}, {2, "smith"}, {65, "Smith"}, {67, "SMITH"}, {98, "sMITH"}, {256, "Smith"}};
+  for (auto [number, text] : smiths) renameEntry(table, number, text);
+  alphabetizeNames(table);
+  std::vector<Item> sorted = itemsOf(table);
+  std::vector<std::int16_t> order;
+  for (const Item& item : sorted)
+    if (upperCased(item.name) == "SMITH") order.push_back(item.number);
+  EXPECT_EQ(order, (std::vector<std::int16_t>{256, 1, 2, 65, 98, 67}));
+  auto first = std::find_if(sorted.begin(), sorted.end(),
+                            [](const Item& item) { return item.number == 256; });
+  ASSERT_LE(first + 6, sorted.end());
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(upperCased((first + i)->name), "SMITH") << "adjacent";
+  EXPECT_EQ(first->name, "Smith") << "each entry keeps its own spelling";
+  EXPECT_EQ((first + 1)->name, "SMITH");
+  EXPECT_EQ((first + 2)->name, "smith");
+  closeNameTable(table);
+}
+
+TEST(AlphabetizeEqualNamesTest, MemoryKeepsTheOrderItsShellSortLeaves) {
+  NameTable table;
+  std::vector<std::string> names;
+  for (int k = 1; k <= 300; ++k) names.push_back(distinctName(301 - k));
+  loadNames(table, kMemProgram, names);
+  for (std::int16_t number : {1, 2, 65, 67, 98, 256, 300})
+    renameEntry(table, number, number % 2 ? "SMITH" : "smith");
+  std::vector<Item> before = itemsOf(table);
+  alphabetizeNames(table);
+  std::vector<Item> sorted = itemsOf(table);
+  EXPECT_EQ(firstDifference(sorted, modelOrder(kMemProgram, before)), "");
+  std::vector<std::int16_t> order;
+  for (const Item& item : sorted)
+    if (upperCased(item.name) == "SMITH") order.push_back(item.number);
+  EXPECT_EQ(order.size(), 7u);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The order of names: compareNames on the cases that decide it (letter case,
+// prefixes, the bytes between the capitals and the small letters, bytes above
+// 127), ranksOf, and the rank-based Shell sort against the Shell sort done on
+// the string keys themselves, on many inputs full of equal keys.
+#include "names/name_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/names/sort_model.h"
+
+namespace {
+
+struct CompareCase {
+  const char* a;
+  const char* b;
+  int sign;  // of compareNames(a, b)
+  const char* why;
+};
+
+void PrintTo(const CompareCase& c, std::ostream* out) {
+  *out << '"' << c.a << "\" vs \"" << c.b << "\" (" << c.why << ')';
+}
+
+int signOf(int value) {
+  return (value > 0) - (value < 0);
+}
+
+class CompareNamesTest : public testing::TestWithParam<CompareCase> {};
+
+TEST_P(CompareNamesTest, OrdersBothWays) {
+  const CompareCase& c = GetParam();
+  EXPECT_EQ(signOf(compareNames(c.a, c.b)), c.sign) << c.why;
+  EXPECT_EQ(signOf(compareNames(c.b, c.a)), -c.sign) << c.why << " (reversed)";
+}
+
+const CompareCase kCompareCases[] = {
+    {"SMITH", "smith", 0, "case ignored"},
+    {"Smith", "sMiTh", 0, "case ignored, mixed"},
+    {"", "", 0, "two empty names"},
+    {"Smith", "Smith Jr", -1, "a prefix before its extensions"},
+    {"Mac", "MacDonald", -1, "a prefix before its extensions"},
+    {"mac", "MACDONALD", -1, "prefix, cases differing"},
+    {"", "A", -1, "the empty name first"},
+    {"Smith Jr", "Smithe", -1, "blank below the letters"},
+    {"a", "[", -1, "a is compared as A, below ["},
+    {"z", "_", -1, "z is compared as Z, below _"},
+    {"A", "`", -1, "` is not a letter and stays above the capitals"},
+    {"Zz", "{", -1, "{ is not a letter"},
+    {"Zzzz", "\x80", -1, "bytes above 127 after the ASCII letters"},
+    {"z", "\xE1", -1, "bytes above 127 are not put into capitals; unsigned"},
+    {"\x80", "\x81", -1, "bytes above 127 by byte value"},
+    {"\xE1", "\xC1", 1, "no case mapping above 127"},
+    {"Ab\xFF", "Ab\x7F", 1, "unsigned at a later position"},
+    {"abc", "ABD", -1, "first difference decides"},
+    {"b", "Aaaaa", 1, "first byte before length"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompareNamesTest, testing::ValuesIn(kCompareCases));
+
+TEST(UpperCasedTest, ChangesOnlySmallLetters) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  std::string upper = upperCased(all);
+  ASSERT_EQ(upper.size(), 256u);
+  for (int b = 0; b < 256; ++b) {
+    unsigned char expected =
+        b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : static_cast<unsigned char>(b);
+    EXPECT_EQ(static_cast<unsigned char>(upper[static_cast<std::size_t>(b)]), expected)
+        << "byte " << b;
+  }
+}
+
+TEST(RanksOfTest, EqualKeysShareARankAndRanksFollowTheByteOrder) {
+  // Element 0 is unused.
+  std::vector<std::string> keys = {"unused", "B", "A", "B", "\x80", "AB", "A", ""};
+  std::vector<std::int32_t> ranks = ranksOf(keys);
+  EXPECT_EQ(ranks, (std::vector<std::int32_t>{0, 4, 2, 4, 5, 3, 2, 1}));
+}
+
+TEST(RanksOfTest, NoKeys) {
+  EXPECT_EQ(ranksOf(std::vector<std::string>{"unused"}).size(), 1u);
+}
+
+TEST(RanksOfTest, AgreesWithTheKeyOrderOnRandomKeys) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 50; ++round) {
+    int m = 1 + static_cast<int>(random() % 200);
+    std::vector<std::string> keys(1);
+    for (int k = 1; k <= m; ++k) {
+      std::string key;
+      int length = static_cast<int>(random() % 4);
+      for (int i = 0; i < length; ++i)
+        key.push_back(
+            static_cast<char>("\x01"
+                              "AB\x7F\x80\xFF"[random() % 6]));
+      keys.push_back(key);
+    }
+    std::vector<std::int32_t> ranks = ranksOf(keys);
+    ASSERT_EQ(ranks.size(), keys.size());
+    for (int i = 1; i <= m; ++i)
+      for (int j = 1; j <= m; ++j)
+        ASSERT_EQ(signOf(ranks[i] - ranks[j]), signOf(keys[i].compare(keys[j])))
+            << "keys " << i << " and " << j;
+  }
+}
+
+// Sorts upper-cased `names` both ways and returns the two orders of entry
+// numbers: first the system's, then the model's.
+std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>> bothOrders(
+    const std::vector<std::string>& names) {
+  int m = static_cast<int>(names.size());
+  std::vector<std::string> keys(1);
+  for (const std::string& name : names) keys.push_back(upperCased(name));
+  std::vector<std::int32_t> ranks = ranksOf(keys);
+  std::vector<std::int32_t> order(static_cast<std::size_t>(m) + 1);
+  std::iota(order.begin(), order.end(), 0);
+  shellSortByRank(ranks, order, m);
+  EXPECT_TRUE(std::is_sorted(ranks.begin() + 1, ranks.end()));
+
+  std::vector<std::string> modelKeys(1);
+  for (const std::string& name : names) modelKeys.push_back(sortmodel::upperKey(name));
+  std::vector<std::int32_t> modelOrder(static_cast<std::size_t>(m) + 1);
+  std::iota(modelOrder.begin(), modelOrder.end(), 0);
+  sortmodel::shellSort(modelKeys, modelOrder);
+  return {order, modelOrder};
+}
+
+TEST(ShellSortByRankTest, MakesTheExchangesOfTheStringSort) {
+  // Few distinct texts in many spellings: the order of equal keys is what the
+  // exchanges leave, so every exchange has to be the same.
+  const std::vector<std::string> texts = {"SMITH", "Smith", "smith", "Smith Jr", "Mac", "MacDonald",
+                                          "MAC",   "",      "\x80x", "Zz",       "a",   "["};
+  std::mt19937 random(12345);
+  std::vector<int> sizes;
+  for (int m = 0; m <= 40; ++m) sizes.push_back(m);
+  for (int round = 0; round < 60; ++round) sizes.push_back(41 + static_cast<int>(random() % 3000));
+  for (int m : sizes) {
+    int distinct = 1 + static_cast<int>(random() % texts.size());
+    std::vector<std::string> names;
+    for (int k = 0; k < m; ++k) names.push_back(texts[random() % static_cast<unsigned>(distinct)]);
+    auto [order, model] = bothOrders(names);
+    ASSERT_EQ(order, model) << "m = " << m << ", " << distinct << " texts";
+  }
+}
+
+TEST(ShellSortByRankTest, DescendingAndSortedInputs) {
+  for (int m : {2, 3, 7, 64, 1000, 1001}) {
+    std::vector<std::string> descending, sorted, allEqual;
+    for (int k = 0; k < m; ++k) {
+      descending.push_back(std::to_string(100000 - k));
+      sorted.push_back(std::to_string(100000 + k));
+      allEqual.push_back(k % 2 ? "SMITH" : "smith");
+    }
+    EXPECT_EQ(bothOrders(descending).first, bothOrders(descending).second) << m;
+    std::vector<std::int32_t> identity(static_cast<std::size_t>(m) + 1);
+    std::iota(identity.begin(), identity.end(), 0);
+    EXPECT_EQ(bothOrders(sorted).first, identity) << "sorted input: nothing moves, m = " << m;
+    EXPECT_EQ(bothOrders(allEqual).first, identity) << "equal keys never move, m = " << m;
+  }
+}
+
+}  // namespace
