@@ -36,7 +36,7 @@ HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileNa
   try {
     readBytes(file, 0, kHeaderBytes, header.bytes);
   } catch (const RunFailure&) {
-    closeFile(file);  // the handle is local: nobody else could close it
+    closeFileQuietly(file);  // the handle is local: nobody else could close it
     throw;
   }
   closeFile(file);

@@ -5,6 +5,7 @@
 #include "driver/gauge.h"
 #include "names/capitalize.h"
 #include "names/name_table_storage.h"
+#include "platform/run_end.h"
 
 namespace {
 bool inMemory(const NameTable& table) {
@@ -19,8 +20,13 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   table.directory = directory;
   FileHandle names;
   openFile(names, dataPath(directory, fileNames::names), kNameRecordLength, OpenMode::existing);
-  readBytes(names, 0, kHeaderBytes, table.header.bytes);
-  table.header.count = headerCountOf(table.header.bytes, fileNames::names);
+  try {
+    readBytes(names, 0, kHeaderBytes, table.header.bytes);
+    table.header.count = headerCountOf(table.header.bytes, fileNames::names);
+  } catch (const RunFailure&) {
+    closeFileQuietly(names);
+    throw;
+  }
   table.size = table.header.count;
   table.counts.assign(static_cast<std::size_t>(table.size) + 1, 0);
   if (inMemory(table))
@@ -29,15 +35,21 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
     workFilePrepare(table);
   gaugeBegin();
   std::uint8_t record[kNameRecordLength];
-  for (std::int32_t k = 1; k <= table.size; ++k) {
-    gaugeStep(k, table.size);
-    readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength, record);
-    std::string name = nameOfField(record + kNameRecordFields[1].offset);
-    capitalizeName(name);
-    if (inMemory(table))
-      memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
-    else
-      workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
+  try {
+    for (std::int32_t k = 1; k <= table.size; ++k) {
+      gaugeStep(k, table.size);
+      readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength,
+                record);
+      std::string name = nameOfField(record + kNameRecordFields[1].offset);
+      capitalizeName(name);
+      if (inMemory(table))
+        memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
+      else
+        workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
+    }
+  } catch (const RunFailure&) {
+    closeFileQuietly(names);
+    throw;
   }
   closeFile(names);
 }

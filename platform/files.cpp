@@ -351,6 +351,11 @@ void closeFile(FileHandle& file) {
   if (::close(fd) != 0) failErrno(errno);
 }
 
+void closeFileQuietly(FileHandle& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file = FileHandle{};
+}
+
 void deleteFile(std::string_view dosPath) {
   countOperation(Op::remove);
   std::string host = hostPathOf(dosPath);

@@ -68,6 +68,10 @@ void flushFile(FileHandle& file);
 // Writes out what is gathered and closes the file; nothing when not open.
 void closeFile(FileHandle& file);
 
+// Gives the descriptor back without writing what is gathered and without
+// failing: for handles left behind by a failure.
+void closeFileQuietly(FileHandle& file);
+
 // Deletes a file; a missing file ends the run with "File not found".
 void deleteFile(std::string_view dosPath);
 
