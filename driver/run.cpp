@@ -21,9 +21,9 @@
 
 namespace {
 
+// One line on stderr; nothing has been opened.
 int usageError(const ProgramConstants& program, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n%s", program.programName, message.c_str(),
-               usageText(program.programName).c_str());
+  std::fprintf(stderr, "%s: %s (see --help)\n", program.programName, message.c_str());
   return 2;
 }
 
