@@ -337,6 +337,7 @@ int main(int argc, char** argv) {
       const ProgramConstants* constants;
     } programs[] = {{MENDER_MEM_EXE, &kMemProgram}, {MENDER_DISK_EXE, &kDiskProgram}};
     std::vector<std::string> phaseRows;
+    std::string phaseHeader;
     for (const Program& p : programs) {
       for (int scriptIndex = 0; scriptIndex < 2; ++scriptIndex) {
         const std::string& keys = scriptIndex == 0 ? noDecision : withDecisions;
@@ -346,19 +347,28 @@ int main(int argc, char** argv) {
                       m.seconds, m.seconds / floor, m.peakKiB);
         table << line;
         PhaseTimes phases = phasesOf(*p.constants, master, work, keys);
+        if (phaseHeader.empty()) {
+          phaseHeader = "| program | keys |";
+          std::string rule = "|---|---|";
+          for (int k = 0; k < phases.count; ++k) {
+            phaseHeader += std::string(" ") + phases.titles[k] + " |";
+            rule += "---|";
+          }
+          phaseHeader += "\n" + rule + "\n";
+        }
         std::string row = std::string("| ") + p.constants->programName + " | " +
                           (scriptIndex == 0 ? "F1 Esc" : "decisions") + " |";
         for (int k = 0; k < phases.count; ++k) {
-          std::snprintf(line, sizeof line, " %s %.3f;", phases.titles[k], phases.seconds[k]);
+          std::snprintf(line, sizeof line, " %.3f |", phases.seconds[k]);
           row += line;
         }
-        phaseRows.push_back(row + " |\n");
+        phaseRows.push_back(row + "\n");
       }
     }
     Measured smallDisk = measureProgram(MENDER_DISK_EXE, small, work, smallKeys, runs);
     Measured largeDisk = measureProgram(MENDER_DISK_EXE, master, work, noDecision, runs);
     Measured largeMem = measureProgram(MENDER_MEM_EXE, master, work, withDecisions, runs);
-    table << "\n## Phases (one run each, seconds)\n\n| program | keys | phases |\n|---|---|---|\n";
+    table << "\n## Steps of one run, seconds\n\n" << phaseHeader;
     for (const std::string& row : phaseRows) table << row;
 
     table << "\n## Change application, " << plan.size() << " decisions\n\n"
