@@ -1,13 +1,10 @@
 // The failure report; see failure_report.h.
 #include "driver/failure_report.h"
 
-#include <cstdio>
-
 #include "platform/console.h"
 #include "platform/keyboard.h"
 
-void showFailureReport(const ProgramConstants& program, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", program.programName, text.c_str());
+void showFailureReport(const std::string& text) {
   // Rows 24 and 25, over the gauge, so that the phase window stays in view.
   setColours(7, 0);
   placeCursor(24, 1);

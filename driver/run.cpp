@@ -15,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/run_end.h"
 #include "platform/screen_log.h"
+#include "platform/signals.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "textui/title_screen.h"
@@ -66,12 +67,13 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   }
   if (!line.screenLogPath.empty() && !openScreenLog(line.screenLogPath))
     return usageError(program, "cannot create the screen log " + line.screenLogPath);
-  if (line.keysPath.empty()) {
-    startTerminal();
-    useTerminalKeys();
-  }
+  installStopSignals();
 
   try {
+    if (line.keysPath.empty()) {
+      startTerminal();
+      useTerminalKeys();
+    }
     if (!acceptWarning()) return finish(0);
     showPageZero();
     drawTitleScreen();
@@ -84,10 +86,13 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     return finish(exit.status);
   } catch (const RunFailure& failure) {
     try {
-      showFailureReport(program, failure.text);
+      showFailureReport(failure.text);
     } catch (const RunFailure&) {
     } catch (const ProgramExit&) {
     }
-    return finish(1);
+    finish(1);
+    // After the terminal is given back, so that it does not land on the screen.
+    std::fprintf(stderr, "%s: %s\n", program.programName, failure.text.c_str());
+    return 1;
   }
 }

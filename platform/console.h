@@ -17,10 +17,10 @@ struct ScreenCell {
 
 struct ConsoleState {
   ScreenCell cells[kScreenRows][kScreenColumns];
-  int row;     // 1-25
-  int column;  // 1-80
-  bool pending;  // a character went into column 80 of `row`; the next
-                 // character or line end moves to the next row once
+  int row;         // 1-25
+  int column;      // 1-80
+  bool pending;    // a character went into column 80 of `row`; the next
+                   // character or line end moves to the next row once
   int foreground;  // 0-31; 16-31 blink
   int background;  // 0-7
   bool cursorShown;

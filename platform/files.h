@@ -52,7 +52,8 @@ bool isOpen(const FileHandle& file);
 void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out);
 
 // Writes `count` bytes at `offset`.
-void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count, const std::uint8_t* bytes);
+void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
+                const std::uint8_t* bytes);
 
 // Record k (from 1) of the file's record length; k below 1 ends the run with
 // "Bad record number".

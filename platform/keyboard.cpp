@@ -6,6 +6,7 @@
 
 #include "platform/run_end.h"
 #include "platform/screen_log.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -32,6 +33,7 @@ bool usingKeyScript() {
 
 KeyCode takeKey(bool wait) {
   KeyCode key = 0;
+  stopOnSignal();
   if (scripted) {
     if (nextKey >= script.size()) failRun("Key script ended");
     key = script[nextKey++];

@@ -1,0 +1,38 @@
+// Signals that end or pause the run. A handler only notes the signal; the
+// program acts on it at safe points (between records, while it waits for a
+// key), so that a record being written is always written whole.
+#pragma once
+
+// Notes SIGTERM, SIGHUP, SIGQUIT and SIGINT instead of dying at once. Calls
+// after the first change nothing.
+void installStopSignals();
+
+// True once one of those signals arrived (or the terminal was found gone).
+bool stopSignalArrived();
+
+// Notes a stop as if a signal had arrived; used when the terminal is lost.
+void noteStopRequest();
+
+// At a safe point: when a stop signal arrived, gives the terminal back and
+// ends the program with exit status 1 (exitProgram). Otherwise does nothing.
+void stopOnSignal();
+
+// Notes SIGTSTP and SIGCONT while the terminal is taken over, and gives them
+// back their default actions.
+void installPauseSignals();
+void removePauseSignals();
+
+// True (once) when a SIGTSTP asked the program to pause.
+bool takePauseRequest();
+
+// True (once) when the program was continued after a stop.
+bool takeContinued();
+
+// Holds SIGTTOU back (true) or lets it through again (false), so that giving
+// the terminal back succeeds even when the shell has already taken the
+// foreground (the program paused after the rest of its job).
+void holdTerminalStops(bool hold);
+
+// Stops the process as the default SIGTSTP action would, and returns when it
+// is continued.
+void pauseProcess();
