@@ -4,6 +4,8 @@
 // the shell; see terminal.h.
 #include "platform/terminal.h"
 
+#include "platform/run_end.h"
+
 #include <time.h>
 #include <unistd.h>
 
@@ -411,11 +413,10 @@ void startTerminal() {
   installPauseSignals();
   terminal.screen = newterm(nullptr, stdout, stdin);
   if (terminal.screen == nullptr) {
-    // Nothing is open yet: the program ends here, before its run.
+    // Nothing is open yet: the run ends before it began.
     const char* name = std::getenv("TERM");
-    std::fprintf(stderr, "Cannot use the terminal type \"%s\".\n", name != nullptr ? name : "");
     removePauseSignals();
-    std::exit(1);
+    failRun(std::string("Cannot use the terminal type \"") + (name != nullptr ? name : "") + "\"");
   }
   set_term(terminal.screen);
   cbreak();
