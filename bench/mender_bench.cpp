@@ -3,7 +3,10 @@
 // and against the record-by-record change application, all measured in one
 // invocation. Writes a Markdown table.
 //
-//   mender-bench [--runs N] [--decisions N] [--out FILE]
+//   mender-bench [--runs N] [--decisions N] [--out FILE] [--keep DIR]
+//
+// With --keep, the largest database and the two key scripts are left in DIR
+// (none.keys, decisions.keys) for profiling by hand.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -166,8 +169,8 @@ struct Measured {
   long peakKiB;
 };
 
-Measured measureProgram(const std::string& exe, const std::string& master,
-                        const std::string& work, const std::string& keys, int runs) {
+Measured measureProgram(const std::string& exe, const std::string& master, const std::string& work,
+                        const std::string& keys, int runs) {
   std::vector<double> times, peaks;
   for (int r = 0; r < runs; ++r) {
     copyDatabase(master, work);
@@ -251,7 +254,8 @@ double timeChangeApplication(const ProgramConstants& program, const std::string&
     std::int16_t target = 0;
     if (decision.merge) {
       std::int32_t j = decision.position + 1;
-      while (compareNames(fetchEntry(table, static_cast<std::int16_t>(j)).name, decision.text) != 0) ++j;
+      while (compareNames(fetchEntry(table, static_cast<std::int16_t>(j)).name, decision.text) != 0)
+        ++j;
       target = fetchEntry(table, static_cast<std::int16_t>(j)).number;
     }
     appendChange(changes, changeSourceOf(table, decision.position), target);
@@ -286,20 +290,26 @@ PhaseTimes phasesOf(const ProgramConstants& program, const std::string& master,
 int main(int argc, char** argv) {
   int runs = 5, decisions = 2000;
   std::string outPath = "bench-results.md";
+  std::string keepPath;
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
-    if (word == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
-    else if (word == "--decisions" && i + 1 < argc) decisions = std::atoi(argv[++i]);
-    else if (word == "--out" && i + 1 < argc) outPath = argv[++i];
+    if (word == "--runs" && i + 1 < argc)
+      runs = std::atoi(argv[++i]);
+    else if (word == "--decisions" && i + 1 < argc)
+      decisions = std::atoi(argv[++i]);
+    else if (word == "--out" && i + 1 < argc)
+      outPath = argv[++i];
+    else if (word == "--keep" && i + 1 < argc)
+      keepPath = argv[++i];
     else {
-      std::fprintf(stderr, "usage: mender-bench [--runs N] [--decisions N] [--out FILE]\n");
+      std::fprintf(stderr,
+                   "usage: mender-bench [--runs N] [--decisions N] [--out FILE] [--keep DIR]\n");
       return 2;
     }
   }
   try {
     std::string scratch = makeTempDir();
-    std::string master = scratch + "/master", small = scratch + "/small",
-                work = scratch + "/work";
+    std::string master = scratch + "/master", small = scratch + "/small", work = scratch + "/work";
     mkdir(master.c_str(), 0755);
     mkdir(small.c_str(), 0755);
     SampleOptions largest;
@@ -317,6 +327,11 @@ int main(int argc, char** argv) {
     std::ofstream(noDecision) << "F1 Esc\n";
     std::ofstream(withDecisions) << keyScriptOf(plan);
     std::ofstream(smallKeys) << "F1 Esc\n";
+    if (!keepPath.empty()) {
+      copyDatabase(master, keepPath);
+      copyFile(noDecision, keepPath + "/none.keys");
+      copyFile(withDecisions, keepPath + "/decisions.keys");
+    }
 
     double floor = ioFloor(master, work, runs);
     ChildRun baseline = runChild(MENDER_MEM_EXE, {"--version"});
@@ -328,7 +343,8 @@ int main(int argc, char** argv) {
           << std::count_if(plan.begin(), plan.end(), [](const Decision& d) { return d.merge; })
           << " merges, the rest deletions, every tenth on a name acted on just before). Median of "
           << runs << " runs.\n\n";
-    std::snprintf(line, sizeof line, "I/O floor (read the three files, write and flush NAME2.DAT): %.4f s\n\n", floor);
+    std::snprintf(line, sizeof line,
+                  "I/O floor (read the three files, write and flush NAME2.DAT): %.4f s\n\n", floor);
     table << line;
     table << "| program | keys | wall s | x I/O floor | peak KiB |\n|---|---|---|---|---|\n";
 
@@ -372,13 +388,15 @@ int main(int argc, char** argv) {
     for (const std::string& row : phaseRows) table << row;
 
     table << "\n## Change application, " << plan.size() << " decisions\n\n"
-          << "| program | record by record s | one pass s | speed-up | same bytes |\n|---|---|---|---|---|\n";
+          << "| program | record by record s | one pass s | speed-up | same bytes "
+             "|\n|---|---|---|---|---|\n";
     for (const Program& p : programs) {
       std::string literalFiles, fastFiles;
       double literal = timeChangeApplication(*p.constants, master, work, plan, true, literalFiles);
       std::vector<double> fastTimes;
       for (int r = 0; r < runs; ++r)
-        fastTimes.push_back(timeChangeApplication(*p.constants, master, work, plan, false, fastFiles));
+        fastTimes.push_back(
+            timeChangeApplication(*p.constants, master, work, plan, false, fastFiles));
       double fast = median(fastTimes);
       std::snprintf(line, sizeof line, "| %s | %.3f | %.4f | %.0f | %s |\n",
                     p.constants->programName, literal, fast, literal / fast,
@@ -396,7 +414,8 @@ int main(int argc, char** argv) {
     std::ofstream(outPath) << table.str();
     std::fputs(table.str().c_str(), stdout);
     std::string cleanup = "rm -rf '" + scratch + "'";
-    if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", scratch.c_str());
+    if (std::system(cleanup.c_str()) != 0)
+      std::fprintf(stderr, "could not remove %s\n", scratch.c_str());
   } catch (const RunFailure& failure) {
     std::fprintf(stderr, "mender-bench: %s\n", failure.text.c_str());
     return 1;

@@ -1,6 +1,8 @@
 // Individual records; see individual_record.h.
 #include "datafiles/individual_record.h"
 
+#include "datafiles/codec.h"
+
 namespace {
 
 // Storage of each field of kIndividualFields, in table order.
@@ -52,6 +54,16 @@ void readIndividual(DataFileSet& files, std::int16_t n, IndividualRecord& record
   std::uint8_t bytes[kIndividualRecordLength];
   readRecord(files.individuals, static_cast<std::int32_t>(n) + 1, bytes);
   decodeIndividual(bytes, record);
+}
+
+void readIndividualSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
+                         std::int16_t* slots) {
+  openDataFile(files.individuals, files.directory, fileNames::individuals, kIndividualRecordLength);
+  std::uint8_t bytes[kIndividualRecordLength];
+  readRecord(files.individuals, static_cast<std::int32_t>(n) + 1, bytes);
+  status = bytes[kIndividualStatusOffset];
+  for (int s = 0; s < kIndividualSlotCount; ++s)
+    slots[s] = decodeInt16(bytes + kIndividualSlotOffsets[s]);
 }
 
 void writeIndividual(DataFileSet& files, std::int16_t n, const IndividualRecord& record) {

@@ -1,6 +1,8 @@
 // Marriage records; see marriage_record.h.
 #include "datafiles/marriage_record.h"
 
+#include "datafiles/codec.h"
+
 namespace {
 
 // Storage of each field of kMarriageFields, in table order.
@@ -36,6 +38,16 @@ void readMarriage(DataFileSet& files, std::int16_t n, MarriageRecord& record) {
   std::uint8_t bytes[kMarriageRecordLength];
   readRecord(files.marriages, static_cast<std::int32_t>(n) + 1, bytes);
   decodeMarriage(bytes, record);
+}
+
+void readMarriageSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
+                       std::int16_t* slots) {
+  openDataFile(files.marriages, files.directory, fileNames::marriages, kMarriageRecordLength);
+  std::uint8_t bytes[kMarriageRecordLength];
+  readRecord(files.marriages, static_cast<std::int32_t>(n) + 1, bytes);
+  status = bytes[kMarriageStatusOffset];
+  for (int s = 0; s < kMarriageSlotCount; ++s)
+    slots[s] = decodeInt16(bytes + kMarriageSlotOffsets[s]);
 }
 
 void writeMarriage(DataFileSet& files, std::int16_t n, const MarriageRecord& record) {

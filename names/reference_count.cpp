@@ -13,23 +13,25 @@ void countSlot(NameTable& table, std::int16_t value) {
 
 void countIndividualReferences(DataFileSet& files, std::int16_t individualCount, NameTable& table) {
   gaugeBegin();
-  IndividualRecord record;
+  std::uint8_t status;
+  std::int16_t slots[kIndividualSlotCount];
   for (std::int32_t i = 1; i <= individualCount; ++i) {
     gaugeStep(i, individualCount);
-    readIndividual(files, static_cast<std::int16_t>(i), record);
-    if (record.status == 'D') continue;
-    for (std::int16_t* slot : individualSlots(record)) countSlot(table, *slot);
+    readIndividualSlots(files, static_cast<std::int16_t>(i), status, slots);
+    if (status == 'D') continue;
+    for (std::int16_t slot : slots) countSlot(table, slot);
   }
 }
 
 void countMarriageReferences(DataFileSet& files, std::int16_t marriageCount, NameTable& table) {
   if (!table.program->marriageScaleEachStep) gaugeBegin();
-  MarriageRecord record;
+  std::uint8_t status;
+  std::int16_t slots[kMarriageSlotCount];
   for (std::int32_t m = 1; m <= marriageCount; ++m) {
     if (table.program->marriageScaleEachStep) gaugeBegin();
     gaugeStep(m, marriageCount);
-    readMarriage(files, static_cast<std::int16_t>(m), record);
-    if (record.status == 'D') continue;
-    for (std::int16_t* slot : marriageSlots(record)) countSlot(table, *slot);
+    readMarriageSlots(files, static_cast<std::int16_t>(m), status, slots);
+    if (status == 'D') continue;
+    for (std::int16_t slot : slots) countSlot(table, slot);
   }
 }

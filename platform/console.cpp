@@ -111,18 +111,25 @@ void writeText(std::string_view text) {
     }
   }
   std::uint8_t attribute = currentAttribute();
-  for (char c : text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
     if (console.pending && !nextRow()) {
       console.pending = true;
       console.column = kScreenColumns;
       break;
     }
-    console.cells[console.row - 1][console.column - 1] =
-        ScreenCell{static_cast<std::uint8_t>(c), attribute};
-    if (console.column == kScreenColumns)
+    // The part that fits on the rest of this row.
+    std::size_t room = static_cast<std::size_t>(kScreenColumns - console.column + 1);
+    std::size_t run = text.size() - done < room ? text.size() - done : room;
+    ScreenCell* cell = &console.cells[console.row - 1][console.column - 1];
+    for (std::size_t i = 0; i < run; ++i)
+      cell[i] = ScreenCell{static_cast<std::uint8_t>(text[done + i]), attribute};
+    done += run;
+    console.column += static_cast<int>(run);
+    if (console.column > kScreenColumns) {
+      console.column = kScreenColumns;
       console.pending = true;
-    else
-      ++console.column;
+    }
   }
   touch();
 }

@@ -113,6 +113,7 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
       if (word == named.name) {
         key = named.code;
         known = true;
+        break;
       }
     if (!known && !parseNumber(word, key)) {
       error = "line " + std::to_string(line) + ": unknown key \"" +

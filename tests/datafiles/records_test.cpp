@@ -267,6 +267,41 @@ TEST_F(RecordFileTest, AWriteIsSeenByTheNextReadThroughTheSameSet) {
   EXPECT_EQ(fifth.group.refs[3], 99);
 }
 
+TEST_F(RecordFileTest, SlotReadsGiveTheSlotsAndStatusOfTheWholeRecord) {
+  std::vector<IndividualRecord> people;
+  std::vector<MarriageRecord> marriages;
+  for (int k = 0; k < 4; ++k) {
+    IndividualRecord person;
+    decodeIndividual(randomBytes(kIndividualRecordLength, 40 + k).data(), person);
+    people.push_back(person);
+    MarriageRecord marriage;
+    decodeMarriage(randomBytes(kMarriageRecordLength, 50 + k).data(), marriage);
+    marriages.push_back(marriage);
+  }
+  people[2].status = 'D';
+  writeIndividuals(dir, people);
+  writeMarriages(dir, marriages);
+  for (std::int16_t n = 1; n <= 4; ++n) {
+    IndividualRecord person;
+    readIndividual(files, n, person);
+    std::uint8_t status = 0;
+    std::int16_t slots[kIndividualSlotCount];
+    readIndividualSlots(files, n, status, slots);
+    EXPECT_EQ(status, person.status);
+    auto expected = individualSlots(person);
+    for (int s = 0; s < kIndividualSlotCount; ++s)
+      EXPECT_EQ(slots[s], *expected[s]) << n << " " << s;
+    MarriageRecord marriage;
+    readMarriage(files, n, marriage);
+    std::int16_t marriageSlotValues[kMarriageSlotCount];
+    readMarriageSlots(files, n, status, marriageSlotValues);
+    EXPECT_EQ(status, marriage.status);
+    auto expectedMarriage = marriageSlots(marriage);
+    for (int s = 0; s < kMarriageSlotCount; ++s)
+      EXPECT_EQ(marriageSlotValues[s], *expectedMarriage[s]) << n << " " << s;
+  }
+}
+
 TEST_F(RecordFileTest, TheDatabaseFilesAreNeverCreated) {
   IndividualRecord person;
   try {
