@@ -1,6 +1,7 @@
 // The NameTable of mender-disk: the work file NAME2.NEW of WorkNameRecords
 // with the counts in memory by NameNumber, sorted in chunks of at most 1000
 // records merged into a growing sorted run through NAME2.XXX and NAME2.XXY.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -30,6 +31,66 @@ RecordKey keyOf(const std::uint8_t* record) {
   return key;
 }
 
+// True when the key of work record `a` is greater than that of `b`, compared
+// as keyOf would make them, without making them.
+bool keyGreater(const std::uint8_t* a, const std::uint8_t* b) {
+  for (int i = 0; i < kWorkNameRecordLength; ++i) {
+    std::uint8_t x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<std::uint8_t>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<std::uint8_t>(y - 32);
+    if (x != y) return x > y;
+  }
+  return false;
+}
+
+// Sequential reading of work records block by block: records first..last.
+struct RecordReader {
+  FileHandle* file;
+  std::int32_t next;  // the next record to hand out
+  std::int32_t last;
+  std::vector<std::uint8_t> block;
+  std::int32_t blockFirst = 0;  // record number of the block's first record
+  std::int32_t blockCount = 0;
+};
+
+constexpr std::int32_t kBlockRecords = 1024;
+
+// The next record, valid until the next call; the reader must not be at its end.
+const std::uint8_t* nextRecord(RecordReader& reader) {
+  if (reader.next >= reader.blockFirst + reader.blockCount) {
+    reader.blockFirst = reader.next;
+    reader.blockCount = std::min(kBlockRecords, reader.last - reader.next + 1);
+    reader.block.resize(static_cast<std::size_t>(reader.blockCount) * kWorkNameRecordLength);
+    readBytes(*reader.file, static_cast<std::int64_t>(reader.next - 1) * kWorkNameRecordLength,
+              reader.block.size(), reader.block.data());
+  }
+  const std::uint8_t* record =
+      &reader.block[static_cast<std::size_t>(reader.next - reader.blockFirst) *
+                    kWorkNameRecordLength];
+  ++reader.next;
+  return record;
+}
+
+// Sequential writing of work records from record 1, block by block.
+struct RecordWriter {
+  FileHandle* file;
+  std::vector<std::uint8_t> block;
+  std::int64_t written = 0;  // bytes handed to the file so far
+};
+
+void writeOut(RecordWriter& writer) {
+  if (writer.block.empty()) return;
+  writeBytes(*writer.file, writer.written, writer.block.size(), writer.block.data());
+  writer.written += static_cast<std::int64_t>(writer.block.size());
+  writer.block.clear();
+}
+
+void putRecord(RecordWriter& writer, const std::uint8_t* record) {
+  writer.block.insert(writer.block.end(), record, record + kWorkNameRecordLength);
+  if (writer.block.size() >= static_cast<std::size_t>(kBlockRecords) * kWorkNameRecordLength)
+    writeOut(writer);
+}
+
 }  // namespace
 
 void workFilePrepare(NameTable& table) {
@@ -53,11 +114,10 @@ void workFileAlphabetize(NameTable& table) {
     std::int32_t e = s + kChunkRecords - 1 < n ? s + kChunkRecords - 1 : n;
     int m = e - s + 1;
     keys.assign(static_cast<std::size_t>(m) + 1, RecordKey{});
-    for (int i = 1; i <= m; ++i) {
-      std::uint8_t* record = &chunk[static_cast<std::size_t>(i - 1) * kWorkNameRecordLength];
-      readRecord(table.workFile, s + i - 1, record);
-      keys[i] = keyOf(record);
-    }
+    readBytes(table.workFile, static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength,
+              static_cast<std::size_t>(m) * kWorkNameRecordLength, chunk.data());
+    for (int i = 1; i <= m; ++i)
+      keys[i] = keyOf(&chunk[static_cast<std::size_t>(i - 1) * kWorkNameRecordLength]);
     gaugeBegin();
     gaugeStepHalves(s + e, n);
     std::vector<std::int32_t> ranks = ranksOf(keys);
@@ -70,33 +130,30 @@ void workFileAlphabetize(NameTable& table) {
     if (run == 0) {
       FileHandle sorted;
       openWorkFile(table, sorted, fileNames::mergeRun, OpenMode::createEmpty);
-      for (int k = 1; k <= m; ++k) writeRecord(sorted, k, chunkRecord(k));
+      RecordWriter writer{&sorted, {}};
+      for (int k = 1; k <= m; ++k) putRecord(writer, chunkRecord(k));
+      writeOut(writer);
       closeFile(sorted);
     } else {
       FileHandle sorted, next;
       openWorkFile(table, sorted, fileNames::mergeRun, OpenMode::existing);
       openWorkFile(table, next, fileNames::mergeNext, OpenMode::createEmpty);
+      RecordReader reader{&sorted, 1, run, {}};
+      RecordWriter writer{&next, {}};
       std::int32_t x = 1;  // next record of the run
       int c = 1;           // next entry of the chunk
-      std::uint8_t runRecord[kWorkNameRecordLength];
-      RecordKey runKey{};
-      if (x <= run) {
-        readRecord(sorted, x, runRecord);
-        runKey = keyOf(runRecord);
-      }
+      const std::uint8_t* runRecord = nextRecord(reader);
       for (std::int32_t out = 1; out <= run + m; ++out) {
-        bool takeChunk = x > run || (c <= m && runKey > keys[order[c]]);
+        bool takeChunk = x > run || (c <= m && keyGreater(runRecord, chunkRecord(c)));
         if (takeChunk) {
-          writeRecord(next, out, chunkRecord(c));
+          putRecord(writer, chunkRecord(c));
           ++c;
         } else {
-          writeRecord(next, out, runRecord);
-          if (++x <= run) {
-            readRecord(sorted, x, runRecord);
-            runKey = keyOf(runRecord);
-          }
+          putRecord(writer, runRecord);
+          if (++x <= run) runRecord = nextRecord(reader);
         }
       }
+      writeOut(writer);
       closeFile(sorted);
       closeFile(next);
       deleteFile(dataPath(table.directory, fileNames::mergeRun));
