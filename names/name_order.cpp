@@ -23,6 +23,22 @@ int compareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length) {
+  std::uint8_t folded[24] = {};
+  if (length > sizeof folded) length = sizeof folded;
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t c = bytes[i];
+    folded[i] = c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c;
+  }
+  std::uint64_t words[3];
+  for (int w = 0; w < 3; ++w) {
+    std::uint64_t word = 0;
+    for (int b = 0; b < 8; ++b) word = (word << 8) | folded[w * 8 + b];
+    words[w] = word;
+  }
+  return SortKey{words[0], words[1], words[2]};
+}
+
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {
   for (int gap = m / 2; gap > 0; gap /= 2) {
     for (int i = gap; i <= m - 1; ++i) {

@@ -15,6 +15,22 @@ std::string upperCased(std::string_view text);
 // Below 0, 0 or above 0 as `a` sorts before, with or after `b`, case ignored.
 int compareNames(std::string_view a, std::string_view b);
 
+// A sort key of up to 24 bytes: the bytes with a-z put into capitals, filled
+// with NUL bytes, held as three big-endian words so that comparing keys is
+// comparing integers. A name holds no NUL byte, so the filling puts a name
+// before its extensions, as the byte order of the texts does.
+struct SortKey {
+  std::uint64_t high, middle, low;
+  friend bool operator<(const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.middle != b.middle) return a.middle < b.middle;
+    return a.low < b.low;
+  }
+};
+
+// The key of `length` (at most 24) bytes.
+SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length);
+
 // The rank of each key among the distinct keys (equal keys, equal ranks), for
 // keys[1..m] compared by their operator< (unsigned bytes for std::string and
 // std::array<std::uint8_t, N>); element 0 is unused.

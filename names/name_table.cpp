@@ -38,8 +38,7 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   try {
     for (std::int32_t k = 1; k <= table.size; ++k) {
       gaugeStep(k, table.size);
-      readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength,
-                record);
+      readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength, record);
       std::string name = nameOfField(record + kNameRecordFields[1].offset);
       capitalizeName(name);
       if (inMemory(table))

@@ -20,8 +20,11 @@ void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::string& name
 
 void memoryAlphabetize(NameTable& table) {
   int n = table.size;
-  std::vector<std::string> keys(static_cast<std::size_t>(n) + 1);
-  for (int k = 1; k <= n; ++k) keys[k] = upperCased(table.names[k]);
+  std::vector<SortKey> keys(static_cast<std::size_t>(n) + 1);
+  for (int k = 1; k <= n; ++k) {
+    const std::string& name = table.names[k];
+    keys[k] = sortKeyOf(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+  }
   std::vector<std::int32_t> ranks = ranksOf(keys);
   std::vector<std::int32_t> order(static_cast<std::size_t>(n) + 1);
   for (int k = 0; k <= n; ++k) order[k] = k;

@@ -18,21 +18,8 @@ void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode
   file.writeThrough = false;  // a work file of the run: writes are gathered
 }
 
-// The sort key of a work record: all 23 bytes with a-z put into capitals,
-// compared as unsigned bytes.
-using RecordKey = std::array<std::uint8_t, kWorkNameRecordLength>;
-
-RecordKey keyOf(const std::uint8_t* record) {
-  RecordKey key;
-  for (int i = 0; i < kWorkNameRecordLength; ++i) {
-    std::uint8_t c = record[i];
-    key[static_cast<std::size_t>(i)] = c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c;
-  }
-  return key;
-}
-
-// True when the key of work record `a` is greater than that of `b`, compared
-// as keyOf would make them, without making them.
+// True when the key of work record `a` (all 23 bytes with a-z put into
+// capitals) is greater than that of `b`.
 bool keyGreater(const std::uint8_t* a, const std::uint8_t* b) {
   for (int i = 0; i < kWorkNameRecordLength; ++i) {
     std::uint8_t x = a[i], y = b[i];
@@ -107,17 +94,18 @@ void workFileAlphabetize(NameTable& table) {
   gaugeStep(0, n);
   if (n == 0) return;
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords) * kWorkNameRecordLength);
-  std::vector<RecordKey> keys;
+  std::vector<SortKey> keys;
   std::vector<std::int32_t> order;
   std::int32_t run = 0;  // records in the sorted run NAME2.XXX
   for (std::int32_t s = 1; s <= n;) {
     std::int32_t e = s + kChunkRecords - 1 < n ? s + kChunkRecords - 1 : n;
     int m = e - s + 1;
-    keys.assign(static_cast<std::size_t>(m) + 1, RecordKey{});
+    keys.assign(static_cast<std::size_t>(m) + 1, SortKey{});
     readBytes(table.workFile, static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength,
               static_cast<std::size_t>(m) * kWorkNameRecordLength, chunk.data());
     for (int i = 1; i <= m; ++i)
-      keys[i] = keyOf(&chunk[static_cast<std::size_t>(i - 1) * kWorkNameRecordLength]);
+      keys[i] = sortKeyOf(&chunk[static_cast<std::size_t>(i - 1) * kWorkNameRecordLength],
+                          kWorkNameRecordLength);
     gaugeBegin();
     gaugeStepHalves(s + e, n);
     std::vector<std::int32_t> ranks = ranksOf(keys);

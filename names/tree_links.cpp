@@ -29,7 +29,8 @@ void buildTreeLinks(NameTable& table) {
   std::int16_t n = table.size;
   std::int16_t root = 0;
   for (std::int32_t k = 1; k <= n && root == 0; ++k)
-    if (fetchEntry(table, static_cast<std::int16_t>(k)).number == 1) root = static_cast<std::int16_t>(k);
+    if (fetchEntry(table, static_cast<std::int16_t>(k)).number == 1)
+      root = static_cast<std::int16_t>(k);
   if (root == 0) return;
   linkRange(table, root, 1, n);
   if (n >= 2 && root != n) {

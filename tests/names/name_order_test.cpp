@@ -166,4 +166,45 @@ TEST(ShellSortByRankTest, DescendingAndSortedInputs) {
   }
 }
 
+// The integer sort keys order names exactly as compareNames does.
+TEST(SortKeyTest, OrdersNamesAsTheCaseIgnoringByteOrder) {
+  std::vector<std::string> names = {"",
+                                    "a",
+                                    "A",
+                                    "Smith",
+                                    "SMITH",
+                                    "Smith Jr",
+                                    "Smith-Jones",
+                                    "Smithe",
+                                    "Mac",
+                                    "MacDonald",
+                                    "mac",
+                                    "Z",
+                                    "[x]",
+                                    "_x",
+                                    "`x",
+                                    "{x}",
+                                    "\x81ber",
+                                    "\xFF",
+                                    "abcdefghijklmnopq",
+                                    "abcdefghijklmnopQ",
+                                    "abcdefghijklmnop"};
+  std::mt19937 random(5);
+  const char alphabet[] = "aAbB z[{\x80\xFF";
+  for (int i = 0; i < 300; ++i) {
+    std::string name;
+    for (int k = static_cast<int>(random() % 18); k > 0; --k) name += alphabet[random() % 10];
+    names.push_back(name);
+  }
+  for (const std::string& a : names) {
+    for (const std::string& b : names) {
+      SortKey ka = sortKeyOf(reinterpret_cast<const std::uint8_t*>(a.data()), a.size());
+      SortKey kb = sortKeyOf(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
+      int byKey = ka < kb ? -1 : kb < ka ? 1 : 0;
+      int byText = compareNames(a, b);
+      ASSERT_EQ(byKey, byText < 0 ? -1 : byText > 0 ? 1 : 0) << '"' << a << "\" vs \"" << b << '"';
+    }
+  }
+}
+
 }  // namespace
