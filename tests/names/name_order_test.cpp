@@ -184,7 +184,8 @@ TEST(SortKeyTest, OrdersNamesAsTheCaseIgnoringByteOrder) {
                                     "_x",
                                     "`x",
                                     "{x}",
-                                    "\x81ber",
+                                    "\x81"
+                                    "ber",
                                     "\xFF",
                                     "abcdefghijklmnopq",
                                     "abcdefghijklmnopQ",
