@@ -65,10 +65,14 @@ void copyFile(const std::string& from, const std::string& to) {
   out << in.rdbuf();
 }
 
+// A fresh copy of a database, on disk before the copy is used: a user's
+// files are not waiting in the page cache to be written, and a run that
+// flushes them must not pay for the copy.
 void copyDatabase(const std::string& from, const std::string& to) {
   mkdir(to.c_str(), 0755);
   for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
     copyFile(from + "/" + name, to + "/" + name);
+  sync();
 }
 
 std::string fileText(const std::string& path) {
