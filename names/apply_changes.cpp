@@ -38,6 +38,7 @@ struct ChangeState {
 struct ChangeIndex {
   std::vector<std::int32_t> first;  // 65537 entries, by v + 32768
   std::vector<std::int32_t> byOld;
+  std::vector<std::uint64_t> named;  // bit v + 32768: some change record's old is v
 };
 
 std::size_t slotOf(std::int16_t value) {
@@ -50,6 +51,9 @@ ChangeIndex indexChanges(const std::vector<ChangeState>& changes) {
   for (const ChangeState& c : changes) ++index.first[slotOf(c.oldNumber) + 1];
   for (std::size_t v = 1; v < index.first.size(); ++v) index.first[v] += index.first[v - 1];
   index.byOld.resize(changes.size());
+  index.named.assign(65536 / 64, 0);
+  for (const ChangeState& c : changes)
+    index.named[slotOf(c.oldNumber) / 64] |= std::uint64_t{1} << (slotOf(c.oldNumber) % 64);
   std::vector<std::int32_t> next(index.first.begin(), index.first.end() - 1);
   for (std::size_t k = 0; k < changes.size(); ++k)
     index.byOld[next[slotOf(changes[k].oldNumber)]++] = static_cast<std::int32_t>(k);
@@ -86,7 +90,8 @@ bool applyToRecord(Pass& pass, std::uint8_t* record,
   for (;;) {
     std::int32_t k = kNone;
     for (std::int16_t value : values) {
-      if (value == 0) continue;
+      std::size_t v = slotOf(value);
+      if (!((pass.index.named[v / 64] >> (v % 64)) & 1)) continue;
       std::int32_t candidate = nextChangeFor(pass.index, value, done);
       if (candidate < k) k = candidate;
     }

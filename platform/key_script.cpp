@@ -9,7 +9,7 @@
 namespace {
 
 struct NamedKey {
-  const char* name;
+  std::string_view name;
   KeyCode code;
 };
 
@@ -24,11 +24,15 @@ constexpr NamedKey kNamedKeys[] = {
     {"CTRL+RIGHT", 0x7400},
 };
 
-std::string upper(std::string_view word) {
-  std::string out(word);
-  for (char& c : out)
+// True when `word` is `name` (given in capitals) with letter case ignored.
+bool sameKeyName(std::string_view word, std::string_view name) {
+  if (word.size() != name.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
+    if (c != name[i]) return false;
+  }
+  return true;
 }
 
 bool parseNumber(const std::string& word, KeyCode& key) {
@@ -106,16 +110,16 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
     std::size_t start = i;
     while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '#')
       ++i;
-    std::string word = upper(text.substr(start, i - start));
+    std::string_view word = text.substr(start, i - start);
     KeyCode key = 0;
     bool known = false;
     for (const NamedKey& named : kNamedKeys)
-      if (word == named.name) {
+      if (sameKeyName(word, named.name)) {
         key = named.code;
         known = true;
         break;
       }
-    if (!known && !parseNumber(word, key)) {
+    if (!known && !parseNumber(std::string(word), key)) {
       error = "line " + std::to_string(line) + ": unknown key \"" +
               std::string(text.substr(start, i - start)) + "\"";
       return false;
