@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "driver/command_line.h"
@@ -33,6 +34,19 @@ int finish(int status) {
   logEndSnapshot();
   stopTerminal();
   return status;
+}
+
+// The failure report, then the way out with status 1; the text goes to stderr
+// after the terminal is given back, so that it does not land on the screen.
+int failureEnd(const ProgramConstants& program, const std::string& text) {
+  try {
+    showFailureReport(text);
+  } catch (const RunFailure&) {
+  } catch (const ProgramExit&) {
+  }
+  finish(1);
+  std::fprintf(stderr, "%s: %s\n", program.programName, text.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -85,14 +99,8 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   } catch (const ProgramExit& exit) {
     return finish(exit.status);
   } catch (const RunFailure& failure) {
-    try {
-      showFailureReport(failure.text);
-    } catch (const RunFailure&) {
-    } catch (const ProgramExit&) {
-    }
-    finish(1);
-    // After the terminal is given back, so that it does not land on the screen.
-    std::fprintf(stderr, "%s: %s\n", program.programName, failure.text.c_str());
-    return 1;
+    return failureEnd(program, failure.text);
+  } catch (const std::bad_alloc&) {
+    return failureEnd(program, "Out of memory");
   }
 }
