@@ -96,7 +96,10 @@ void workFileAlphabetize(NameTable& table) {
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords) * kWorkNameRecordLength);
   std::vector<SortKey> keys;
   std::vector<std::int32_t> order;
-  std::int32_t run = 0;  // records in the sorted run NAME2.XXX
+  std::int32_t run = 0;  // records in the sorted run
+  FileHandle merge[2];   // NAME2.XXX and NAME2.XXY, open for the whole phase
+  const char* mergeNames[2] = {fileNames::mergeRun, fileNames::mergeNext};
+  int runIn = 0;  // which of them holds the run
   for (std::int32_t s = 1; s <= n;) {
     std::int32_t e = s + kChunkRecords - 1 < n ? s + kChunkRecords - 1 : n;
     int m = e - s + 1;
@@ -116,18 +119,18 @@ void workFileAlphabetize(NameTable& table) {
       return &chunk[static_cast<std::size_t>(order[k] - 1) * kWorkNameRecordLength];
     };
     if (run == 0) {
-      FileHandle sorted;
-      openWorkFile(table, sorted, fileNames::mergeRun, OpenMode::createEmpty);
-      RecordWriter writer{&sorted, {}};
+      openWorkFile(table, merge[0], fileNames::mergeRun, OpenMode::createEmpty);
+      RecordWriter writer{&merge[0], {}};
       for (int k = 1; k <= m; ++k) putRecord(writer, chunkRecord(k));
       writeOut(writer);
-      closeFile(sorted);
     } else {
-      FileHandle sorted, next;
-      openWorkFile(table, sorted, fileNames::mergeRun, OpenMode::existing);
-      openWorkFile(table, next, fileNames::mergeNext, OpenMode::createEmpty);
-      RecordReader reader{&sorted, 1, run, {}};
-      RecordWriter writer{&next, {}};
+      // The run moves between the two merge files, each written over from
+      // its start: the new run is always longer than what the file held.
+      FileHandle& from = merge[runIn];
+      FileHandle& to = merge[1 - runIn];
+      if (!isOpen(to)) openWorkFile(table, to, mergeNames[1 - runIn], OpenMode::createEmpty);
+      RecordReader reader{&from, 1, run, {}};
+      RecordWriter writer{&to, {}};
       std::int32_t x = 1;  // next record of the run
       int c = 1;           // next entry of the chunk
       const std::uint8_t* runRecord = nextRecord(reader);
@@ -142,21 +145,20 @@ void workFileAlphabetize(NameTable& table) {
         }
       }
       writeOut(writer);
-      closeFile(sorted);
-      closeFile(next);
-      deleteFile(dataPath(table.directory, fileNames::mergeRun));
-      renameFile(dataPath(table.directory, fileNames::mergeNext),
-                 dataPath(table.directory, fileNames::mergeRun));
+      runIn = 1 - runIn;
     }
     gaugeBegin();
     gaugeStep(e, n);
     run += m;
     s = e + 1;
   }
+  closeFile(merge[0]);
+  closeFile(merge[1]);
   closeFile(table.workFile);
   deleteFile(dataPath(table.directory, fileNames::workNames));
-  renameFile(dataPath(table.directory, fileNames::mergeRun),
+  renameFile(dataPath(table.directory, mergeNames[runIn]),
              dataPath(table.directory, fileNames::workNames));
+  if (n > kChunkRecords) deleteFile(dataPath(table.directory, mergeNames[1 - runIn]));
   openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::existing);
 }
 
