@@ -2,6 +2,8 @@
 #include "names/name_order.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 std::string upperCased(std::string_view text) {
@@ -23,20 +25,33 @@ int compareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+
+// 8 bytes as a big-endian word, with a-z put into capitals eight bytes at a
+// time: a byte is a small letter when its low seven bits lie from 'a' to 'z'
+// and its high bit is clear.
+std::uint64_t foldedWord(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  const std::uint64_t low7 = word & (0x7F * kOnes);
+  const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
+  const std::uint64_t beyondZ = low7 + (0x80 - 'z' - 1) * kOnes;
+  const std::uint64_t small = atLeastA & ~beyondZ & ~word & (0x80 * kOnes);
+  return word - (small >> 2);  // 0x20 off each small letter's byte
+}
+
+}  // namespace
+
 SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length) {
-  std::uint8_t folded[24] = {};
-  if (length > sizeof folded) length = sizeof folded;
-  for (std::size_t i = 0; i < length; ++i) {
-    std::uint8_t c = bytes[i];
-    folded[i] = c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c;
-  }
-  std::uint64_t words[3];
-  for (int w = 0; w < 3; ++w) {
-    std::uint64_t word = 0;
-    for (int b = 0; b < 8; ++b) word = (word << 8) | folded[w * 8 + b];
-    words[w] = word;
-  }
-  return SortKey{words[0], words[1], words[2]};
+  std::uint8_t padded[24] = {};
+  // The work record's length is the common case: a copy of fixed size.
+  if (length == 23)
+    std::memcpy(padded, bytes, 23);
+  else
+    std::memcpy(padded, bytes, length < 24 ? length : 24);
+  return SortKey{foldedWord(padded), foldedWord(padded + 8), foldedWord(padded + 16)};
 }
 
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {

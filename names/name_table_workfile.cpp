@@ -18,18 +18,6 @@ void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode
   file.writeThrough = false;  // a work file of the run: writes are gathered
 }
 
-// True when the key of work record `a` (all 23 bytes with a-z put into
-// capitals) is greater than that of `b`.
-bool keyGreater(const std::uint8_t* a, const std::uint8_t* b) {
-  for (int i = 0; i < kWorkNameRecordLength; ++i) {
-    std::uint8_t x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<std::uint8_t>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<std::uint8_t>(y - 32);
-    if (x != y) return x > y;
-  }
-  return false;
-}
-
 // Sequential reading of work records block by block: records first..last.
 struct RecordReader {
   FileHandle* file;
@@ -134,14 +122,18 @@ void workFileAlphabetize(NameTable& table) {
       std::int32_t x = 1;  // next record of the run
       int c = 1;           // next entry of the chunk
       const std::uint8_t* runRecord = nextRecord(reader);
+      SortKey runKey = sortKeyOf(runRecord, kWorkNameRecordLength);
       for (std::int32_t out = 1; out <= run + m; ++out) {
-        bool takeChunk = x > run || (c <= m && keyGreater(runRecord, chunkRecord(c)));
+        bool takeChunk = x > run || (c <= m && keys[order[c]] < runKey);
         if (takeChunk) {
           putRecord(writer, chunkRecord(c));
           ++c;
         } else {
           putRecord(writer, runRecord);
-          if (++x <= run) runRecord = nextRecord(reader);
+          if (++x <= run) {
+            runRecord = nextRecord(reader);
+            runKey = sortKeyOf(runRecord, kWorkNameRecordLength);
+          }
         }
       }
       writeOut(writer);
