@@ -47,8 +47,8 @@ void gaugeStepHalves(int twiceI, int n) {
     bar = 50 * static_cast<std::int64_t>(twiceI) / twiceTotal;
   }
   const ConsoleState& screen = consoleState();
-  bool afterScale = screen.revision == scaleRevision ||
-                    (last.scaleShown && screen.revision == last.revision);
+  bool afterScale =
+      screen.revision == scaleRevision || (last.scaleShown && screen.revision == last.revision);
   if (percent == last.percent && bar == last.bar && screen.foreground == last.foreground &&
       screen.background == last.background && screen.revision == last.revision) {
     terminalTick();

@@ -35,7 +35,9 @@ void markStep(const char* title) {
 
 }  // namespace
 
-const PhaseTimes& lastPhaseTimes() { return times; }
+const PhaseTimes& lastPhaseTimes() {
+  return times;
+}
 
 void showPhase(const char* title) {
   markStep(title);

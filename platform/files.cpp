@@ -16,7 +16,6 @@
 
 namespace {
 
-
 std::int64_t operations = 0;
 std::int64_t faultAt = 0;
 bool faultCrashes = false;

@@ -3,6 +3,10 @@
 
 #include <utility>
 
-void failRun(std::string text) { throw RunFailure{std::move(text)}; }
+void failRun(std::string text) {
+  throw RunFailure{std::move(text)};
+}
 
-void exitProgram(int status) { throw ProgramExit{status}; }
+void exitProgram(int status) {
+  throw ProgramExit{status};
+}

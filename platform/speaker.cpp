@@ -18,8 +18,12 @@ void soundBell() {
   if (terminalActive()) terminalBell();
 }
 
-int bellCount() { return bells; }
-int toneCount() { return tones; }
+int bellCount() {
+  return bells;
+}
+int toneCount() {
+  return tones;
+}
 
 void resetSpeaker() {
   bells = 0;

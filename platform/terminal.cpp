@@ -4,8 +4,6 @@
 // the shell; see terminal.h.
 #include "platform/terminal.h"
 
-#include "platform/run_end.h"
-
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "platform/codepage437.h"
 #include "platform/console.h"
 #include "platform/key_sequences.h"
+#include "platform/run_end.h"
 #include "platform/signals.h"
 #include "platform/terminal_glyphs.h"
 

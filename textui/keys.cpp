@@ -1,7 +1,9 @@
 // The two key readers; see keys.h.
 #include "textui/keys.h"
 
-KeyCode pollKey() { return takeKey(false); }
+KeyCode pollKey() {
+  return takeKey(false);
+}
 
 KeyCode waitKey() {
   for (;;) {

@@ -13,9 +13,11 @@
 namespace {
 
 void writeFixture(const std::string& dir) {
-  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown", "ADAMS"});
+  writeNameFile(dir,
+                std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown", "ADAMS"});
   std::vector<IndividualRecord> people(5, blankIndividual());
-  for (int i = 0; i < 5; ++i) people[static_cast<std::size_t>(i)].nameRefs[0] = static_cast<std::int16_t>(i % 6 + 1);
+  for (int i = 0; i < 5; ++i)
+    people[static_cast<std::size_t>(i)].nameRefs[0] = static_cast<std::int16_t>(i % 6 + 1);
   people[1].groups[2].refs[1] = 3;
   people[3].shortGroups[1].ref = 4;
   writeIndividuals(dir, people);
@@ -27,8 +29,9 @@ void writeFixture(const std::string& dir) {
 
 // Sorted: Adams Brown Jones Jones Smith Smyth. Delete Brown, merge Smyth into
 // Smith, delete the second Jones twice.
-const char* kKeys = "F1 Down Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter "
-                    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc";
+const char* kKeys =
+    "F1 Down Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter "
+    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc";
 
 struct Files {
   Bytes names, people, marriages;
@@ -50,11 +53,14 @@ bool recordsOldOrNew(const Bytes& now, const Bytes& before, const Bytes& after, 
   return true;
 }
 
-void expectOldOrNew(const Files& now, const Files& before, const Files& after, const std::string& where) {
+void expectOldOrNew(const Files& now, const Files& before, const Files& after,
+                    const std::string& where) {
   bool oldNames = now.names == before.names;
   EXPECT_TRUE(oldNames || now.names == after.names) << where << ": NAME2.DAT is neither";
-  EXPECT_TRUE(recordsOldOrNew(now.people, before.people, after.people, kIndividualRecordLength)) << where;
-  EXPECT_TRUE(recordsOldOrNew(now.marriages, before.marriages, after.marriages, kMarriageRecordLength))
+  EXPECT_TRUE(recordsOldOrNew(now.people, before.people, after.people, kIndividualRecordLength))
+      << where;
+  EXPECT_TRUE(
+      recordsOldOrNew(now.marriages, before.marriages, after.marriages, kMarriageRecordLength))
       << where;
   if (!oldNames) {
     EXPECT_EQ(now.people, after.people) << where << ": new names beside old individuals";
