@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // `text` with a-z put into capitals; every other byte unchanged.
@@ -37,15 +38,17 @@ SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length);
 template <typename Key>
 std::vector<std::int32_t> ranksOf(const std::vector<Key>& keys) {
   std::size_t m = keys.empty() ? 0 : keys.size() - 1;
-  std::vector<std::int32_t> byKey(m);
-  for (std::size_t k = 0; k < m; ++k) byKey[k] = static_cast<std::int32_t>(k + 1);
+  // Sorting the keys with their entry numbers side by side keeps the sort in
+  // one contiguous array.
+  std::vector<std::pair<Key, std::int32_t>> byKey(m);
+  for (std::size_t k = 0; k < m; ++k) byKey[k] = {keys[k + 1], static_cast<std::int32_t>(k + 1)};
   std::sort(byKey.begin(), byKey.end(),
-            [&](std::int32_t a, std::int32_t b) { return keys[a] < keys[b]; });
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::int32_t> ranks(m + 1, 0);
   std::int32_t rank = 0;
   for (std::size_t k = 0; k < m; ++k) {
-    if (k == 0 || keys[byKey[k - 1]] < keys[byKey[k]]) ++rank;
-    ranks[byKey[k]] = rank;
+    if (k == 0 || byKey[k - 1].first < byKey[k].first) ++rank;
+    ranks[static_cast<std::size_t>(byKey[k].second)] = rank;
   }
   return ranks;
 }
