@@ -145,12 +145,7 @@ void endPass(FileHandle& file, bool wrote) {
 
 // Draws what the literal routine's last marriage pass leaves on the screen.
 void drawLastPass(const LastPass& last, std::int16_t marriageCount) {
-  setColours(7, 0);
-  placeCursor(25, 1);
-  writeText(std::string(75, ' '));
-  placeCursor(23, 1);
-  writeText("Checking MARR2.DAT    ");
-  gaugeBegin();
+  showChangePass(true);
   if (marriageCount == 0) return;
   std::int32_t step = last.stopped ? last.stopStep : marriageCount;
   if (step >= 2) setColours(7, 1);
@@ -178,12 +173,7 @@ void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
   pass.index = indexChanges(pass.changes);
 
   // Progress while the files are walked; the end state is drawn after.
-  setColours(7, 0);
-  placeCursor(25, 1);
-  writeText(std::string(79, ' '));
-  placeCursor(23, 1);
-  writeText("Checking INDIVD2.DAT");
-  gaugeBegin();
+  showChangePass(false);
   std::uint8_t record[kIndividualRecordLength];
   bool wroteIndividuals = false, wroteMarriages = false;
   for (std::int32_t i = 1; i <= individualCount && pass.active > 0; ++i) {

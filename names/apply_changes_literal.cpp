@@ -6,6 +6,16 @@
 #include "names/apply_changes.h"
 #include "platform/console.h"
 
+void showChangePass(bool marriages) {
+  setColours(7, 0);
+  placeCursor(25, 1);
+  // The marriage text's four trailing blanks cover the end of the longer one.
+  writeText(std::string(marriages ? 75 : 79, ' '));
+  placeCursor(23, 1);
+  writeText(marriages ? "Checking MARR2.DAT    " : "Checking INDIVD2.DAT");
+  gaugeBegin();
+}
+
 void applyChangesLiteral(ChangeList& changes, NameTable& table, DataFileSet& files,
                          std::int16_t individualCount, std::int16_t marriageCount) {
   IndividualRecord individual;
@@ -19,12 +29,7 @@ void applyChangesLiteral(ChangeList& changes, NameTable& table, DataFileSet& fil
     std::int32_t expected = turnBackCount(table, change.source);
     std::int32_t found = 0;
 
-    setColours(7, 0);
-    placeCursor(25, 1);
-    writeText(std::string(79, ' '));
-    placeCursor(23, 1);
-    writeText("Checking INDIVD2.DAT");
-    gaugeBegin();
+    showChangePass(false);
     for (std::int32_t i = 1; i <= individualCount; ++i) {
       gaugeStep(i, individualCount);
       if (found == expected) break;
@@ -41,12 +46,7 @@ void applyChangesLiteral(ChangeList& changes, NameTable& table, DataFileSet& fil
       if (changed) writeIndividual(files, static_cast<std::int16_t>(i), individual);
     }
 
-    setColours(7, 0);
-    placeCursor(25, 1);
-    writeText(std::string(75, ' '));
-    placeCursor(23, 1);
-    writeText("Checking MARR2.DAT    ");
-    gaugeBegin();
+    showChangePass(true);
     for (std::int32_t m = 1; m <= marriageCount; ++m) {
       gaugeStep(m, marriageCount);
       if (found == expected) break;

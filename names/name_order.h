@@ -10,9 +10,6 @@
 #include <utility>
 #include <vector>
 
-// `text` with a-z put into capitals; every other byte unchanged.
-std::string upperCased(std::string_view text);
-
 // Below 0, 0 or above 0 as `a` sorts before, with or after `b`, case ignored.
 int compareNames(std::string_view a, std::string_view b);
 

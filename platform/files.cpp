@@ -361,14 +361,6 @@ void deleteFile(std::string_view dosPath) {
   if (::unlink(host.c_str()) != 0) failErrno(errno);
 }
 
-void deleteFileIfPresent(std::string_view dosPath) {
-  if (fileExists(dosPath)) deleteFile(dosPath);
-}
-
-bool fileExists(std::string_view dosPath) {
-  return exists(hostPathOf(dosPath));
-}
-
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable) {
   countOperation(Op::rename);
   std::string from = hostPathOf(fromDosPath);

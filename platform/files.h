@@ -76,11 +76,6 @@ void closeFileQuietly(FileHandle& file);
 // Deletes a file; a missing file ends the run with "File not found".
 void deleteFile(std::string_view dosPath);
 
-// Deletes a file when it exists.
-void deleteFileIfPresent(std::string_view dosPath);
-
-bool fileExists(std::string_view dosPath);
-
 // Renames `fromDosPath` to `toDosPath` in the same directory, replacing the
 // target in one step when it exists. With `durable`, the directory is flushed
 // to disk afterwards, so that the rename survives a crash.

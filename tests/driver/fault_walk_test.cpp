@@ -68,16 +68,28 @@ void expectOldOrNew(const Files& now, const Files& before, const Files& after,
   }
 }
 
+// A run without faults: the files before and after, and how many file
+// operations it made.
+struct Reference {
+  Files before, after;
+  std::int64_t operations;
+};
+
+Reference referenceRun(const ProgramConstants& program) {
+  std::string dir = scratchDir();
+  writeFixture(dir);
+  Reference reference{filesOf(dir), {}, 0};
+  std::int64_t start = fileOperationCount();
+  EXPECT_EQ(runInProcess(program, dir, kKeys), 0);
+  reference.operations = fileOperationCount() - start;
+  reference.after = filesOf(dir);
+  return reference;
+}
+
 class FaultWalk : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(FaultWalk, EveryFailingOperationLeavesOldOrNewFiles) {
-  std::string reference = scratchDir();
-  writeFixture(reference);
-  Files before = filesOf(reference);
-  std::int64_t start = fileOperationCount();
-  ASSERT_EQ(runInProcess(*GetParam(), reference, kKeys), 0);
-  std::int64_t operations = fileOperationCount() - start;
-  Files after = filesOf(reference);
+  const auto [before, after, operations] = referenceRun(*GetParam());
   ASSERT_NE(after.people, before.people) << "the decisions change individuals";
   ASSERT_GT(operations, 20);
   for (std::int64_t n = 1; n <= operations; ++n) {
@@ -89,13 +101,8 @@ TEST_P(FaultWalk, EveryFailingOperationLeavesOldOrNewFiles) {
 }
 
 TEST_P(FaultWalk, ACrashAtAnyOperationLeavesOldOrNewFiles) {
-  std::string reference = scratchDir();
-  writeFixture(reference);
-  Files before = filesOf(reference);
-  std::int64_t start = fileOperationCount();
-  ASSERT_EQ(runInProcess(*GetParam(), reference, kKeys), 0);
-  std::int64_t operations = fileOperationCount() - start;
-  Files after = filesOf(reference);
+  const auto [before, after, operations] = referenceRun(*GetParam());
+  ASSERT_GT(operations, 20);
   for (std::int64_t n = 1; n <= operations; ++n) {
     std::string dir = scratchDir();
     writeFixture(dir);

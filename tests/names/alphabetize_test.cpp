@@ -270,12 +270,13 @@ TEST(AlphabetizeEqualNamesTest, DiskOrdersByTheNumberBytesLowFirst) {
   std::vector<Item> sorted = itemsOf(table);
   std::vector<std::int16_t> order;
   for (const Item& item : sorted)
-    if (upperCased(item.name) == "SMITH") order.push_back(item.number);
+    if (sortmodel::upperKey(item.name) == "SMITH") order.push_back(item.number);
   EXPECT_EQ(order, (std::vector<std::int16_t>{256, 1, 2, 65, 98, 67}));
   auto first = std::find_if(sorted.begin(), sorted.end(),
                             [](const Item& item) { return item.number == 256; });
   ASSERT_LE(first + 6, sorted.end());
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(upperCased((first + i)->name), "SMITH") << "adjacent";
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(sortmodel::upperKey((first + i)->name), "SMITH") << "adjacent";
   EXPECT_EQ(first->name, "Smith") << "each entry keeps its own spelling";
   EXPECT_EQ((first + 1)->name, "SMITH");
   EXPECT_EQ((first + 2)->name, "smith");
@@ -295,7 +296,7 @@ TEST(AlphabetizeEqualNamesTest, MemoryKeepsTheOrderItsShellSortLeaves) {
   EXPECT_EQ(firstDifference(sorted, modelOrder(kMemProgram, before)), "");
   std::vector<std::int16_t> order;
   for (const Item& item : sorted)
-    if (upperCased(item.name) == "SMITH") order.push_back(item.number);
+    if (sortmodel::upperKey(item.name) == "SMITH") order.push_back(item.number);
   EXPECT_EQ(order.size(), 7u);
 }
 

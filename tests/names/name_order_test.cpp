@@ -64,16 +64,21 @@ const CompareCase kCompareCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompareNamesTest, testing::ValuesIn(kCompareCases));
 
-TEST(UpperCasedTest, ChangesOnlySmallLetters) {
-  std::string all;
-  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  std::string upper = upperCased(all);
-  ASSERT_EQ(upper.size(), 256u);
-  for (int b = 0; b < 256; ++b) {
-    unsigned char expected =
-        b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : static_cast<unsigned char>(b);
-    EXPECT_EQ(static_cast<unsigned char>(upper[static_cast<std::size_t>(b)]), expected)
-        << "byte " << b;
+TEST(SortKeyFoldingTest, ChangesOnlySmallLetters) {
+  // Every byte in every one of the 24 places of a key.
+  for (int place = 0; place < 24; ++place) {
+    for (int b = 0; b < 256; ++b) {
+      std::uint8_t bytes[24] = {};
+      bytes[place] = static_cast<std::uint8_t>(b);
+      SortKey key = sortKeyOf(bytes, 24);
+      std::uint64_t words[3] = {key.high, key.middle, key.low};
+      unsigned expected =
+          b >= 'a' && b <= 'z' ? static_cast<unsigned>(b - 32) : static_cast<unsigned>(b);
+      std::uint64_t word = words[place / 8];
+      EXPECT_EQ((word >> (8 * (7 - place % 8))) & 0xFF, expected)
+          << "byte " << b << " at " << place;
+      EXPECT_EQ(word & ~(std::uint64_t{0xFF} << (8 * (7 - place % 8))), 0u) << "byte " << b;
+    }
   }
 }
 
@@ -117,7 +122,7 @@ std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>> bothOrders(
     const std::vector<std::string>& names) {
   int m = static_cast<int>(names.size());
   std::vector<std::string> keys(1);
-  for (const std::string& name : names) keys.push_back(upperCased(name));
+  for (const std::string& name : names) keys.push_back(sortmodel::upperKey(name));
   std::vector<std::int32_t> ranks = ranksOf(keys);
   std::vector<std::int32_t> order(static_cast<std::size_t>(m) + 1);
   std::iota(order.begin(), order.end(), 0);

@@ -290,7 +290,6 @@ TEST_F(FilesTest, DeleteAndRenameFindTheirFilesWhateverTheCase) {
   deleteFile(dir + "CHANGES.LST");
   EXPECT_FALSE(pathExists(dir + "changes.lst"));
   EXPECT_EQ(FAILURE_TEXT(deleteFile(dir + "CHANGES.LST")), "File not found");
-  deleteFileIfPresent(dir + "CHANGES.LST");
 
   writeFileBytes(dir + "name2.dat", Bytes{1});
   writeFileBytes(dir + "NAME2.NEW", Bytes{2, 2});

@@ -19,14 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tmux_common.bash
 source "$here/tmux_common.bash"
 
-if (($# != 3)); then
-  echo "usage: $0 MEM_EXE DISK_EXE SAMPLEDB_EXE" >&2
-  exit 1
-fi
-MEM_EXE=$(realpath "$1")
-DISK_EXE=$(realpath "$2")
-SAMPLEDB_EXE=$(realpath "$3")
-
+take_programs "$@"
 require_tmux
 make_scratch
 

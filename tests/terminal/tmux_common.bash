@@ -17,6 +17,17 @@ fail() {
 }
 
 # Skips (exit 77) when tmux is missing.
+# Sets MEM_EXE, DISK_EXE and SAMPLEDB_EXE from a script's three arguments.
+take_programs() {
+  if (($# != 3)); then
+    echo "usage: $0 MEM_EXE DISK_EXE SAMPLEDB_EXE" >&2
+    exit 1
+  fi
+  MEM_EXE=$(realpath "$1")
+  DISK_EXE=$(realpath "$2")
+  SAMPLEDB_EXE=$(realpath "$3")
+}
+
 require_tmux() {
   if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed" >&2
