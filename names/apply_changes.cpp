@@ -176,10 +176,11 @@ void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
   showChangePass(false);
   std::uint8_t record[kIndividualRecordLength];
   bool wroteIndividuals = false, wroteMarriages = false;
-  for (std::int32_t i = 1; i <= individualCount && pass.active > 0; ++i) {
-    if ((i & 1023) == 0) gaugeStep(i, individualCount);
+  if (individualCount > 0 && pass.active > 0)
     openForPass(files.individuals, files.directory, fileNames::individuals,
                 kIndividualRecordLength);
+  for (std::int32_t i = 1; i <= individualCount && pass.active > 0; ++i) {
+    if ((i & 1023) == 0) gaugeStep(i, individualCount);
     readRecord(files.individuals, i + 1, record);
     if (record[kIndividualStatusOffset] == 'D') continue;
     if (applyToRecord(pass, record, kIndividualSlotOffsets)) {
@@ -190,9 +191,10 @@ void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
 
   LastPass last;
   std::int32_t m = 1;
+  if (marriageCount > 0 && pass.active > 0)
+    openForPass(files.marriages, files.directory, fileNames::marriages, kMarriageRecordLength);
   for (; m <= marriageCount && pass.active > 0; ++m) {
     noteLastPass(pass, last, m);
-    openForPass(files.marriages, files.directory, fileNames::marriages, kMarriageRecordLength);
     readRecord(files.marriages, m + 1, record);
     if (record[kMarriageStatusOffset] == 'D') continue;
     if (applyToRecord(pass, record, kMarriageSlotOffsets)) {
