@@ -13,6 +13,7 @@
 #include "names/tree_links.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/run_end.h"
 #include "platform/speaker.h"
 #include "review/review_screen.h"
 #include "textui/title_screen.h"
@@ -69,13 +70,30 @@ struct Run {
 
 }  // namespace
 
-void runPhases(const ProgramConstants& program, const std::string& directory) {
+namespace {
+
+// The database files are worked on where they stand: one that is a symbolic
+// link is refused before anything is read.
+void refuseLinkedDataFiles(const std::string& directory) {
+  for (const char* name : {fileNames::names, fileNames::individuals, fileNames::marriages}) {
+    if (isSymbolicLinkFile(dataPath(directory, name)))
+      failRun(std::string(name) + " is a symbolic link: name the folder that holds the file",
+              hostPathOf(dataPath(directory, name)));
+  }
+}
+
+}  // namespace
+
+void runPhases(const ProgramConstants& program, const std::string& directory,
+               const std::string& written) {
   times = PhaseTimes{};
   Run run;
   run.files.directory = directory;
   std::int16_t individualCount = 0, marriageCount = 0;
 
   showPhase("Gathering information");
+  settleDataDirectory(directory, written);
+  refuseLinkedDataFiles(directory);
   if (program.headersBeforeNames) {
     individualCount = readHeaderCount(directory, fileNames::individuals).count;
     marriageCount = readHeaderCount(directory, fileNames::marriages).count;

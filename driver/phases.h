@@ -6,10 +6,13 @@
 
 #include "names/program_constants.h"
 
-// Runs every phase on the database in `directory` (ending in "\") and puts
-// the new name file in place of NAME2.DAT. A failed file operation ends the
-// run (RunFailure) and leaves the files as they are at that moment.
-void runPhases(const ProgramConstants& program, const std::string& directory);
+// Runs every phase on the database in `directory` (ending in "\"; its folder
+// looked up by the spelling `written`) and puts the new name file in place of
+// NAME2.DAT. A failed file operation ends the run (RunFailure) and leaves the
+// files as they are at that moment. The folder stays locked against other
+// runs until releaseDataDirectory.
+void runPhases(const ProgramConstants& program, const std::string& directory,
+               const std::string& written);
 
 // Redraws the title screen and shows `title` in the one-line phase window.
 void showPhase(const char* title);

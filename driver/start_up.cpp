@@ -19,8 +19,9 @@ bool acceptWarning() {
   return false;
 }
 
-std::string settleDirectory(const ProgramConstants& program, const std::string& tailDirectory) {
-  if (!tailDirectory.empty()) return tailDirectory;
+SettledDirectory settleDirectory(const ProgramConstants& program, const std::string& tail) {
+  std::string tailDirectory = directoryOfTail(tail);
+  if (!tailDirectory.empty()) return {tailDirectory, writtenDirectoryOfTail(tail)};
   TextWindow menu{2,  2, 15, static_cast<std::int16_t>(program.menuLeft), 14, 7, 0, 7, 15, 0, 14, 7,
                   14, 7, 0};
   const std::vector<std::string> lines = {
@@ -52,5 +53,6 @@ std::string settleDirectory(const ProgramConstants& program, const std::string& 
       break;
   }
   drawTitleScreen();
-  return withFinalBackslash(directory);
+  directory = withFinalBackslash(directory);
+  return {directory, directory};
 }

@@ -23,6 +23,13 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   try {
     readBytes(names, 0, kHeaderBytes, table.header.bytes);
     table.header.count = headerCountOf(table.header.bytes, fileNames::names);
+    // Names past the count would be lost with the rewritten file: a count
+    // too small is refused. A part of a record at the end is no name.
+    std::int64_t whole = fileLength(names) / kNameRecordLength - 1;
+    if (whole > table.header.count)
+      failRun(std::string(fileNames::names) + " holds more names than its header counts",
+              std::to_string(whole) + " names, the header counts " +
+                  std::to_string(table.header.count));
   } catch (const RunFailure&) {
     closeFileQuietly(names);
     throw;

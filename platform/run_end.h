@@ -9,6 +9,7 @@
 // system", waits for a key and exits with status 1.
 struct RunFailure {
   std::string text;
+  std::string detail;  // more for stderr, such as the entries a path matched; may be empty
 };
 
 // Thrown by exitProgram: the entry closes the files and exits with `status`
@@ -17,8 +18,9 @@ struct ProgramExit {
   int status;
 };
 
-// Ends the run with the failure report showing `text`. Never returns.
-[[noreturn]] void failRun(std::string text);
+// Ends the run with the failure report showing `text`; `detail` goes only to
+// stderr. Never returns.
+[[noreturn]] void failRun(std::string text, std::string detail = {});
 
 // Ends the program at once with `status`. Never returns.
 [[noreturn]] void exitProgram(int status);
