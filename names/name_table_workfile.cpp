@@ -5,9 +5,9 @@
 #include <array>
 #include <cstring>
 
-#include "driver/gauge.h"
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
+#include "textui/gauge.h"
 
 namespace {
 
