@@ -60,6 +60,10 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
 void readRecord(FileHandle& file, std::int32_t recordNumber, std::uint8_t* out);
 void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t* bytes);
 
+// Cuts the file to its first `length` bytes, gathered writes included; a file
+// no longer than that stays as it is.
+void cutFile(FileHandle& file, std::int64_t length);
+
 // The file's length in bytes, counting gathered writes.
 std::int64_t fileLength(FileHandle& file);
 

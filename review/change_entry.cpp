@@ -71,7 +71,7 @@ void drawChangeBox(const NameTable& table, const NameEntry& entry) {
 
 }  // namespace
 
-void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
+Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
   const NameEntry entry = fetchEntry(table, position);
   drawChangeBox(table, entry);
   std::int16_t target = 0;
@@ -82,23 +82,21 @@ void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyC
   } else if (key == keys::enter) {
     std::string text;
     editLine(text, kMaxNameLength);
-    if (text.empty()) return;
+    if (text.empty()) return Decision{};
     const int order = compareNames(text, entry.name);
-    if (order == 0) {
-      renameEntry(table, position, text);
-      return;
-    }
-    const std::int16_t match = scanForName(table, text, position, order > 0);
+    const std::int16_t match = order == 0 ? 0 : scanForName(table, text, position, order > 0);
     if (match == 0) {
       renameEntry(table, position, text);
-      return;
+      if (text == entry.name) return Decision{};
+      return Decision{DecisionKind::textInPlace, 0, position, entry.name};
     }
     target = fetchEntry(table, match).number;
   } else {
-    return;
+    return Decision{};
   }
   appendChange(changes, changeSourceOf(table, position), target);
   turnCountSign(table, position);
+  return Decision{DecisionKind::records, 1, 0, {}};
 }
 
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,
