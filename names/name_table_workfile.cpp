@@ -15,7 +15,6 @@ constexpr int kChunkRecords = 1000;
 
 void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode mode) {
   openFile(file, dataPath(table.directory, name), kWorkNameRecordLength, mode);
-  file.writeThrough = false;  // a work file of the run: writes are gathered
 }
 
 // Sequential reading of work records block by block: records first..last.
@@ -151,7 +150,7 @@ void workFileAlphabetize(NameTable& table) {
   renameFile(dataPath(table.directory, mergeNames[runIn]),
              dataPath(table.directory, fileNames::workNames));
   if (n > kChunkRecords) deleteFile(dataPath(table.directory, mergeNames[1 - runIn]));
-  openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::existing);
+  openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::existingWork);
 }
 
 NameEntry workFileFetch(NameTable& table, std::int16_t p) {

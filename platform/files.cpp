@@ -154,19 +154,20 @@ std::int64_t windowEnd(const FileHandle& file) {
 
 void writeOutWindow(FileHandle& file) {
   if (file.dirtyTo > file.dirtyFrom) {
-    writeAll(file.fd, file.dirtyFrom, file.window.data() + (file.dirtyFrom - file.windowStart),
+    writeAll(file.descriptor.fd, file.dirtyFrom,
+             file.window.data() + (file.dirtyFrom - file.windowStart),
              static_cast<std::size_t>(file.dirtyTo - file.dirtyFrom));
   }
   file.dirtyFrom = file.dirtyTo = 0;
 }
 
 void requireOpen(const FileHandle& file) {
-  if (file.fd < 0) failRun("Bad file number");
+  if (file.descriptor.fd < 0) failRun("Bad file number");
 }
 
 std::int64_t diskLength(const FileHandle& file) {
   struct stat info;
-  if (fstat(file.fd, &info) != 0) failErrno(errno);
+  if (fstat(file.descriptor.fd, &info) != 0) failErrno(errno);
   return info.st_size;
 }
 
@@ -245,6 +246,23 @@ std::string hostPathOf(std::string_view dosPath) {
   return found.empty() ? join(cachedHost, name) : found;
 }
 
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd(other.fd) {
+  other.fd = -1;
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (fd >= 0) ::close(fd);
+}
+
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
   countOperation(Op::open);
   std::string host = hostPathOf(dosPath);
@@ -253,15 +271,15 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   int fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) failErrno(errno);
   file = FileHandle{};
-  file.fd = fd;
+  file.descriptor = FileDescriptor(fd);
   file.dosPath = dosPath;
   file.hostPath = host;
   file.recordLength = recordLength;
-  file.writeThrough = mode != OpenMode::createEmpty;
+  file.writeThrough = mode == OpenMode::existing;
 }
 
 bool isOpen(const FileHandle& file) {
-  return file.fd >= 0;
+  return file.descriptor.fd >= 0;
 }
 
 void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
@@ -271,7 +289,7 @@ void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::ui
   if (offset < file.windowStart || end > windowEnd(file)) {
     writeOutWindow(file);
     file.window.resize(std::max(file.windowBytes, count));
-    std::size_t got = readUpTo(file.fd, offset, file.window.data(), file.window.size());
+    std::size_t got = readUpTo(file.descriptor.fd, offset, file.window.data(), file.window.size());
     file.window.resize(got);
     file.windowStart = offset;
     if (got < count) failRun("Input past end of file");
@@ -285,7 +303,7 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (file.writeThrough) {
-    writeAll(file.fd, offset, bytes, count);
+    writeAll(file.descriptor.fd, offset, bytes, count);
     std::int64_t from = std::max(offset, file.windowStart), to = std::min(end, windowEnd(file));
     if (from < to)
       std::memcpy(file.window.data() + (from - file.windowStart), bytes + (from - offset),
@@ -304,7 +322,7 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
     std::int64_t oldEnd = windowEnd(file);
     file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
     if (offset > oldEnd)
-      readUpTo(file.fd, oldEnd, file.window.data() + (oldEnd - file.windowStart),
+      readUpTo(file.descriptor.fd, oldEnd, file.window.data() + (oldEnd - file.windowStart),
                static_cast<std::size_t>(offset - oldEnd));
   }
   std::memcpy(file.window.data() + (offset - file.windowStart), bytes, count);
@@ -338,21 +356,26 @@ void flushFile(FileHandle& file) {
   countOperation(Op::flush);
   requireOpen(file);
   writeOutWindow(file);
-  if (fsync(file.fd) != 0) failErrno(errno);
+  if (fsync(file.descriptor.fd) != 0) failErrno(errno);
 }
 
 void closeFile(FileHandle& file) {
-  if (file.fd < 0) return;
+  if (file.descriptor.fd < 0) return;
   countOperation(Op::close);
   writeOutWindow(file);
-  int fd = file.fd;
+  int fd = file.descriptor.fd;
+  file.descriptor.fd = -1;
   file = FileHandle{};
   if (::close(fd) != 0) failErrno(errno);
 }
 
-void closeFileQuietly(FileHandle& file) {
-  if (file.fd >= 0) ::close(file.fd);
-  file = FileHandle{};
+void gatherWrites(FileHandle& file, bool gather) {
+  if (!gather) writeOutWindow(file);
+  file.writeThrough = !gather;
+}
+
+void setWindowBytes(FileHandle& file, std::size_t bytes) {
+  file.windowBytes = bytes;
 }
 
 void deleteFile(std::string_view dosPath) {

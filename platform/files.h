@@ -6,9 +6,11 @@
 // case-insensitively against what exists (an exact match first).
 //
 // A file is read and written by byte offset or by record number (from 1) with
-// a fixed record length. Reads come through a block cache; writes to files the
-// run created are gathered and written in blocks, while writes to the database
-// files go to the file at once.
+// a fixed record length. Reads come through a block window. Writes to the
+// run's work files are gathered and written in blocks; writes to the database
+// files go to the file at once, but while the change application walks a
+// file (gatherWrites) they are gathered too. A handle owns its descriptor and
+// gives it back when it goes, without writing what is gathered.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +19,25 @@
 #include <vector>
 
 enum class OpenMode {
-  existing,     // the file must exist: "File not found" otherwise
-  createEmpty,  // created when missing, emptied when present (work files)
+  existing,      // the file must exist ("File not found" otherwise); writes go out at once
+  existingWork,  // the same, but writes are gathered (a work file opened again)
+  createEmpty,   // created when missing, emptied when present; writes are gathered
 };
 
-struct FileHandle {
+// An open descriptor, closed without a check when it goes: move-only.
+struct FileDescriptor {
   int fd = -1;
+  FileDescriptor() = default;
+  explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  ~FileDescriptor();
+};
+
+// One open file. Move-only; a handle that goes while open gives its descriptor
+// back quietly, dropping what is gathered (closeFile writes it out).
+struct FileHandle {
+  FileDescriptor descriptor;
   std::string dosPath;
   std::string hostPath;
   int recordLength = 1;
@@ -69,9 +84,13 @@ void flushFile(FileHandle& file);
 // Writes out what is gathered and closes the file; nothing when not open.
 void closeFile(FileHandle& file);
 
-// Gives the descriptor back without writing what is gathered and without
-// failing: for handles left behind by a failure.
-void closeFileQuietly(FileHandle& file);
+// From now on gathers the file's writes (`gather` true), or writes out what
+// is gathered and sends the later writes to the file at once (false).
+void gatherWrites(FileHandle& file, bool gather);
+
+// Lets the file's window reach `bytes` (64 KiB unless set): for a file that
+// is written all over and gathered whole.
+void setWindowBytes(FileHandle& file, std::size_t bytes);
 
 // Deletes a file; a missing file ends the run with "File not found".
 void deleteFile(std::string_view dosPath);
