@@ -3,6 +3,7 @@
 // crash mode.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <random>
+#include <utility>
 
 #include "platform/run_end.h"
 #include "tests/test_support.h"
@@ -239,6 +241,70 @@ TEST_F(FilesTest, DatabaseFileWritesAreOnDiskAtOnce) {
   EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT").size(), 92u * 5);
   readRecord(file, 5, got.data());
   EXPECT_EQ(got, recordBytes(5, 92));
+}
+
+TEST_F(FilesTest, ADatabaseFileGathersWritesOnlyWhileAskedTo) {
+  Bytes image(92 * 4, 0x55);
+  writeFileBytes(dir + "INDIV2.DAT", image);
+  openFile(file, dir + "INDIV2.DAT", 92, OpenMode::existing);
+  gatherWrites(file, true);
+  writeRecord(file, 2, recordBytes(2, 92).data());
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), image);
+  // Ending the gathering writes out what was gathered.
+  gatherWrites(file, false);
+  std::copy_n(recordBytes(2, 92).begin(), 92, image.begin() + 92);
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), image);
+  writeRecord(file, 4, recordBytes(4, 92).data());
+  std::copy_n(recordBytes(4, 92).begin(), 92, image.begin() + 276);
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), image);
+}
+
+TEST_F(FilesTest, AWorkFileOpenedAgainKeepsItsRecordsAndGathersWrites) {
+  Bytes image(21 * 3, 0x41);
+  writeFileBytes(dir + "NAME2.NEW", image);
+  openFile(file, dir + "NAME2.NEW", 21, OpenMode::existingWork);
+  writeRecord(file, 1, recordBytes(1, 21).data());
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), image);
+  closeFile(file);
+  std::copy_n(recordBytes(1, 21).begin(), 21, image.begin());
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), image);
+  EXPECT_EQ(FAILURE_TEXT(openFile(file, dir + "MISSING.NEW", 21, OpenMode::existingWork)),
+            "File not found");
+}
+
+// The descriptors open in this process.
+int openDescriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 1024; ++fd)
+    if (fcntl(fd, F_GETFD) != -1) ++count;
+  return count;
+}
+
+TEST_F(FilesTest, AHandleGivesItsDescriptorBackWhenItGoesAndDropsWhatIsGathered) {
+  int before = openDescriptors();
+  {
+    FileHandle work;
+    openFile(work, dir + "NAME2.XXX", 21, OpenMode::createEmpty);
+    writeRecord(work, 1, recordBytes(1, 21).data());
+    EXPECT_EQ(openDescriptors(), before + 1);
+  }
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_TRUE(readFileBytes(dir + "NAME2.XXX").empty());
+  // A moved handle carries the open file; the one moved from holds none.
+  FileHandle first;
+  openFile(first, dir + "NAME2.XXX", 21, OpenMode::createEmpty);
+  writeRecord(first, 2, recordBytes(2, 21).data());
+  FileHandle second = std::move(first);
+  EXPECT_FALSE(isOpen(first));
+  EXPECT_EQ(openDescriptors(), before + 1);
+  Bytes got(21);
+  readRecord(second, 2, got.data());
+  EXPECT_EQ(got, recordBytes(2, 21));
+  // Opening into a handle that is open gives the old descriptor back.
+  openFile(second, dir + "NAME2.XXY", 21, OpenMode::createEmpty);
+  EXPECT_EQ(openDescriptors(), before + 1);
+  closeFile(second);
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(FilesTest, BytesAtAnyOffset) {
