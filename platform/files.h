@@ -6,9 +6,10 @@
 // case-insensitively against what exists (an exact match first).
 //
 // A file is read and written by byte offset or by record number (from 1) with
-// a fixed record length. Reads come through a block cache; writes to files the
-// run created are gathered and written in blocks, while writes to the database
-// files go to the file at once.
+// a fixed record length. Reads come through a window of whole blocks that
+// serves walks forwards and backwards alike; writes to files the run created
+// are gathered and written in blocks, while writes to the database files go
+// to the file at once.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,10 @@ bool isOpen(const FileHandle& file);
 // run with "Input past end of file".
 void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out);
 
+// The `count` bytes at `offset` where they lie in the file's window, as
+// readBytes reads them; valid until the next operation on the file.
+const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t count);
+
 // Writes `count` bytes at `offset`.
 void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
                 const std::uint8_t* bytes);
@@ -59,6 +64,8 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
 // "Bad record number".
 void readRecord(FileHandle& file, std::int32_t recordNumber, std::uint8_t* out);
 void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t* bytes);
+// Record k seen in the window, as viewBytes.
+const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber);
 
 // The file's length in bytes, counting gathered writes.
 std::int64_t fileLength(FileHandle& file);
@@ -87,3 +94,7 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool d
 // 86, with whatever is gathered unwritten. 0 disarms.
 void setFileFault(std::int64_t at, bool crash = false);
 std::int64_t fileOperationCount();
+
+// How many times the window has been filled from a file since the process
+// started: the reads the system was asked for.
+std::int64_t windowReadCount();
