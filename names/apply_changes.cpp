@@ -18,9 +18,10 @@
 #include "datafiles/codec.h"
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
-#include "driver/gauge.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "textui/change_pass.h"
+#include "textui/gauge.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // storage; see name_table.h.
 #include "names/name_table.h"
 
-#include "driver/gauge.h"
 #include "names/capitalize.h"
 #include "names/name_table_storage.h"
 #include "platform/run_end.h"
+#include "textui/gauge.h"
 
 namespace {
 bool inMemory(const NameTable& table) {

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "datafiles/codec.h"
-#include "driver/gauge.h"
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
+#include "textui/gauge.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tree link building and the new name file; see tree_links.h.
 #include "names/tree_links.h"
 
-#include "driver/gauge.h"
+#include "textui/gauge.h"
 
 namespace {
 bool unlinked(const NameEntry& entry) {
