@@ -57,6 +57,10 @@ NameEntry fetchEntry(NameTable& table, std::int16_t position) {
   return inMemory(table) ? memoryFetch(table, position) : workFileFetch(table, position);
 }
 
+EntryView viewEntry(NameTable& table, std::int16_t position) {
+  return inMemory(table) ? memoryView(table, position) : workFileView(table, position);
+}
+
 void renameEntry(NameTable& table, std::int16_t position, std::string_view text) {
   if (inMemory(table))
     memoryRename(table, position, text);

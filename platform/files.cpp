@@ -19,6 +19,10 @@ namespace {
 std::int64_t operations = 0;
 std::int64_t faultAt = 0;
 bool faultCrashes = false;
+std::int64_t systemReads = 0;
+
+// The window's reads start on multiples of this many bytes.
+constexpr std::int64_t kWindowBlock = 4096;
 
 enum class Op { open, read, write, flush, close, remove, rename };
 
@@ -282,19 +286,53 @@ bool isOpen(const FileHandle& file) {
   return file.descriptor.fd >= 0;
 }
 
-void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
-  countOperation(Op::read);
+namespace {
+
+// Makes the window hold bytes [offset, offset + count) and returns where they
+// lie in it. A miss reads a whole window placed on block boundaries: after
+// the bytes asked for when the read lies before the window (a walk
+// backwards), from their block on otherwise, so that a walk in either
+// direction costs one system call per window.
+const std::uint8_t* windowBytesAt(FileHandle& file, std::int64_t offset, std::size_t count) {
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (offset < file.windowStart || end > windowEnd(file)) {
     writeOutWindow(file);
-    file.window.resize(std::max(file.windowBytes, count));
-    std::size_t got = readUpTo(file.descriptor.fd, offset, file.window.data(), file.window.size());
+    const std::int64_t span = static_cast<std::int64_t>(file.windowBytes);
+    const std::int64_t firstBlock = offset / kWindowBlock * kWindowBlock;
+    std::int64_t start = firstBlock;
+    if (offset < file.windowStart) {
+      // One block beyond the bytes asked for stays in the window, so that a
+      // page read forwards after a step back is served by the same read.
+      const std::int64_t lastBlock = (end - 1) / kWindowBlock * kWindowBlock;
+      start = std::clamp<std::int64_t>(lastBlock + 2 * kWindowBlock - span, 0, firstBlock);
+    }
+    file.window.resize(static_cast<std::size_t>(std::max(span, end - start)));
+    std::size_t got = readUpTo(file.descriptor.fd, start, file.window.data(), file.window.size());
     file.window.resize(got);
-    file.windowStart = offset;
-    if (got < count) failRun("Input past end of file");
+    file.windowStart = start;
+    ++systemReads;
+    if (static_cast<std::int64_t>(got) < end - start) failRun("Input past end of file");
   }
-  std::memcpy(out, file.window.data() + (offset - file.windowStart), count);
+  return file.window.data() + (offset - file.windowStart);
+}
+
+}  // namespace
+
+void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
+  countOperation(Op::read);
+  std::memcpy(out, windowBytesAt(file, offset, count), count);
+}
+
+const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t count) {
+  countOperation(Op::read);
+  return windowBytesAt(file, offset, count);
+}
+
+const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber) {
+  if (recordNumber < 1) failRun("Bad record number");
+  return viewBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
+                   static_cast<std::size_t>(file.recordLength));
 }
 
 void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
@@ -399,4 +437,8 @@ void setFileFault(std::int64_t at, bool crash) {
 
 std::int64_t fileOperationCount() {
   return operations;
+}
+
+std::int64_t windowReadCount() {
+  return systemReads;
 }

@@ -6,11 +6,12 @@
 // case-insensitively against what exists (an exact match first).
 //
 // A file is read and written by byte offset or by record number (from 1) with
-// a fixed record length. Reads come through a block window. Writes to the
-// run's work files are gathered and written in blocks; writes to the database
-// files go to the file at once, but while the change application walks a
-// file (gatherWrites) they are gathered too. A handle owns its descriptor and
-// gives it back when it goes, without writing what is gathered.
+// a fixed record length. Reads come through a window of whole blocks that
+// serves walks forwards and backwards alike. Writes to the run's work files
+// are gathered and written in blocks; writes to the database files go to the
+// file at once, but while the change application walks a file (gatherWrites)
+// they are gathered too. A handle owns its descriptor and gives it back when
+// it goes, without writing what is gathered.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,10 @@ bool isOpen(const FileHandle& file);
 // run with "Input past end of file".
 void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out);
 
+// The `count` bytes at `offset` where they lie in the file's window, as
+// readBytes reads them; valid until the next operation on the file.
+const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t count);
+
 // Writes `count` bytes at `offset`.
 void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
                 const std::uint8_t* bytes);
@@ -74,6 +79,8 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
 // "Bad record number".
 void readRecord(FileHandle& file, std::int32_t recordNumber, std::uint8_t* out);
 void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t* bytes);
+// Record k seen in the window, as viewBytes.
+const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber);
 
 // The file's length in bytes, counting gathered writes.
 std::int64_t fileLength(FileHandle& file);
@@ -106,3 +113,7 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool d
 // 86, with whatever is gathered unwritten. 0 disarms.
 void setFileFault(std::int64_t at, bool crash = false);
 std::int64_t fileOperationCount();
+
+// How many times the window has been filled from a file since the process
+// started: the reads the system was asked for.
+std::int64_t windowReadCount();

@@ -319,6 +319,73 @@ TEST_F(FilesTest, BytesAtAnyOffset) {
   EXPECT_EQ(FAILURE_TEXT(readBytes(file, 6, 3, got.data())), "Input past end of file");
 }
 
+// The read window -------------------------------------------------------------
+
+// Reads of a work file of 32767 records, the largest name table, walked
+// record by record: each walk must cost about one system read per window,
+// whichever way it goes, and hand out the right bytes.
+TEST_F(FilesTest, WalksInEitherDirectionReadAWindowAtATime) {
+  constexpr int kLength = 23;
+  constexpr int kRecords = 32767;
+  openFile(file, dir + "NAME2.NEW", kLength, OpenMode::createEmpty);
+  for (int k = 1; k <= kRecords; ++k) writeRecord(file, k, recordBytes(k, kLength).data());
+  const std::int64_t bytes = std::int64_t{kRecords} * kLength;
+  // A window moves on by its size less two blocks at worst.
+  const std::int64_t enough = bytes / (static_cast<std::int64_t>(file.windowBytes) - 8192) + 2;
+  struct Walk {
+    const char* what;
+    int first, step;
+    bool view;
+  } walks[] = {
+      {"backward, read", kRecords, -1, false},
+      {"backward, viewed", kRecords, -1, true},
+      {"forward, read", 1, 1, false},
+      {"forward, viewed", 1, 1, true},
+  };
+  for (const Walk& walk : walks) {
+    readRecord(file, kRecords / 2, Bytes(kLength).data());  // the window elsewhere
+    const std::int64_t before = windowReadCount();
+    for (int k = walk.first; k >= 1 && k <= kRecords; k += walk.step) {
+      Bytes got(kLength);
+      if (walk.view)
+        std::copy_n(viewRecord(file, k), kLength, got.begin());
+      else
+        readRecord(file, k, got.data());
+      ASSERT_EQ(got, recordBytes(k, kLength)) << walk.what << ", record " << k;
+    }
+    EXPECT_LE(windowReadCount() - before, enough) << walk.what;
+  }
+}
+
+// After a jump back, the page of records that follows the one jumped to comes
+// from the same read; a jump forward reads its window from the record on.
+TEST_F(FilesTest, APageReadAfterAJumpComesFromOneRead) {
+  constexpr int kLength = 23;
+  constexpr int kRecords = 20000;
+  openFile(file, dir + "NAME2.NEW", kLength, OpenMode::createEmpty);
+  for (int k = 1; k <= kRecords; ++k) writeRecord(file, k, recordBytes(k, kLength).data());
+  Bytes got(kLength);
+  readRecord(file, kRecords, got.data());
+  for (int first : {15001, 9000, 1, 12345, 19921, 178, 179}) {
+    const std::int64_t before = windowReadCount();
+    for (int k = first; k < first + 80; ++k) {
+      readRecord(file, k, got.data());
+      ASSERT_EQ(got, recordBytes(k, kLength)) << "record " << k;
+    }
+    EXPECT_LE(windowReadCount() - before, 1) << "page from " << first;
+  }
+}
+
+TEST_F(FilesTest, AViewedRecordIsWhatWasWritten) {
+  writeFileBytes(dir + "NAME2.DAT", Bytes{10, 11, 12, 13, 14, 15});
+  openFile(file, dir + "NAME2.DAT", 3, OpenMode::existing);
+  EXPECT_EQ(Bytes(viewRecord(file, 2), viewRecord(file, 2) + 3), (Bytes{13, 14, 15}));
+  writeRecord(file, 1, Bytes{1, 2, 3}.data());
+  EXPECT_EQ(Bytes(viewBytes(file, 1, 3), viewBytes(file, 1, 3) + 3), (Bytes{2, 3, 13}));
+  EXPECT_EQ(FAILURE_TEXT(viewRecord(file, 3)), "Input past end of file");
+  EXPECT_EQ(FAILURE_TEXT(viewRecord(file, 0)), "Bad record number");
+}
+
 // Record numbers and the end of the file ------------------------------------
 
 TEST_F(FilesTest, RecordNumbersBelowOneAreBad) {
