@@ -19,6 +19,8 @@
 enum class OpenMode {
   existing,     // the file must exist: "File not found" otherwise
   createEmpty,  // created when missing, emptied when present (work files)
+  readOnly,     // the file must exist and is opened for reading only: a write
+                // fails, and nothing about the file changes
 };
 
 struct FileHandle {
@@ -41,8 +43,9 @@ struct FileHandle {
 // names a file that need not exist.
 std::string hostPathOf(std::string_view dosPath);
 
-// Opens `dosPath` for reading and writing with `recordLength`-byte records.
-// Writes to a file opened with createEmpty are gathered (see flushFile).
+// Opens `dosPath` with `recordLength`-byte records, for reading and writing
+// unless `mode` is readOnly. Writes to a file opened with createEmpty are
+// gathered (see flushFile).
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode);
 
 bool isOpen(const FileHandle& file);
