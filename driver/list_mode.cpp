@@ -79,8 +79,6 @@ int listNames(const ProgramConstants& program, const std::string& directory, Lis
     closeDataFiles(files);
     text = listText(table, readStoredNameFile(directory), format);
   } catch (const RunFailure& failure) {
-    closeFileQuietly(files.individuals);
-    closeFileQuietly(files.marriages);
     return failed(program, failure.text);
   } catch (const std::bad_alloc&) {
     return failed(program, "Out of memory");
