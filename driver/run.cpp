@@ -11,6 +11,7 @@
 
 #include "driver/command_line.h"
 #include "driver/failure_report.h"
+#include "driver/list_mode.h"
 #include "driver/phases.h"
 #include "driver/start_up.h"
 #include "platform/console.h"
@@ -103,13 +104,19 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   CommandLine line = parseCommandLine(argc, argv);
   if (!line.error.empty()) return usageError(program, line.error);
   if (line.help) {
-    std::printf("%s: repairs the name index NAME2.DAT of a genealogy database.\n%s",
-                program.programName, usageText(program.programName).c_str());
+    std::printf("%s: repairs the name index NAME2.DAT of a genealogy database.\n%s%s",
+                program.programName, usageText(program.programName).c_str(),
+                reviewKeysText().c_str());
     return 0;
   }
   if (line.version) {
     std::printf("%s %s\n", program.programName, MENDER_VERSION);
     return 0;
+  }
+  if (line.look != LookMode::none) {
+    std::string directory = directoryOfTail(line.lookDirectory);
+    if (directory.empty()) return usageError(program, "no DIRECTORY given");
+    return listNames(program, directory, line.format);
   }
 
   resetConsole();

@@ -50,7 +50,7 @@ void writeInsideRow(int row) {
 
 // Draws the box for `entry` with the cursor hidden and leaves the cursor where
 // the new text is typed, in light grey on blue.
-void drawChangeBox(const NameTable& table, const NameEntry& entry) {
+void drawChangeBox(const NameTable& table, const EntryView& entry) {
   hideCursor();
   writeFrameRow(kBoxTop, '\xDA', '\xC4', '\xBF');
   for (int row = kBoxTop + 1; row < kBoxBottom; ++row) writeInsideRow(row);
@@ -71,9 +71,8 @@ void drawChangeBox(const NameTable& table, const NameEntry& entry) {
 
 }  // namespace
 
-void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
-  const NameEntry entry = fetchEntry(table, position);
-  drawChangeBox(table, entry);
+Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
+  drawChangeBox(table, viewEntry(table, position));
   std::int16_t target = 0;
   if (key == keys::ctrlF10) {
     setColours(kTextForeground + kBlink, kTextBackground);
@@ -82,23 +81,22 @@ void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyC
   } else if (key == keys::enter) {
     std::string text;
     editLine(text, kMaxNameLength);
-    if (text.empty()) return;
-    const int order = compareNames(text, entry.name);
-    if (order == 0) {
-      renameEntry(table, position, text);
-      return;
-    }
-    const std::int16_t match = scanForName(table, text, position, order > 0);
+    if (text.empty()) return Decision{};
+    const std::string before(viewEntry(table, position).name);
+    const int order = compareNames(text, before);
+    const std::int16_t match = order == 0 ? 0 : scanForName(table, text, position, order > 0);
     if (match == 0) {
       renameEntry(table, position, text);
-      return;
+      if (text == before) return Decision{};
+      return Decision{DecisionKind::textInPlace, 0, position, before};
     }
-    target = fetchEntry(table, match).number;
+    target = viewEntry(table, match).number;
   } else {
-    return;
+    return Decision{};
   }
   appendChange(changes, changeSourceOf(table, position), target);
   turnCountSign(table, position);
+  return Decision{DecisionKind::records, 1, 0, {}};
 }
 
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,
@@ -106,13 +104,13 @@ std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t p
   const int n = table.size;
   if (forward) {
     for (int j = position + 1; j <= n; ++j) {
-      const int order = compareNames(text, fetchEntry(table, static_cast<std::int16_t>(j)).name);
+      const int order = compareNames(text, viewEntry(table, static_cast<std::int16_t>(j)).name);
       if (order == 0) return static_cast<std::int16_t>(j);
       if (order < 0 || j == n) return 0;
     }
   } else {
     for (int j = position - 1; j >= 1; --j) {
-      const int order = compareNames(text, fetchEntry(table, static_cast<std::int16_t>(j)).name);
+      const int order = compareNames(text, viewEntry(table, static_cast<std::int16_t>(j)).name);
       if (order == 0) return static_cast<std::int16_t>(j);
       if (order > 0 || j == 1) return 0;
     }
