@@ -356,7 +356,7 @@ void encodeName(Rng& rng, const std::string& name, std::int16_t left, std::int16
   NamePadding padding = kind < 5 ? NamePadding::nulFill : NamePadding::nulThenBlanks;
   encodeNameRecord(left, name, right, padding, record);
   if (kind >= 8) {
-    std::uint8_t* field = record + kNameRecordFields[1].offset;
+    std::uint8_t* field = record + kNameRecordNameOffset;
     for (std::size_t i = name.size() + 1; i < kNameFieldLength; ++i) field[i] = anyByte(rng);
   }
 }
