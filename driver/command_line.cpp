@@ -84,5 +84,6 @@ std::string reviewKeysText() {
          "  Enter     type a new text for the highlighted name, or the text of a name to merge\n"
          "            it into\n"
          "  Ctrl+F10  delete the highlighted name (its references are cleared)\n"
+         "  F9        take back the latest decision of this review; again for the one before\n"
          "  Esc       end the review; the changes are then made\n";
 }

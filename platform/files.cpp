@@ -378,6 +378,25 @@ void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t
              static_cast<std::size_t>(file.recordLength), bytes);
 }
 
+void cutFile(FileHandle& file, std::int64_t length) {
+  countOperation(Op::write);
+  requireOpen(file);
+  if (length >= fileLength(file)) return;
+  // Nothing gathered beyond the cut is written; the rest goes out first.
+  if (file.dirtyTo > length) file.dirtyTo = std::max(file.dirtyFrom, length);
+  writeOutWindow(file);
+  if (windowEnd(file) > length) {
+    if (file.windowStart >= length) {
+      file.window.clear();
+      file.windowStart = 0;
+    } else {
+      file.window.resize(static_cast<std::size_t>(length - file.windowStart));
+    }
+  }
+  while (ftruncate(file.descriptor.fd, length) != 0)
+    if (errno != EINTR) failErrno(errno);
+}
+
 std::int64_t fileLength(FileHandle& file) {
   requireOpen(file);
   return std::max(diskLength(file), windowEnd(file));
