@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/ascii.h"
+
 CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
   int i = 1;
@@ -68,8 +70,7 @@ std::string writtenDirectoryOfTail(const std::string& tail) {
 
 std::string directoryOfTail(const std::string& tail) {
   std::string directory = writtenDirectoryOfTail(tail);
-  for (char& c : directory)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  raiseAsciiCase(directory);
   return directory;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/run_end.h"
 
 namespace {
@@ -88,17 +89,6 @@ bool isSymbolicLink(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string join(const std::string& base, std::string_view name) {
   if (base.empty()) return std::string(name);
   if (base.back() == '/') return base + std::string(name);
@@ -118,7 +108,7 @@ std::string matchEntry(const std::string& directory, std::string_view name, bool
   if (!dir) return wantDirectory || !exists(exact) ? std::string() : exact;
   std::vector<std::string> found;
   while (dirent* entry = readdir(dir)) {
-    if (!sameIgnoringCase(entry->d_name, name)) continue;
+    if (!sameIgnoringAsciiCase(entry->d_name, name)) continue;
     std::string candidate = join(directory, entry->d_name);
     if (wantDirectory ? isDirectory(candidate) : exists(candidate) || isSymbolicLink(candidate))
       found.push_back(entry->d_name);
