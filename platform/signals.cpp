@@ -9,6 +9,7 @@ volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t pauseRequest = 0;
 volatile sig_atomic_t continued = 0;
 bool stopInstalled = false;
+bool stopsHeldNow = false;
 bool pauseInstalled = false;
 
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
@@ -46,6 +47,15 @@ void installStopSignals() {
   if (stopInstalled) return;
   stopInstalled = true;
   for (int signalNumber : kStopSignals) catchSignal(signalNumber);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+void holdStops(bool hold) {
+  stopsHeldNow = hold;
+}
+
+bool stopsHeld() {
+  return stopsHeldNow;
 }
 
 bool stopSignalArrived() {

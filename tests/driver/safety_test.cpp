@@ -340,12 +340,16 @@ TEST_P(Safety, TheNewFilesKeepTheModeOwnerAndGroupOfTheOld) {
       ASSERT_EQ(chown((dir + name).c_str(), 1234, 5678), 0);
     }
   }
+  Files before = filesOf(dir);
   mode_t old = umask(077);
   // Deleting Adams changes individual 2; merging Smith into Jones changes
-  // individual 1: both data files with records are rewritten.
-  int status = runInProcess(program(), dir, "F1 Ctrl+F10 Down Down Enter \"jones\" Enter Esc");
+  // individual 1 and the marriage: every data file gets a new version.
+  int status = runInProcess(program(), dir, "F1 Ctrl+F10 Down Down Down Enter \"jones\" Enter Esc");
   umask(old);
   EXPECT_EQ(status, 0);
+  Files after = filesOf(dir);
+  EXPECT_NE(after.people, before.people);
+  EXPECT_NE(after.marriages, before.marriages);
   for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
     struct stat info;
     ASSERT_EQ(stat((dir + name).c_str(), &info), 0);
