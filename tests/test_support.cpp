@@ -121,22 +121,22 @@ void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& r
 
 namespace {
 int runArmed(const ProgramConstants& program, const std::string& dir, const std::string& keys,
-             const std::string& screenLog, std::int64_t faultAt, bool crash);
+             const std::string& screenLog, std::int64_t faultAt, bool crash, int error);
 }  // namespace
 
 int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,
                  const std::string& screenLog) {
-  return runArmed(program, dir, keys, screenLog, 0, false);
+  return runArmed(program, dir, keys, screenLog, 0, false, 0);
 }
 
 int runInProcessWithFault(const ProgramConstants& program, const std::string& dir,
-                          const std::string& keys, std::int64_t faultAt, bool crash) {
-  return runArmed(program, dir, keys, "", faultAt, crash);
+                          const std::string& keys, std::int64_t faultAt, bool crash, int error) {
+  return runArmed(program, dir, keys, "", faultAt, crash, error);
 }
 
 namespace {
 int runArmed(const ProgramConstants& program, const std::string& dir, const std::string& keys,
-             const std::string& screenLog, std::int64_t faultAt, bool crash) {
+             const std::string& screenLog, std::int64_t faultAt, bool crash, int error) {
   static int runs = 0;
   std::string keyPath = testing::TempDir() + "mender-keys-" + std::to_string(getpid()) + "-" +
                         std::to_string(++runs) + ".txt";
@@ -154,7 +154,7 @@ int runArmed(const ProgramConstants& program, const std::string& dir, const std:
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  setFileFault(faultAt, crash);
+  setFileFault(faultAt, crash, error);
   int status = runMender(program, static_cast<int>(words.size()), argv.data());
   setFileFault(0);
   std::remove(keyPath.c_str());
