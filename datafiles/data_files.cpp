@@ -33,12 +33,7 @@ HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileNa
   FileHandle file;
   openFile(file, dataPath(directory, fileName), kHeaderBytes, OpenMode::existing);
   HeaderRecord header{};
-  try {
-    readBytes(file, 0, kHeaderBytes, header.bytes);
-  } catch (const RunFailure&) {
-    closeFileQuietly(file);  // the handle is local: nobody else could close it
-    throw;
-  }
+  readBytes(file, 0, kHeaderBytes, header.bytes);
   closeFile(file);
   header.count = headerCountOf(header.bytes, fileName);
   return header;

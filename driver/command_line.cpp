@@ -55,3 +55,13 @@ std::string usageText(const char* programName) {
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--] [DIRECTORY ...]\n" +
          "       " + name + " --help | --version\n";
 }
+
+std::string reviewKeysText() {
+  return "\nKeys on the review screen:\n"
+         "  arrows, Page Up, Page Down, Home, End  move the highlight, page through the names\n"
+         "  F3        find: type a text, the page starts at the first name not sorting before it\n"
+         "  Enter     type a new text for the highlighted name, or the text of a name to merge\n"
+         "            it into\n"
+         "  Ctrl+F10  delete the highlighted name (its references are cleared)\n"
+         "  Esc       end the review; the changes are then made\n";
+}

@@ -25,3 +25,6 @@ std::string withFinalBackslash(std::string directory);
 
 // The usage text.
 std::string usageText(const char* programName);
+
+// The keys of the review screen, as --help lists them.
+std::string reviewKeysText();

@@ -50,21 +50,12 @@ void showPhase(const char* title) {
 
 namespace {
 
-// The open files and the tables of one run, released on every way out.
+// The open files and the tables of one run. On a failure the files are left
+// as they are: their handles give the descriptors back as they go.
 struct Run {
   DataFileSet files;
   NameTable table;
   ChangeList changes;
-  ~Run() {
-    // On a failure the files are left as they are; closing only gives the
-    // descriptors back.
-    try {
-      closeChangeList(changes);
-      closeNameTable(table);
-      closeDataFiles(files);
-    } catch (...) {
-    }
-  }
 };
 
 }  // namespace

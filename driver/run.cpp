@@ -67,8 +67,9 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   CommandLine line = parseCommandLine(argc, argv);
   if (!line.error.empty()) return usageError(program, line.error);
   if (line.help) {
-    std::printf("%s: repairs the name index NAME2.DAT of a genealogy database.\n%s",
-                program.programName, usageText(program.programName).c_str());
+    std::printf("%s: repairs the name index NAME2.DAT of a genealogy database.\n%s%s",
+                program.programName, usageText(program.programName).c_str(),
+                reviewKeysText().c_str());
     return 0;
   }
   if (line.version) {

@@ -5,9 +5,9 @@
 
 #include "driver/command_line.h"
 #include "platform/console.h"
-#include "platform/typed_line.h"
 #include "textui/keys.h"
 #include "textui/title_screen.h"
+#include "textui/typed_line.h"
 #include "textui/warning_screen.h"
 #include "textui/window.h"
 

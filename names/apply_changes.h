@@ -16,11 +16,6 @@
 void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
                   std::int16_t individualCount, std::int16_t marriageCount);
 
-// The screen a pass over INDIV2.DAT (`marriages` false) or MARR2.DAT begins
-// with: the previous gauge's row blanked, "Checking ..." on row 23, the gauge
-// scale on row 24, all in 7 on 0.
-void showChangePass(bool marriages);
-
 // The same, change record after change record: each searches the individuals
 // and then the marriages from the first record until it has replaced as many
 // references as the name's count says. Slow on large databases; kept as the

@@ -2,19 +2,10 @@
 // the files from their start; see apply_changes.h.
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
-#include "driver/gauge.h"
 #include "names/apply_changes.h"
 #include "platform/console.h"
-
-void showChangePass(bool marriages) {
-  setColours(7, 0);
-  placeCursor(25, 1);
-  // The marriage text's four trailing blanks cover the end of the longer one.
-  writeText(std::string(marriages ? 75 : 79, ' '));
-  placeCursor(23, 1);
-  writeText(marriages ? "Checking MARR2.DAT    " : "Checking INDIVD2.DAT");
-  gaugeBegin();
-}
+#include "textui/change_pass.h"
+#include "textui/gauge.h"
 
 void applyChangesLiteral(ChangeList& changes, NameTable& table, DataFileSet& files,
                          std::int16_t individualCount, std::int16_t marriageCount) {

@@ -2,10 +2,9 @@
 // storage; see name_table.h.
 #include "names/name_table.h"
 
-#include "driver/gauge.h"
 #include "names/capitalize.h"
 #include "names/name_table_storage.h"
-#include "platform/run_end.h"
+#include "textui/gauge.h"
 
 namespace {
 bool inMemory(const NameTable& table) {
@@ -20,13 +19,8 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   table.directory = directory;
   FileHandle names;
   openFile(names, dataPath(directory, fileNames::names), kNameRecordLength, OpenMode::existing);
-  try {
-    readBytes(names, 0, kHeaderBytes, table.header.bytes);
-    table.header.count = headerCountOf(table.header.bytes, fileNames::names);
-  } catch (const RunFailure&) {
-    closeFileQuietly(names);
-    throw;
-  }
+  readBytes(names, 0, kHeaderBytes, table.header.bytes);
+  table.header.count = headerCountOf(table.header.bytes, fileNames::names);
   table.size = table.header.count;
   table.counts.assign(static_cast<std::size_t>(table.size) + 1, 0);
   if (inMemory(table))
@@ -35,20 +29,15 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
     workFilePrepare(table);
   gaugeBegin();
   std::uint8_t record[kNameRecordLength];
-  try {
-    for (std::int32_t k = 1; k <= table.size; ++k) {
-      gaugeStep(k, table.size);
-      readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength, record);
-      std::string name = nameOfField(record + kNameRecordFields[1].offset);
-      capitalizeName(name);
-      if (inMemory(table))
-        memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
-      else
-        workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
-    }
-  } catch (const RunFailure&) {
-    closeFileQuietly(names);
-    throw;
+  for (std::int32_t k = 1; k <= table.size; ++k) {
+    gaugeStep(k, table.size);
+    readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength, record);
+    std::string name = nameOfField(record + kNameRecordFields[1].offset);
+    capitalizeName(name);
+    if (inMemory(table))
+      memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
+    else
+      workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
   }
   closeFile(names);
 }
@@ -66,6 +55,10 @@ void alphabetizeNames(NameTable& table) {
 
 NameEntry fetchEntry(NameTable& table, std::int16_t position) {
   return inMemory(table) ? memoryFetch(table, position) : workFileFetch(table, position);
+}
+
+EntryView viewEntry(NameTable& table, std::int16_t position) {
+  return inMemory(table) ? memoryView(table, position) : workFileView(table, position);
 }
 
 void renameEntry(NameTable& table, std::int16_t position, std::string_view text) {

@@ -40,6 +40,15 @@ struct NameEntry {
   std::int16_t rightLink;
 };
 
+// One entry seen where it lies: `name` points into the memory array
+// (mender-mem) or into the work file's window (mender-disk) and stays valid
+// until the next call on the table.
+struct EntryView {
+  std::string_view name;
+  std::int16_t number;
+  std::int32_t count;
+};
+
 // Reads NAME2.DAT: its header (nameHeader, nameCount) and every name,
 // capitalised, as entry k = name k with count 0 and no links, with the gauge
 // running. mender-disk writes the entries to a new NAME2.NEW. A missing file
@@ -57,6 +66,10 @@ void alphabetizeNames(NameTable& table);
 
 // The entry at table position p (1 to size). mender-disk reads its work record.
 NameEntry fetchEntry(NameTable& table, std::int16_t position);
+
+// The entry at position p without copying its name; mender-disk reads the
+// same work record as fetchEntry does.
+EntryView viewEntry(NameTable& table, std::int16_t position);
 
 // Gives position p the new text (a change in place; mender-disk writes the
 // work record again with both links 0).

@@ -5,9 +5,10 @@
 #include <array>
 #include <cstring>
 
-#include "driver/gauge.h"
+#include "datafiles/codec.h"
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
+#include "textui/gauge.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ constexpr int kChunkRecords = 1000;
 
 void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode mode) {
   openFile(file, dataPath(table.directory, name), kWorkNameRecordLength, mode);
-  file.writeThrough = false;  // a work file of the run: writes are gathered
 }
 
 // Sequential reading of work records block by block: records first..last.
@@ -151,7 +151,7 @@ void workFileAlphabetize(NameTable& table) {
   renameFile(dataPath(table.directory, mergeNames[runIn]),
              dataPath(table.directory, fileNames::workNames));
   if (n > kChunkRecords) deleteFile(dataPath(table.directory, mergeNames[1 - runIn]));
-  openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::existing);
+  openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::existingWork);
 }
 
 NameEntry workFileFetch(NameTable& table, std::int16_t p) {
@@ -159,6 +159,17 @@ NameEntry workFileFetch(NameTable& table, std::int16_t p) {
   readWorkName(table.workFile, p, record);
   return NameEntry{record.name, record.number, table.counts[record.number], record.leftLink,
                    record.rightLink};
+}
+
+EntryView workFileView(NameTable& table, std::int16_t p) {
+  const std::uint8_t* bytes = viewRecord(table.workFile, p);
+  const void* nul = std::memchr(bytes, 0, kNameFieldLength);
+  const std::size_t length =
+      nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes)
+          : kNameFieldLength;
+  const std::int16_t number = decodeInt16(bytes + kWorkNameFields[1].offset);
+  return EntryView{std::string_view(reinterpret_cast<const char*>(bytes), length), number,
+                   table.counts[number]};
 }
 
 void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {

@@ -3,7 +3,7 @@
 
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
-#include "driver/gauge.h"
+#include "textui/gauge.h"
 
 namespace {
 void countSlot(NameTable& table, std::int16_t value) {

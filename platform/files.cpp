@@ -20,6 +20,10 @@ std::int64_t operations = 0;
 std::int64_t faultAt = 0;
 bool faultCrashes = false;
 int faultError = 0;
+std::int64_t systemReads = 0;
+
+// The window's reads start on multiples of this many bytes.
+constexpr std::int64_t kWindowBlock = 4096;
 
 enum class Op { open, read, write, flush, close, remove, rename };
 
@@ -153,7 +157,7 @@ void syncDirectoryOf(const std::string& hostPath) {
 void writeAll(const FileHandle& file, std::int64_t offset, const std::uint8_t* bytes,
               std::size_t count) {
   while (count > 0) {
-    ssize_t done = pwrite(file.fd, bytes, count, offset);
+    ssize_t done = pwrite(file.descriptor.fd, bytes, count, offset);
     if (done < 0) {
       if (errno == EINTR) continue;
       failErrno(errno, file.hostPath);
@@ -168,8 +172,8 @@ std::size_t readUpTo(const FileHandle& file, std::int64_t offset, std::uint8_t* 
                      std::size_t count) {
   std::size_t total = 0;
   while (total < count) {
-    ssize_t done =
-        pread(file.fd, out + total, count - total, offset + static_cast<std::int64_t>(total));
+    ssize_t done = pread(file.descriptor.fd, out + total, count - total,
+                         offset + static_cast<std::int64_t>(total));
     if (done < 0) {
       if (errno == EINTR) continue;
       failErrno(errno, file.hostPath);
@@ -193,12 +197,12 @@ void writeOutWindow(FileHandle& file) {
 }
 
 void requireOpen(const FileHandle& file) {
-  if (file.fd < 0) failRun("Bad file number");
+  if (file.descriptor.fd < 0) failRun("Bad file number");
 }
 
 std::int64_t diskLength(const FileHandle& file) {
   struct stat info;
-  if (fstat(file.fd, &info) != 0) failErrno(errno, file.hostPath);
+  if (fstat(file.descriptor.fd, &info) != 0) failErrno(errno, file.hostPath);
   return info.st_size;
 }
 
@@ -278,6 +282,23 @@ std::string hostPathOf(std::string_view dosPath) {
   return found.empty() ? join(cachedHost, name) : found;
 }
 
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd(other.fd) {
+  other.fd = -1;
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (fd >= 0) ::close(fd);
+}
+
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
   std::string host = hostPathOf(dosPath);
   countOperation(Op::open, host);
@@ -286,30 +307,65 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   int fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) failErrno(errno, host);
   file = FileHandle{};
-  file.fd = fd;
+  file.descriptor = FileDescriptor(fd);
   file.dosPath = dosPath;
   file.hostPath = host;
   file.recordLength = recordLength;
-  file.writeThrough = mode != OpenMode::createEmpty;
+  file.writeThrough = mode == OpenMode::existing;
 }
 
 bool isOpen(const FileHandle& file) {
-  return file.fd >= 0;
+  return file.descriptor.fd >= 0;
 }
 
-void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
-  countOperation(Op::read, file.hostPath);
+namespace {
+
+// Makes the window hold bytes [offset, offset + count) and returns where they
+// lie in it. A miss reads a whole window placed on block boundaries: after
+// the bytes asked for when the read lies before the window (a walk
+// backwards), from their block on otherwise, so that a walk in either
+// direction costs one system call per window.
+const std::uint8_t* windowBytesAt(FileHandle& file, std::int64_t offset, std::size_t count) {
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (offset < file.windowStart || end > windowEnd(file)) {
     writeOutWindow(file);
-    file.window.resize(std::max(file.windowBytes, count));
-    std::size_t got = readUpTo(file, offset, file.window.data(), file.window.size());
+    const std::int64_t span = static_cast<std::int64_t>(file.windowBytes);
+    const std::int64_t firstBlock = offset / kWindowBlock * kWindowBlock;
+    std::int64_t start = firstBlock;
+    if (offset < file.windowStart) {
+      // One block beyond the bytes asked for stays in the window, so that a
+      // page read forwards after a step back is served by the same read.
+      const std::int64_t lastBlock = (end - 1) / kWindowBlock * kWindowBlock;
+      start = std::clamp<std::int64_t>(lastBlock + 2 * kWindowBlock - span, 0, firstBlock);
+    }
+    file.window.resize(static_cast<std::size_t>(std::max(span, end - start)));
+    std::size_t got = readUpTo(file, start, file.window.data(), file.window.size());
     file.window.resize(got);
-    file.windowStart = offset;
-    if (got < count) failRun("Input past end of file", file.hostPath);
+    file.windowStart = start;
+    ++systemReads;
+    if (static_cast<std::int64_t>(got) < end - start)
+      failRun("Input past end of file", file.hostPath);
   }
-  std::memcpy(out, file.window.data() + (offset - file.windowStart), count);
+  return file.window.data() + (offset - file.windowStart);
+}
+
+}  // namespace
+
+void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
+  countOperation(Op::read, file.hostPath);
+  std::memcpy(out, windowBytesAt(file, offset, count), count);
+}
+
+const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t count) {
+  countOperation(Op::read, file.hostPath);
+  return windowBytesAt(file, offset, count);
+}
+
+const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber) {
+  if (recordNumber < 1) failRun("Bad record number", file.hostPath);
+  return viewBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
+                   static_cast<std::size_t>(file.recordLength));
 }
 
 void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
@@ -371,22 +427,27 @@ void flushFile(FileHandle& file) {
   countOperation(Op::flush, file.hostPath);
   requireOpen(file);
   writeOutWindow(file);
-  if (fsync(file.fd) != 0) failErrno(errno, file.hostPath);
+  if (fsync(file.descriptor.fd) != 0) failErrno(errno, file.hostPath);
 }
 
 void closeFile(FileHandle& file) {
-  if (file.fd < 0) return;
+  if (file.descriptor.fd < 0) return;
   countOperation(Op::close, file.hostPath);
   writeOutWindow(file);
-  int fd = file.fd;
+  int fd = file.descriptor.fd;
+  file.descriptor.fd = -1;
   std::string host = file.hostPath;
   file = FileHandle{};
   if (::close(fd) != 0) failErrno(errno, host);
 }
 
-void closeFileQuietly(FileHandle& file) {
-  if (file.fd >= 0) ::close(file.fd);
-  file = FileHandle{};
+void gatherWrites(FileHandle& file, bool gather) {
+  if (!gather) writeOutWindow(file);
+  file.writeThrough = !gather;
+}
+
+void setWindowBytes(FileHandle& file, std::size_t bytes) {
+  file.windowBytes = bytes;
 }
 
 void deleteFile(std::string_view dosPath) {
@@ -411,4 +472,8 @@ void setFileFault(std::int64_t at, bool crash, int error) {
 
 std::int64_t fileOperationCount() {
   return operations;
+}
+
+std::int64_t windowReadCount() {
+  return systemReads;
 }

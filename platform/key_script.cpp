@@ -4,37 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/ascii.h"
 #include "platform/codepage437.h"
 #include "platform/printable_text.h"
 
 namespace {
-
-struct NamedKey {
-  std::string_view name;
-  KeyCode code;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"F1", 0x3B00},         {"F2", 0x3C00},       {"F3", 0x3D00},       {"F4", 0x3E00},
-    {"F5", 0x3F00},         {"F6", 0x4000},       {"F7", 0x4100},       {"F8", 0x4200},
-    {"F9", 0x4300},         {"F10", 0x4400},      {"F11", -0x7B00},     {"F12", -0x7A00},
-    {"ENTER", 13},          {"ESC", 27},          {"TAB", 9},           {"BACKSPACE", 8},
-    {"INSERT", 0x5200},     {"DELETE", 0x5300},   {"HOME", 0x4700},     {"END", 0x4F00},
-    {"PAGEUP", 0x4900},     {"PAGEDOWN", 0x5100}, {"UP", 0x4800},       {"DOWN", 0x5000},
-    {"LEFT", 0x4B00},       {"RIGHT", 0x4D00},    {"CTRL+F10", 0x6700}, {"CTRL+LEFT", 0x7300},
-    {"CTRL+RIGHT", 0x7400},
-};
-
-// True when `word` is `name` (given in capitals) with letter case ignored.
-bool sameKeyName(std::string_view word, std::string_view name) {
-  if (word.size() != name.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (c != name[i]) return false;
-  }
-  return true;
-}
 
 bool parseNumber(const std::string& word, KeyCode& key) {
   if (word.empty()) return false;
@@ -116,7 +90,7 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
     KeyCode key = 0;
     bool known = false;
     for (const NamedKey& named : kNamedKeys)
-      if (sameKeyName(word, named.name)) {
+      if (sameIgnoringAsciiCase(word, named.name)) {
         key = named.code;
         known = true;
         break;

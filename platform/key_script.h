@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/key_codes.h"
 
 // Parses `text` (UTF-8). On success fills `keys` and returns true; otherwise
 // returns false with a one-line reason in `error`.

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "platform/key_codes.h"
 
 // One byte sequence a terminal sends for one key.
 struct KeySequence {

@@ -6,7 +6,6 @@
 
 #include "platform/run_end.h"
 #include "platform/screen_log.h"
-#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {

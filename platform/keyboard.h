@@ -3,12 +3,9 @@
 // screen log.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-// A key press: the character code (1-255) of an ordinary key, or 256 times the
-// scan code of an extended key; 0 means no key.
-using KeyCode = std::int16_t;
+#include "platform/key_codes.h"
 
 // Feeds the keyboard from `keys` instead of the terminal.
 void useKeyScript(std::vector<KeyCode> keys);

@@ -3,9 +3,6 @@
 
 #include <signal.h>
 
-#include "platform/run_end.h"
-#include "platform/terminal.h"
-
 namespace {
 
 volatile sig_atomic_t stopSignal = 0;
@@ -57,12 +54,6 @@ bool stopSignalArrived() {
 
 void noteStopRequest() {
   if (stopSignal == 0) stopSignal = SIGHUP;
-}
-
-void stopOnSignal() {
-  if (stopSignal == 0) return;
-  stopTerminal();
-  exitProgram(1);
 }
 
 void installPauseSignals() {

@@ -1,6 +1,7 @@
 // Signals that end or pause the run. A handler only notes the signal; the
-// program acts on it at safe points (between records, while it waits for a
-// key), so that a record being written is always written whole.
+// terminal module acts on it at safe points (stopOnSignal in terminal.h,
+// between records and while it waits for a key), so that a record being
+// written is always written whole.
 #pragma once
 
 // Notes SIGTERM, SIGHUP, SIGQUIT and SIGINT instead of dying at once. Calls
@@ -12,10 +13,6 @@ bool stopSignalArrived();
 
 // Notes a stop as if a signal had arrived; used when the terminal is lost.
 void noteStopRequest();
-
-// At a safe point: when a stop signal arrived, gives the terminal back and
-// ends the program with exit status 1 (exitProgram). Otherwise does nothing.
-void stopOnSignal();
 
 // Notes SIGTSTP and SIGCONT while the terminal is taken over, and gives them
 // back their default actions.

@@ -1,8 +1,9 @@
 // The real terminal: mirrors the virtual console through ncursesw, decodes
-// keys into KeyCodes and restores the terminal on every way out.
+// keys into KeyCodes, acts on noted signals at safe points and restores the
+// terminal on every way out.
 #pragma once
 
-#include "platform/keyboard.h"
+#include "platform/key_codes.h"
 
 // True when stdin and stdout are both terminals.
 bool terminalAvailable();
@@ -15,6 +16,11 @@ void stopTerminal();
 
 // True between startTerminal and stopTerminal.
 bool terminalActive();
+
+// At a safe point (between records, while waiting for a key): when a stop
+// signal arrived, gives the terminal back and ends the program with exit
+// status 1 (exitProgram). Otherwise does nothing. Headless too.
+void stopOnSignal();
 
 // Sends the changed cells of the console to the terminal now.
 void refreshTerminal();

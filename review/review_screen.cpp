@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "review/change_entry.h"
+#include "review/find_name.h"
 #include "textui/keys.h"
 
 namespace {
@@ -56,7 +57,7 @@ std::string countPiece(std::int32_t count) {
 // the row goes to column 1 of the next.
 void writeEntry(NameTable& table, std::int16_t position, int row, int column, int foreground,
                 int background) {
-  NameEntry entry = fetchEntry(table, position);
+  const EntryView entry = viewEntry(table, position);
   setColours(foreground, background);
   placeCursor(row, column);
   writeText(entry.name);
@@ -139,6 +140,22 @@ ListPlace movedHighlight(const ListPlace& h, KeyCode key, int n) {
   }
 }
 
+// After an action: the same page again with the highlight on the same place.
+void redrawKeepingHighlight(ReviewState& s) {
+  s.saved = s.highlight;
+  s.drawPosition = static_cast<std::int16_t>(s.firstOfPage - 1);
+  s.restore = true;
+  setColours(kPlainForeground, kPlainBackground);
+}
+
+// The page drawn from `position` on, the highlight on it at row 1, column 1.
+void drawFrom(ReviewState& s, int position) {
+  s.drawPosition = static_cast<std::int16_t>(position - 1);
+  s.nextRow = 1;
+  s.nextColumn = 1;
+  s.highlight = place(1, 1, position);
+}
+
 // Waits for keys on a complete page until one asks for a redraw (true) or is
 // Esc (false); sets the state so that the redraw shows the wanted page.
 bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
@@ -149,11 +166,16 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
       case keys::enter:
       case keys::ctrlF10:
         editName(table, changes, s.highlight.position, key);
-        s.saved = s.highlight;
-        s.drawPosition = static_cast<std::int16_t>(s.firstOfPage - 1);
-        s.restore = true;
-        setColours(kPlainForeground, kPlainBackground);
+        redrawKeepingHighlight(s);
         return true;
+      case keys::f3: {
+        const std::string text = readFindText();
+        if (text.empty())
+          redrawKeepingHighlight(s);
+        else
+          drawFrom(s, findPosition(table, text));
+        return true;
+      }
       case keys::escape:
         return false;
       case keys::home:
@@ -165,10 +187,7 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
       case keys::end: {
         int d = n - kPageEntries;
         if (d < 1) d = 0;
-        s.drawPosition = static_cast<std::int16_t>(d);
-        s.nextRow = 1;
-        s.nextColumn = 1;
-        s.highlight = place(1, 1, d + 1);
+        drawFrom(s, d + 1);
         return true;
       }
       case keys::pageUp: {

@@ -1,6 +1,8 @@
 // The two key readers; see keys.h.
 #include "textui/keys.h"
 
+#include "platform/keyboard.h"
+
 KeyCode pollKey() {
   return takeKey(false);
 }

@@ -7,11 +7,11 @@
 #include "platform/speaker.h"
 #include "textui/keys.h"
 
-namespace {
-
-void beep() {
+void lineEditorBeep() {
   soundTone(999, 1);
 }
+
+namespace {
 
 // True when the place `p` holds a blank; a place after the end counts as
 // not blank.
@@ -61,7 +61,7 @@ void typeCharacter(std::string& text, int& p, char c, bool insertMode, int maxLe
   if (p < maxLength)
     ++p;
   else
-    beep();
+    lineEditorBeep();
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void editLine(std::string& text, int maxLength) {
         if (key >= 32 && key <= 255)
           typeCharacter(text, p, static_cast<char>(key), insertMode, maxLength);
         else
-          beep();
+          lineEditorBeep();
         break;
     }
   }

@@ -13,3 +13,6 @@
 // tick). Returns on Enter with trailing blanks removed from `text`; the cursor
 // is left visible at its last place. There is no way to cancel.
 void editLine(std::string& text, int maxLength);
+
+// The editor's beep for a key it cannot use: 999 Hz for one clock tick.
+void lineEditorBeep();

@@ -102,6 +102,34 @@ TEST_P(DecisionsRun, BothProgramsLeaveTheSameDataFiles) {
   EXPECT_EQ(readFileBytes(mine + "MARR2.DAT"), readFileBytes(other + "MARR2.DAT"));
 }
 
+// Two key scripts that must leave the same data files.
+struct SameFilesCase {
+  const char* label;
+  const char* keys;
+  const char* sameAs;
+};
+
+const SameFilesCase kSameFiles[] = {
+    {"F3 reaches the name the arrows reach", "F1 F3 \"smy\" Enter Ctrl+F10 Esc",
+     "F1 End Down Down Down Down Ctrl+F10 Esc"},
+    {"F3 with an empty text changes nothing", "F1 Down F3 Enter Enter \"smith\" Enter Esc",
+     "F1 Down Enter \"smith\" Enter Esc"},
+};
+
+TEST_P(DecisionsRun, KeySequencesThatMeanTheSameLeaveTheSameFiles) {
+  for (const SameFilesCase& c : kSameFiles) {
+    SCOPED_TRACE(c.label);
+    std::string mine = scratchDir(), other = scratchDir();
+    writeFixture(mine);
+    writeFixture(other);
+    ASSERT_EQ(runInProcess(*GetParam(), mine, c.keys), 0);
+    ASSERT_EQ(runInProcess(*GetParam(), other, c.sameAs), 0);
+    for (const char* file : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
+      EXPECT_EQ(readFileBytes(mine + file), readFileBytes(other + file)) << file;
+    EXPECT_EQ(directoryListing(mine), directoryListing(other));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, DecisionsRun, testing::Values(&kMemProgram, &kDiskProgram),
                          [](const auto& info) {
                            return std::string(info.param == &kMemProgram ? "Mem" : "Disk");

@@ -108,6 +108,40 @@ TEST_P(ReviewLog, PageHighlightChangeBoxAndEditorCursor) {
   EXPECT_EQ(s[8].header.rfind("@end", 0), 0u);
 }
 
+TEST_P(ReviewLog, FindPromptOnRowTwentyFive) {
+  const ProgramConstants& program = *GetParam();
+  std::string dir = scratchDir();
+  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown"});
+  writeIndividuals(dir, std::vector<IndividualRecord>(1, blankIndividual()));
+  writeMarriages(dir, std::vector<MarriageRecord>{});
+  std::string log = scratchDir() + "screen.log";
+  ASSERT_EQ(runInProcess(program, dir, "F1 Down F3 \"s\" \"m\" Enter Esc", log), 0);
+  std::vector<Snapshot> s = readLog(log);
+  ASSERT_EQ(s.size(), 8u);
+
+  // @key 4 ("s"): the prompt, the editor waiting behind it.
+  const Snapshot& prompt = s[3];
+  EXPECT_EQ(text(prompt, 25, 1, 80), "Find: " + std::string(74, ' '));
+  for (int column = 1; column <= 80; ++column)
+    EXPECT_EQ(attribute(prompt, 25, column), 0x17) << column;
+  EXPECT_NE(prompt.header.find("cursor=25,7 shown shape=6-7"), std::string::npos) << prompt.header;
+  EXPECT_EQ(text(prompt, 2, 1, 8), "Jones 0 ") << "the page stays under the prompt";
+  EXPECT_EQ(attribute(prompt, 2, 1), 0x4E);
+  // @key 6 (Enter): the typed text.
+  EXPECT_EQ(text(s[5], 25, 1, 9), "Find: sm ");
+
+  // @key 7 (Esc): row 25 blank again, the page drawn from Smith.
+  const Snapshot& found = s[6];
+  EXPECT_EQ(text(found, 25, 1, 80), std::string(80, ' '));
+  for (int column = 1; column <= 80; ++column)
+    EXPECT_EQ(attribute(found, 25, column), 0x17) << column;
+  EXPECT_EQ(text(found, 1, 1, 8), "Smith 0 ");
+  EXPECT_EQ(text(found, 2, 1, 8), "Smyth 0 ");
+  EXPECT_EQ(text(found, 3, 1, 8), std::string(8, ' '));
+  EXPECT_EQ(attribute(found, 1, 1), 0x4E);
+  EXPECT_EQ(attribute(found, 2, 1), 0x17);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ReviewLog, testing::Values(&kMemProgram, &kDiskProgram),
                          [](const auto& info) {
                            return std::string(info.param == &kMemProgram ? "Mem" : "Disk");

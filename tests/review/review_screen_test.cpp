@@ -227,6 +227,75 @@ std::vector<BrowseCase> browseCases() {
        {12, 1, 12}},
       {"12 names: Down on the last name stays", 12, repeated(down, 12), 1, 12, {12, 1, 12}},
       {"12 names: Left from row 2 stays", 12, {down, left}, 1, 12, {2, 1, 2}},
+      // F3: the page drawn from the first name that does not sort before the
+      // typed text, the highlight on it; an empty text keeps the page.
+      {"F3 with an exact name",
+       250,
+       joined({{f3}, typed("Nm123"), {enter}}),
+       123,
+       202,
+       {1, 1, 123}},
+      {"F3 ignores letter case", 250, joined({{f3}, typed("NM050"), {enter}}), 50, 129, {1, 1, 50}},
+      {"F3 with a prefix stops at its first extension",
+       250,
+       joined({{f3}, typed("nm12"), {enter}}),
+       120,
+       199,
+       {1, 1, 120}},
+      {"F3 near the end draws to the last name",
+       250,
+       joined({{f3}, typed("Nm240"), {enter}}),
+       240,
+       250,
+       {1, 1, 240}},
+      {"F3 with a text before every name",
+       250,
+       joined({{pageDown, down, f3}, typed("A"), {enter}}),
+       1,
+       80,
+       {1, 1, 1}},
+      {"F3 with a text after every name shows the last name",
+       250,
+       joined({{f3}, typed("Zz"), {enter}}),
+       250,
+       250,
+       {1, 1, 250}},
+      {"F3 between two names finds the later",
+       250,
+       joined({{f3}, typed("Nm0995"), {enter}}),
+       100,
+       179,
+       {1, 1, 100}},
+      {"F3 with an empty text keeps the page and the highlight",
+       250,
+       {pageDown, right, down, f3, enter},
+       81,
+       160,
+       {2, 21, 102}},
+      {"F3 with blanks only keeps the page and the highlight",
+       250,
+       joined({{down, f3}, typed("   "), {enter}}),
+       1,
+       80,
+       {2, 1, 2}},
+      {"F3 with editing keys inside the prompt",
+       250,
+       joined({{f3}, typed("Nmx17"), {home, right, right, del, end, insert}, typed("2"), {enter}}),
+       172,
+       250,
+       {1, 1, 172}},
+      {"F3 on a table shorter than a page",
+       12,
+       joined({{f3}, typed("Nm007"), {enter}}),
+       7,
+       12,
+       {1, 1, 7}},
+      {"F3 then the arrows and Page Up",
+       250,
+       joined({{f3}, typed("Nm123"), {enter, down, right, pageUp}}),
+       43,
+       122,
+       {1, 1, 43}},
       // Keys outside the table.
       {"other keys are ignored",
        100,
@@ -447,6 +516,45 @@ TEST_P(ReviewScreenTest, EnterWithAnEmptyTextRedrawsUnchanged) {
   EXPECT_EQ(h.position, 21);
   EXPECT_EQ(screenText(1, 21, 9), "Nm021 21 ");
   EXPECT_TRUE(tables.records().empty());
+}
+
+TEST_P(ReviewScreenTest, FindBlanksRowTwentyFiveAndRecordsNothing) {
+  ReviewTables tables(*GetParam(), numberedEntries(250));
+  // Esc and Up inside the prompt beep and are otherwise ignored.
+  review(tables, joined({{keys::f3, keys::escape, keys::up}, typed("Nm200"), {keys::enter}}));
+  expectPage(200, 250);
+  EXPECT_EQ(shownHighlight().position, 200);
+  EXPECT_EQ(screenText(25, 1, 80), std::string(80, ' '));
+  EXPECT_TRUE(hasAttribute(25, 1, 80, kPlain));
+  EXPECT_EQ(screenText(23, 10, 5), "<Esc>");
+  EXPECT_EQ(toneCount(), 2);
+  EXPECT_TRUE(tables.records().empty());
+  for (int p = 1; p <= 250; ++p) ASSERT_EQ(tables.countAt(p), p) << p;
+}
+
+TEST_P(ReviewScreenTest, FindComparesTheTextsAsTheyStandAfterAChangeInPlace) {
+  // Position 2 becomes "Zed" in place, out of order: the search stops there
+  // for any text from "Nm003" on, and passes it for a text after "Zed".
+  const std::vector<KeyCode> rename =
+      joined({{keys::down, keys::enter}, typed("Zed"), {keys::enter}});
+  struct Case {
+    const char* text;
+    int position;
+  } cases[] = {{"Nm050", 2}, {"Nm002", 2}, {"Nm001", 1}, {"Zed", 2}, {"Zee", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReviewTables fresh(*GetParam(), numberedEntries(100));
+    review(fresh, joined({rename, {keys::f3}, typed(c.text), {keys::enter}}));
+    ASSERT_EQ(fresh.nameAt(2), "Zed");
+    EXPECT_TRUE(hasAttribute(1, 1, 6, kHighlight));
+    if (c.position == 2) {
+      EXPECT_EQ(screenText(1, 1, 7), "Zed 2  ");
+      EXPECT_EQ(positionShownAt(2, 1), 3);
+      EXPECT_EQ(positionShownAt(20, 61), 81);
+    } else {
+      EXPECT_EQ(positionShownAt(1, 1), c.position);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ReviewScreenTest,

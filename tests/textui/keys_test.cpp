@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
 #include "platform/run_end.h"
 
 namespace {

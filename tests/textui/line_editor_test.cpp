@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "textui/keys.h"
 

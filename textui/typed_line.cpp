@@ -1,5 +1,5 @@
 // The typed line; see typed_line.h.
-#include "platform/typed_line.h"
+#include "textui/typed_line.h"
 
 #include "platform/console.h"
 #include "platform/keyboard.h"

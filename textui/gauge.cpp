@@ -1,5 +1,5 @@
 // The progress gauge; see gauge.h.
-#include "driver/gauge.h"
+#include "textui/gauge.h"
 
 #include <cstddef>
 #include <cstdint>

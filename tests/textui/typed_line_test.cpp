@@ -1,6 +1,6 @@
 // Tests of the typed line: echo, Backspace, keys that are ignored, the end of
 // the row and Enter moving to the next line.
-#include "platform/typed_line.h"
+#include "textui/typed_line.h"
 
 #include <gtest/gtest.h>
 

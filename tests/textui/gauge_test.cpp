@@ -1,5 +1,5 @@
 // Tests of the progress gauge on rows 24 and 25.
-#include "driver/gauge.h"
+#include "textui/gauge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,19 @@
+// ASCII letter case: the one folding of a-z to A-Z that names, paths, key
+// names and menu letters use; every other byte is left as it is.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// `c` in capitals when it is one of a-z, else `c` itself.
+constexpr char asciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when `a` and `b` are the same with the letter case of a-z ignored.
+constexpr bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+  return true;
+}

@@ -1,0 +1,37 @@
+// The F3 prompt and the search of the name list; see find_name.h.
+#include "review/find_name.h"
+
+#include "names/name_order.h"
+#include "platform/console.h"
+#include "textui/line_editor.h"
+
+namespace {
+
+constexpr int kPromptRow = 25;
+constexpr int kForeground = 7;  // light grey on blue
+constexpr int kBackground = 1;
+constexpr int kMaxFindLength = 16;
+
+}  // namespace
+
+std::string readFindText() {
+  hideCursor();
+  setColours(kForeground, kBackground);
+  placeCursor(kPromptRow, 1);
+  writeText("Find: ");
+  placeCursor(kPromptRow, 7);
+  std::string text;
+  editLine(text, kMaxFindLength);
+  setColours(kForeground, kBackground);
+  placeCursor(kPromptRow, 1);
+  writeText(std::string(kScreenColumns, ' '));
+  return text;
+}
+
+std::int16_t findPosition(NameTable& table, std::string_view text) {
+  const int n = table.size;
+  for (int j = 1; j < n; ++j)
+    if (compareNames(viewEntry(table, static_cast<std::int16_t>(j)).name, text) >= 0)
+      return static_cast<std::int16_t>(j);
+  return static_cast<std::int16_t>(n);
+}
