@@ -12,7 +12,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
       ++i;
       break;
     }
-    if (word == "--help") {
+    if (word == "--help" || word == "-h") {
       line.help = true;
     } else if (word == "--version") {
       line.version = true;
@@ -22,6 +22,20 @@ CommandLine parseCommandLine(int argc, char** argv) {
         return line;
       }
       (word == "--keys" ? line.keysPath : line.screenLogPath) = argv[++i];
+    } else if (word == "--list") {
+      if (i + 1 >= argc) {
+        line.error = std::string(word) + " needs a directory";
+        return line;
+      }
+      if (line.look != LookMode::none) {
+        line.error = "--list given twice";
+        return line;
+      }
+      line.look = LookMode::list;
+      line.lookDirectory = argv[++i];
+    } else if (word == "--format=tsv" || word == "--format=csv") {
+      line.format = word == "--format=csv" ? ListFormat::csv : ListFormat::tsv;
+      line.formatGiven = true;
     } else if (word.size() > 1 && word[0] == '-') {
       line.error = "unknown option " + std::string(word);
       return line;
@@ -33,6 +47,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (!line.tail.empty()) line.tail += ' ';
     line.tail += argv[i];
   }
+  if (line.formatGiven && line.look != LookMode::list)
+    line.error = "--format goes with --list";
+  else if (line.look != LookMode::none &&
+           (!line.keysPath.empty() || !line.screenLogPath.empty() || !line.tail.empty()))
+    line.error = "--list takes one DIRECTORY and no other option";
   return line;
 }
 
@@ -53,7 +72,8 @@ std::string directoryOfTail(const std::string& tail) {
 std::string usageText(const char* programName) {
   std::string name = programName;
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--] [DIRECTORY ...]\n" +
-         "       " + name + " --help | --version\n";
+         "       " + name + " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
+         " --help | -h | --version\n";
 }
 
 std::string reviewKeysText() {

@@ -12,13 +12,16 @@ bool inMemory(const NameTable& table) {
 }
 }  // namespace
 
-void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory) {
+void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
+                   TableUse use) {
   closeNameTable(table);
   table = NameTable{};
   table.program = &program;
+  table.use = use;
   table.directory = directory;
   FileHandle names;
-  openFile(names, dataPath(directory, fileNames::names), kNameRecordLength, OpenMode::existing);
+  openFile(names, dataPath(directory, fileNames::names), kNameRecordLength,
+           use == TableUse::readOnly ? OpenMode::readOnly : OpenMode::existing);
   readBytes(names, 0, kHeaderBytes, table.header.bytes);
   table.header.count = headerCountOf(table.header.bytes, fileNames::names);
   table.size = table.header.count;

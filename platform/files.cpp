@@ -302,16 +302,19 @@ FileDescriptor::~FileDescriptor() {
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
   std::string host = hostPathOf(dosPath);
   countOperation(Op::open, host);
-  int flags = O_RDWR | O_CLOEXEC;
+  int flags = (mode == OpenMode::readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   if (mode == OpenMode::createEmpty) flags |= O_CREAT | O_TRUNC;
-  int fd = ::open(host.c_str(), flags, 0644);
+  int fd = -1;
+  // Read only, the access time stays as well where the owner allows it.
+  if (mode == OpenMode::readOnly) fd = ::open(host.c_str(), flags | O_NOATIME);
+  if (fd < 0) fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) failErrno(errno, host);
   file = FileHandle{};
   file.descriptor = FileDescriptor(fd);
   file.dosPath = dosPath;
   file.hostPath = host;
   file.recordLength = recordLength;
-  file.writeThrough = mode == OpenMode::existing;
+  file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
 }
 
 bool isOpen(const FileHandle& file) {

@@ -23,6 +23,8 @@ enum class OpenMode {
   existing,      // the file must exist ("File not found" otherwise); writes go out at once
   existingWork,  // the same, but writes are gathered (a work file opened again)
   createEmpty,   // created when missing, emptied when present; writes are gathered
+  readOnly,      // the file must exist and is opened for reading only: a write
+                 // fails, and nothing about the file changes
 };
 
 // An open descriptor, closed without a check when it goes: move-only.
@@ -58,8 +60,9 @@ struct FileHandle {
 // exist.
 std::string hostPathOf(std::string_view dosPath);
 
-// Opens `dosPath` for reading and writing with `recordLength`-byte records.
-// Writes to a file opened with createEmpty are gathered (see flushFile).
+// Opens `dosPath` with `recordLength`-byte records, for reading and writing
+// unless `mode` is readOnly. Writes to a file opened with createEmpty are
+// gathered (see flushFile).
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode);
 
 bool isOpen(const FileHandle& file);

@@ -520,4 +520,25 @@ TEST_F(FilesTest, ACrashEndsTheProcessWithoutWritingWhatIsGathered) {
   EXPECT_EQ(readFileBytes(path).size(), 50u * 23);
 }
 
+TEST(FilesReadOnly, ReadsButNeitherCreatesNorWrites) {
+  std::string dir = scratchDir();
+  std::string path = dir + "INDIV2.DAT";
+  EXPECT_EQ(FAILURE_TEXT({
+              FileHandle file;
+              openFile(file, path, 4, OpenMode::readOnly);
+            }),
+            "File not found");
+  EXPECT_FALSE(pathExists(path)) << "a read-only open creates nothing";
+  writeFileBytes(path, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+  FileHandle file;
+  openFile(file, path, 4, OpenMode::readOnly);
+  std::uint8_t record[4];
+  readRecord(file, 2, record);
+  EXPECT_EQ(Bytes(record, record + 4), (Bytes{5, 6, 7, 8}));
+  const std::uint8_t bytes[4] = {9, 9, 9, 9};
+  EXPECT_NE(FAILURE_TEXT(writeRecord(file, 1, bytes)), "");
+  closeFile(file);
+  EXPECT_EQ(readFileBytes(path), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 }  // namespace
