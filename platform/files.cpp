@@ -412,7 +412,7 @@ void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t
 }
 
 void cutFile(FileHandle& file, std::int64_t length) {
-  countOperation(Op::write);
+  countOperation(Op::write, file.hostPath);
   requireOpen(file);
   if (length >= fileLength(file)) return;
   // Nothing gathered beyond the cut is written; the rest goes out first.
@@ -427,7 +427,7 @@ void cutFile(FileHandle& file, std::int64_t length) {
     }
   }
   while (ftruncate(file.descriptor.fd, length) != 0)
-    if (errno != EINTR) failErrno(errno);
+    if (errno != EINTR) failErrno(errno, file.hostPath);
 }
 
 std::int64_t fileLength(FileHandle& file) {
