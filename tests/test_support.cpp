@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 #include "datafiles/codec.h"
 #include "datafiles/data_files.h"
@@ -20,11 +22,20 @@
 #include "platform/files.h"
 
 std::string scratchDir() {
-  std::string pattern = testing::TempDir() + "mender-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!mkdtemp(buffer.data())) ADD_FAILURE() << "mkdtemp failed";
-  return std::string(buffer.data()) + "/";
+  // Capitals and digits only: the runs put a directory given on the command
+  // line into capitals and look it up blind to case, so a name that differs
+  // from another scratch folder's only in case must not exist.
+  static std::mt19937_64 random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (;;) {
+    std::string name = testing::TempDir() + "MENDER-";
+    for (int i = 0; i < 10; ++i) name += letters[random() % 36];
+    if (mkdir(name.c_str(), 0700) == 0) return name + "/";
+    if (errno != EEXIST) {
+      ADD_FAILURE() << "cannot make " << name;
+      return name + "/";
+    }
+  }
 }
 
 Bytes readFileBytes(const std::string& path) {
