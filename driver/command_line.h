@@ -1,5 +1,6 @@
 // The command line of both programs:
-//   PROGRAM [--keys FILE] [--screen-log FILE] [--] [DIRECTORY ...]
+//   PROGRAM [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--]
+//           [DIRECTORY ...]
 //   PROGRAM --help | --version
 #pragma once
 
@@ -8,10 +9,11 @@
 struct CommandLine {
   bool help = false;
   bool version = false;
-  std::string keysPath;       // empty: keys from the terminal
-  std::string screenLogPath;  // empty: no screen log
-  std::string tail;           // the words after the options, joined by single blanks
-  std::string error;          // a usage error, empty when the line is good
+  std::string keysPath;          // empty: keys from the terminal
+  std::string screenLogPath;     // empty: no screen log
+  bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
+  std::string tail;              // the words after the options, joined by single blanks
+  std::string error;             // a usage error, empty when the line is good
 };
 
 CommandLine parseCommandLine(int argc, char** argv);

@@ -8,7 +8,9 @@
 #include "platform/console.h"
 #include "review/change_entry.h"
 #include "review/find_name.h"
+#include "review/merge_spellings.h"
 #include "textui/keys.h"
+#include "textui/line_editor.h"
 
 namespace {
 
@@ -168,6 +170,10 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
         editName(table, changes, s.highlight.position, key);
         redrawKeepingHighlight(s);
         return true;
+      case keys::f2:
+        if (mergeSpellings(table, changes, s.highlight.position) == 0) lineEditorBeep();
+        redrawKeepingHighlight(s);
+        return true;
       case keys::f3: {
         const std::string text = readFindText();
         if (text.empty())
@@ -220,8 +226,9 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
 
 }  // namespace
 
-void reviewNames(NameTable& table, ChangeList& changes) {
+void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst) {
   const int n = table.size;
+  if (mergeDuplicatesFirst) mergeDuplicates(table, changes);
   ReviewState s;
   s.nextRow = 1;
   s.nextColumn = 1;

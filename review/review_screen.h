@@ -1,8 +1,8 @@
 // The review screen: every name of the alphabetized NameTable with its
 // ReferenceCount, 80 a page in four columns, a highlight moved with the arrow
 // keys, paging with Home, End, Page Up and Page Down, finding a name (F3), and
-// the actions on the highlighted name (Enter, Ctrl+F10) handed to the change
-// entry.
+// the actions on the highlighted name: Enter and Ctrl+F10 handed to the change
+// entry, F2 merging every equal spelling into it.
 #pragma once
 
 #include "datafiles/change_list.h"
@@ -12,9 +12,14 @@
 // light grey on blue, and reads keys (waitKey) until Esc. Enter and Ctrl+F10
 // call editName for the highlighted position, which may change name texts,
 // turn the sign of counts and append to `changes`; the page is then drawn
-// again with the highlight on the same place. F3 reads a text on row 25 and
+// again with the highlight on the same place. F2 merges every name spelled
+// exactly like the highlighted one into it (mergeSpellings), beeping like the
+// line editor when there is nothing to merge or the highlighted name was
+// deleted or merged, and draws the page again as after Enter. F3 reads a text on row 25 and
 // draws the page from the first name that does not sort before it (an empty
 // text redraws the page as it was). Returns at once, drawing
 // nothing and reading no key, when the table is empty; otherwise leaves the
-// colours light grey on blue and the last page on screen.
-void reviewNames(NameTable& table, ChangeList& changes);
+// colours light grey on blue and the last page on screen. With
+// `mergeDuplicatesFirst` every group of equal spellings is merged
+// (mergeDuplicates) before the first page is drawn.
+void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst = false);
