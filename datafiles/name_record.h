@@ -39,6 +39,14 @@ void fillNameField(std::string_view name, NamePadding padding, std::uint8_t* fie
 void encodeNameRecord(std::int16_t leftLink, std::string_view name, std::int16_t rightLink,
                       NamePadding padding, std::uint8_t* bytes);
 
+struct NameRecord {
+  std::int16_t leftLink;
+  std::string name;  // up to its first NUL, at most 17 bytes
+  std::int16_t rightLink;
+};
+
+void decodeNameRecord(const std::uint8_t* bytes, NameRecord& record);
+
 struct WorkNameRecord {
   std::string name;  // without padding, at most 17 bytes
   std::int16_t number;

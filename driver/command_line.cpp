@@ -12,7 +12,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
       ++i;
       break;
     }
-    if (word == "--help") {
+    if (word == "--help" || word == "-h") {
       line.help = true;
     } else if (word == "--version") {
       line.version = true;
@@ -24,6 +24,20 @@ CommandLine parseCommandLine(int argc, char** argv) {
         return line;
       }
       (word == "--keys" ? line.keysPath : line.screenLogPath) = argv[++i];
+    } else if (word == "--list") {
+      if (i + 1 >= argc) {
+        line.error = std::string(word) + " needs a directory";
+        return line;
+      }
+      if (line.look != LookMode::none) {
+        line.error = "--list given twice";
+        return line;
+      }
+      line.look = LookMode::list;
+      line.lookDirectory = argv[++i];
+    } else if (word == "--format=tsv" || word == "--format=csv") {
+      line.format = word == "--format=csv" ? ListFormat::csv : ListFormat::tsv;
+      line.formatGiven = true;
     } else if (word.size() > 1 && word[0] == '-') {
       line.error = "unknown option " + std::string(word);
       return line;
@@ -35,6 +49,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (!line.tail.empty()) line.tail += ' ';
     line.tail += argv[i];
   }
+  if (line.formatGiven && line.look != LookMode::list)
+    line.error = "--format goes with --list";
+  else if (line.look != LookMode::none && (!line.keysPath.empty() || !line.screenLogPath.empty() ||
+                                           line.mergeDuplicates || !line.tail.empty()))
+    line.error = "--list takes one DIRECTORY and no other option";
   return line;
 }
 
@@ -56,7 +75,9 @@ std::string usageText(const char* programName) {
   std::string name = programName;
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates]\n" + indent +
-         "[--] [DIRECTORY ...]\n" + "       " + name + " --help | --version\n" +
+         "[--] [DIRECTORY ...]\n" + "       " + name +
+         " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
+         " --help | -h | --version\n" +
          "\n"
          "  --keys FILE         run without a terminal, the keys taken from FILE\n"
          "  --screen-log FILE   write a snapshot of the screen at each key to FILE\n"

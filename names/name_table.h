@@ -14,8 +14,14 @@
 #include "names/program_constants.h"
 #include "platform/files.h"
 
+// What a table is made for: a run, or a look at the database that changes
+// nothing (NAME2.DAT opened for reading only; mender-disk keeps its work
+// records in memory instead of in NAME2.NEW, in the same order).
+enum class TableUse { run, readOnly };
+
 struct NameTable {
   const ProgramConstants* program = nullptr;
+  TableUse use = TableUse::run;
   std::string directory;  // the DataDirectory
   std::int16_t size = 0;  // nameCount
   HeaderRecord header{};  // nameHeader, written unchanged into the new file
@@ -27,8 +33,10 @@ struct NameTable {
   std::vector<std::int16_t> oldNumbers;
   std::vector<std::int16_t> leftLinks;
   std::vector<std::int16_t> rightLinks;
-  // The work-file storage: NAME2.NEW, kept open for the run.
+  // The work-file storage: NAME2.NEW, kept open for the run; for a read-only
+  // table its 23-byte records in memory instead.
   FileHandle workFile;
+  std::vector<std::uint8_t> workRecords;
 };
 
 // One entry as the review, the links and the writing see it.
@@ -40,12 +48,22 @@ struct NameEntry {
   std::int16_t rightLink;
 };
 
+// One entry seen where it lies: `name` points into the memory array
+// (mender-mem) or into the work file's window (mender-disk) and stays valid
+// until the next call on the table.
+struct EntryView {
+  std::string_view name;
+  std::int16_t number;
+  std::int32_t count;
+};
+
 // Reads NAME2.DAT: its header (nameHeader, nameCount) and every name,
 // capitalised, as entry k = name k with count 0 and no links, with the gauge
 // running. mender-disk writes the entries to a new NAME2.NEW. A missing file
 // ends the run with "File not found", a short one with "Input past end of
 // file".
-void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory);
+void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
+                   TableUse use = TableUse::run);
 
 // Adds one reference to name `number` (1 to size); only while the table is
 // in its loading order.
@@ -57,6 +75,10 @@ void alphabetizeNames(NameTable& table);
 
 // The entry at table position p (1 to size). mender-disk reads its work record.
 NameEntry fetchEntry(NameTable& table, std::int16_t position);
+
+// The entry at position p without copying its name; mender-disk reads the
+// same work record as fetchEntry does.
+EntryView viewEntry(NameTable& table, std::int16_t position);
 
 // Gives position p the new text (a change in place; mender-disk writes the
 // work record again with both links 0).

@@ -47,6 +47,10 @@ NameEntry memoryFetch(NameTable& table, std::int16_t p) {
                    table.rightLinks[p]};
 }
 
+EntryView memoryView(NameTable& table, std::int16_t p) {
+  return EntryView{table.names[p], table.oldNumbers[p], table.counts[p]};
+}
+
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
   table.names[p] = std::string(text);
 }

@@ -9,6 +9,7 @@ void memoryPrepare(NameTable& table);
 void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::string& name);
 void memoryAlphabetize(NameTable& table);
 NameEntry memoryFetch(NameTable& table, std::int16_t position);
+EntryView memoryView(NameTable& table, std::int16_t position);
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
 void memoryStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
 
@@ -16,5 +17,6 @@ void workFilePrepare(NameTable& table);
 void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name);
 void workFileAlphabetize(NameTable& table);
 NameEntry workFileFetch(NameTable& table, std::int16_t position);
+EntryView workFileView(NameTable& table, std::int16_t position);
 void workFileRename(NameTable& table, std::int16_t position, std::string_view text);
 void workFileStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);

@@ -19,6 +19,10 @@ namespace {
 std::int64_t operations = 0;
 std::int64_t faultAt = 0;
 bool faultCrashes = false;
+std::int64_t systemReads = 0;
+
+// The window's reads start on multiples of this many bytes.
+constexpr std::int64_t kWindowBlock = 4096;
 
 enum class Op { open, read, write, flush, close, remove, rename };
 
@@ -154,19 +158,20 @@ std::int64_t windowEnd(const FileHandle& file) {
 
 void writeOutWindow(FileHandle& file) {
   if (file.dirtyTo > file.dirtyFrom) {
-    writeAll(file.fd, file.dirtyFrom, file.window.data() + (file.dirtyFrom - file.windowStart),
+    writeAll(file.descriptor.fd, file.dirtyFrom,
+             file.window.data() + (file.dirtyFrom - file.windowStart),
              static_cast<std::size_t>(file.dirtyTo - file.dirtyFrom));
   }
   file.dirtyFrom = file.dirtyTo = 0;
 }
 
 void requireOpen(const FileHandle& file) {
-  if (file.fd < 0) failRun("Bad file number");
+  if (file.descriptor.fd < 0) failRun("Bad file number");
 }
 
 std::int64_t diskLength(const FileHandle& file) {
   struct stat info;
-  if (fstat(file.fd, &info) != 0) failErrno(errno);
+  if (fstat(file.descriptor.fd, &info) != 0) failErrno(errno);
   return info.st_size;
 }
 
@@ -245,38 +250,92 @@ std::string hostPathOf(std::string_view dosPath) {
   return found.empty() ? join(cachedHost, name) : found;
 }
 
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd(other.fd) {
+  other.fd = -1;
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (fd >= 0) ::close(fd);
+}
+
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
   countOperation(Op::open);
   std::string host = hostPathOf(dosPath);
-  int flags = O_RDWR | O_CLOEXEC;
+  int flags = (mode == OpenMode::readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   if (mode == OpenMode::createEmpty) flags |= O_CREAT | O_TRUNC;
-  int fd = ::open(host.c_str(), flags, 0644);
+  int fd = -1;
+  // Read only, the access time stays as well where the owner allows it.
+  if (mode == OpenMode::readOnly) fd = ::open(host.c_str(), flags | O_NOATIME);
+  if (fd < 0) fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) failErrno(errno);
   file = FileHandle{};
-  file.fd = fd;
+  file.descriptor = FileDescriptor(fd);
   file.dosPath = dosPath;
   file.hostPath = host;
   file.recordLength = recordLength;
-  file.writeThrough = mode != OpenMode::createEmpty;
+  file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
 }
 
 bool isOpen(const FileHandle& file) {
-  return file.fd >= 0;
+  return file.descriptor.fd >= 0;
 }
 
-void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
-  countOperation(Op::read);
+namespace {
+
+// Makes the window hold bytes [offset, offset + count) and returns where they
+// lie in it. A miss reads a whole window placed on block boundaries: after
+// the bytes asked for when the read lies before the window (a walk
+// backwards), from their block on otherwise, so that a walk in either
+// direction costs one system call per window.
+const std::uint8_t* windowBytesAt(FileHandle& file, std::int64_t offset, std::size_t count) {
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (offset < file.windowStart || end > windowEnd(file)) {
     writeOutWindow(file);
-    file.window.resize(std::max(file.windowBytes, count));
-    std::size_t got = readUpTo(file.fd, offset, file.window.data(), file.window.size());
+    const std::int64_t span = static_cast<std::int64_t>(file.windowBytes);
+    const std::int64_t firstBlock = offset / kWindowBlock * kWindowBlock;
+    std::int64_t start = firstBlock;
+    if (offset < file.windowStart) {
+      // One block beyond the bytes asked for stays in the window, so that a
+      // page read forwards after a step back is served by the same read.
+      const std::int64_t lastBlock = (end - 1) / kWindowBlock * kWindowBlock;
+      start = std::clamp<std::int64_t>(lastBlock + 2 * kWindowBlock - span, 0, firstBlock);
+    }
+    file.window.resize(static_cast<std::size_t>(std::max(span, end - start)));
+    std::size_t got = readUpTo(file.descriptor.fd, start, file.window.data(), file.window.size());
     file.window.resize(got);
-    file.windowStart = offset;
-    if (got < count) failRun("Input past end of file");
+    file.windowStart = start;
+    ++systemReads;
+    if (static_cast<std::int64_t>(got) < end - start) failRun("Input past end of file");
   }
-  std::memcpy(out, file.window.data() + (offset - file.windowStart), count);
+  return file.window.data() + (offset - file.windowStart);
+}
+
+}  // namespace
+
+void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
+  countOperation(Op::read);
+  std::memcpy(out, windowBytesAt(file, offset, count), count);
+}
+
+const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t count) {
+  countOperation(Op::read);
+  return windowBytesAt(file, offset, count);
+}
+
+const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber) {
+  if (recordNumber < 1) failRun("Bad record number");
+  return viewBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
+                   static_cast<std::size_t>(file.recordLength));
 }
 
 void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
@@ -285,7 +344,7 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (file.writeThrough) {
-    writeAll(file.fd, offset, bytes, count);
+    writeAll(file.descriptor.fd, offset, bytes, count);
     std::int64_t from = std::max(offset, file.windowStart), to = std::min(end, windowEnd(file));
     if (from < to)
       std::memcpy(file.window.data() + (from - file.windowStart), bytes + (from - offset),
@@ -304,7 +363,7 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
     std::int64_t oldEnd = windowEnd(file);
     file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
     if (offset > oldEnd)
-      readUpTo(file.fd, oldEnd, file.window.data() + (oldEnd - file.windowStart),
+      readUpTo(file.descriptor.fd, oldEnd, file.window.data() + (oldEnd - file.windowStart),
                static_cast<std::size_t>(offset - oldEnd));
   }
   std::memcpy(file.window.data() + (offset - file.windowStart), bytes, count);
@@ -338,21 +397,26 @@ void flushFile(FileHandle& file) {
   countOperation(Op::flush);
   requireOpen(file);
   writeOutWindow(file);
-  if (fsync(file.fd) != 0) failErrno(errno);
+  if (fsync(file.descriptor.fd) != 0) failErrno(errno);
 }
 
 void closeFile(FileHandle& file) {
-  if (file.fd < 0) return;
+  if (file.descriptor.fd < 0) return;
   countOperation(Op::close);
   writeOutWindow(file);
-  int fd = file.fd;
+  int fd = file.descriptor.fd;
+  file.descriptor.fd = -1;
   file = FileHandle{};
   if (::close(fd) != 0) failErrno(errno);
 }
 
-void closeFileQuietly(FileHandle& file) {
-  if (file.fd >= 0) ::close(file.fd);
-  file = FileHandle{};
+void gatherWrites(FileHandle& file, bool gather) {
+  if (!gather) writeOutWindow(file);
+  file.writeThrough = !gather;
+}
+
+void setWindowBytes(FileHandle& file, std::size_t bytes) {
+  file.windowBytes = bytes;
 }
 
 void deleteFile(std::string_view dosPath) {
@@ -376,4 +440,8 @@ void setFileFault(std::int64_t at, bool crash) {
 
 std::int64_t fileOperationCount() {
   return operations;
+}
+
+std::int64_t windowReadCount() {
+  return systemReads;
 }

@@ -50,7 +50,7 @@ void writeInsideRow(int row) {
 
 // Draws the box for `entry` with the cursor hidden and leaves the cursor where
 // the new text is typed, in light grey on blue.
-void drawChangeBox(const NameTable& table, const NameEntry& entry) {
+void drawChangeBox(const NameTable& table, const EntryView& entry) {
   hideCursor();
   writeFrameRow(kBoxTop, '\xDA', '\xC4', '\xBF');
   for (int row = kBoxTop + 1; row < kBoxBottom; ++row) writeInsideRow(row);
@@ -72,8 +72,7 @@ void drawChangeBox(const NameTable& table, const NameEntry& entry) {
 }  // namespace
 
 void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
-  const NameEntry entry = fetchEntry(table, position);
-  drawChangeBox(table, entry);
+  drawChangeBox(table, viewEntry(table, position));
   std::int16_t target = 0;
   if (key == keys::ctrlF10) {
     setColours(kTextForeground + kBlink, kTextBackground);
@@ -83,7 +82,7 @@ void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyC
     std::string text;
     editLine(text, kMaxNameLength);
     if (text.empty()) return;
-    const int order = compareNames(text, entry.name);
+    const int order = compareNames(text, viewEntry(table, position).name);
     if (order == 0) {
       renameEntry(table, position, text);
       return;
@@ -93,7 +92,7 @@ void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyC
       renameEntry(table, position, text);
       return;
     }
-    target = fetchEntry(table, match).number;
+    target = viewEntry(table, match).number;
   } else {
     return;
   }
@@ -106,13 +105,13 @@ std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t p
   const int n = table.size;
   if (forward) {
     for (int j = position + 1; j <= n; ++j) {
-      const int order = compareNames(text, fetchEntry(table, static_cast<std::int16_t>(j)).name);
+      const int order = compareNames(text, viewEntry(table, static_cast<std::int16_t>(j)).name);
       if (order == 0) return static_cast<std::int16_t>(j);
       if (order < 0 || j == n) return 0;
     }
   } else {
     for (int j = position - 1; j >= 1; --j) {
-      const int order = compareNames(text, fetchEntry(table, static_cast<std::int16_t>(j)).name);
+      const int order = compareNames(text, viewEntry(table, static_cast<std::int16_t>(j)).name);
       if (order == 0) return static_cast<std::int16_t>(j);
       if (order > 0 || j == 1) return 0;
     }

@@ -31,7 +31,7 @@ std::string readFindText() {
 std::int16_t findPosition(NameTable& table, std::string_view text) {
   const int n = table.size;
   for (int j = 1; j < n; ++j)
-    if (compareNames(fetchEntry(table, static_cast<std::int16_t>(j)).name, text) >= 0)
+    if (compareNames(viewEntry(table, static_cast<std::int16_t>(j)).name, text) >= 0)
       return static_cast<std::int16_t>(j);
   return static_cast<std::int16_t>(n);
 }

@@ -59,7 +59,7 @@ std::string countPiece(std::int32_t count) {
 // the row goes to column 1 of the next.
 void writeEntry(NameTable& table, std::int16_t position, int row, int column, int foreground,
                 int background) {
-  NameEntry entry = fetchEntry(table, position);
+  const EntryView entry = viewEntry(table, position);
   setColours(foreground, background);
   placeCursor(row, column);
   writeText(entry.name);

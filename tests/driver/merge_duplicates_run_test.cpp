@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "datafiles/data_files.h"
+#include "driver/phases.h"
 #include "names/name_table.h"
-#include "names/reference_count.h"
 #include "tests/test_support.h"
 #include "tools/sampledb.h"
 
@@ -25,17 +25,14 @@ void writeSample(const std::string& dir) {
 }
 
 // The positions F2 is pressed on by hand: the review's table of `dir` is
-// built here as the run builds it, and in each group of equal texts, taken
+// gathered here, reading only, as the run gathers it, and in each group of equal texts, taken
 // in the order of their first members, the member with the most references
 // (the first of them on a tie) is chosen.
 std::vector<int> chosenPositions(const ProgramConstants& program, const std::string& dir) {
   NameTable table;
   DataFileSet files;
-  files.directory = dir;
-  loadNameTable(table, program, dir);
-  countIndividualReferences(files, readHeaderCount(dir, fileNames::individuals).count, table);
-  countMarriageReferences(files, readHeaderCount(dir, fileNames::marriages).count, table);
-  alphabetizeNames(table);
+  std::int16_t individualCount = 0, marriageCount = 0;
+  gatherNames(program, dir, TableUse::readOnly, files, table, individualCount, marriageCount);
   std::map<std::string, std::vector<int>> members;
   std::vector<std::string> order;
   std::vector<std::int32_t> counts(static_cast<std::size_t>(table.size) + 1);
@@ -71,14 +68,13 @@ class MergeDuplicatesRun : public testing::TestWithParam<const ProgramConstants*
 
 TEST_P(MergeDuplicatesRun, EqualsTheSameMergesMadeWithF2) {
   const ProgramConstants& program = *GetParam();
-  std::string automatic = scratchDir(), byHand = scratchDir(), probe = scratchDir();
+  std::string automatic = scratchDir(), byHand = scratchDir();
   writeSample(automatic);
   writeSample(byHand);
-  writeSample(probe);
   const Bytes oldPeople = readFileBytes(automatic + fileNames::individuals);
   const Bytes oldMarriages = readFileBytes(automatic + fileNames::marriages);
 
-  std::vector<int> chosen = chosenPositions(program, probe);
+  std::vector<int> chosen = chosenPositions(program, byHand);
   ASSERT_GT(chosen.size(), 20u) << "the sample should hold many equal spellings";
   std::string keys = "F1";
   for (int position : chosen) keys += f2At(position);

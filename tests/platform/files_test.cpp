@@ -3,6 +3,7 @@
 // crash mode.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <random>
+#include <utility>
 
 #include "platform/run_end.h"
 #include "tests/test_support.h"
@@ -241,6 +243,70 @@ TEST_F(FilesTest, DatabaseFileWritesAreOnDiskAtOnce) {
   EXPECT_EQ(got, recordBytes(5, 92));
 }
 
+TEST_F(FilesTest, ADatabaseFileGathersWritesOnlyWhileAskedTo) {
+  Bytes image(92 * 4, 0x55);
+  writeFileBytes(dir + "INDIV2.DAT", image);
+  openFile(file, dir + "INDIV2.DAT", 92, OpenMode::existing);
+  gatherWrites(file, true);
+  writeRecord(file, 2, recordBytes(2, 92).data());
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), image);
+  // Ending the gathering writes out what was gathered.
+  gatherWrites(file, false);
+  std::copy_n(recordBytes(2, 92).begin(), 92, image.begin() + 92);
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), image);
+  writeRecord(file, 4, recordBytes(4, 92).data());
+  std::copy_n(recordBytes(4, 92).begin(), 92, image.begin() + 276);
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), image);
+}
+
+TEST_F(FilesTest, AWorkFileOpenedAgainKeepsItsRecordsAndGathersWrites) {
+  Bytes image(21 * 3, 0x41);
+  writeFileBytes(dir + "NAME2.NEW", image);
+  openFile(file, dir + "NAME2.NEW", 21, OpenMode::existingWork);
+  writeRecord(file, 1, recordBytes(1, 21).data());
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), image);
+  closeFile(file);
+  std::copy_n(recordBytes(1, 21).begin(), 21, image.begin());
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), image);
+  EXPECT_EQ(FAILURE_TEXT(openFile(file, dir + "MISSING.NEW", 21, OpenMode::existingWork)),
+            "File not found");
+}
+
+// The descriptors open in this process.
+int openDescriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 1024; ++fd)
+    if (fcntl(fd, F_GETFD) != -1) ++count;
+  return count;
+}
+
+TEST_F(FilesTest, AHandleGivesItsDescriptorBackWhenItGoesAndDropsWhatIsGathered) {
+  int before = openDescriptors();
+  {
+    FileHandle work;
+    openFile(work, dir + "NAME2.XXX", 21, OpenMode::createEmpty);
+    writeRecord(work, 1, recordBytes(1, 21).data());
+    EXPECT_EQ(openDescriptors(), before + 1);
+  }
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_TRUE(readFileBytes(dir + "NAME2.XXX").empty());
+  // A moved handle carries the open file; the one moved from holds none.
+  FileHandle first;
+  openFile(first, dir + "NAME2.XXX", 21, OpenMode::createEmpty);
+  writeRecord(first, 2, recordBytes(2, 21).data());
+  FileHandle second = std::move(first);
+  EXPECT_FALSE(isOpen(first));
+  EXPECT_EQ(openDescriptors(), before + 1);
+  Bytes got(21);
+  readRecord(second, 2, got.data());
+  EXPECT_EQ(got, recordBytes(2, 21));
+  // Opening into a handle that is open gives the old descriptor back.
+  openFile(second, dir + "NAME2.XXY", 21, OpenMode::createEmpty);
+  EXPECT_EQ(openDescriptors(), before + 1);
+  closeFile(second);
+  EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(FilesTest, BytesAtAnyOffset) {
   writeFileBytes(dir + "NAME2.DAT", Bytes{10, 11, 12, 13, 14, 15, 16, 17});
   openFile(file, dir + "NAME2.DAT", 21, OpenMode::existing);
@@ -251,6 +317,73 @@ TEST_F(FilesTest, BytesAtAnyOffset) {
   readBytes(file, 0, 3, got.data());
   EXPECT_EQ(got, (Bytes{10, 0xAA, 0xBB}));
   EXPECT_EQ(FAILURE_TEXT(readBytes(file, 6, 3, got.data())), "Input past end of file");
+}
+
+// The read window -------------------------------------------------------------
+
+// Reads of a work file of 32767 records, the largest name table, walked
+// record by record: each walk must cost about one system read per window,
+// whichever way it goes, and hand out the right bytes.
+TEST_F(FilesTest, WalksInEitherDirectionReadAWindowAtATime) {
+  constexpr int kLength = 23;
+  constexpr int kRecords = 32767;
+  openFile(file, dir + "NAME2.NEW", kLength, OpenMode::createEmpty);
+  for (int k = 1; k <= kRecords; ++k) writeRecord(file, k, recordBytes(k, kLength).data());
+  const std::int64_t bytes = std::int64_t{kRecords} * kLength;
+  // A window moves on by its size less two blocks at worst.
+  const std::int64_t enough = bytes / (static_cast<std::int64_t>(file.windowBytes) - 8192) + 2;
+  struct Walk {
+    const char* what;
+    int first, step;
+    bool view;
+  } walks[] = {
+      {"backward, read", kRecords, -1, false},
+      {"backward, viewed", kRecords, -1, true},
+      {"forward, read", 1, 1, false},
+      {"forward, viewed", 1, 1, true},
+  };
+  for (const Walk& walk : walks) {
+    readRecord(file, kRecords / 2, Bytes(kLength).data());  // the window elsewhere
+    const std::int64_t before = windowReadCount();
+    for (int k = walk.first; k >= 1 && k <= kRecords; k += walk.step) {
+      Bytes got(kLength);
+      if (walk.view)
+        std::copy_n(viewRecord(file, k), kLength, got.begin());
+      else
+        readRecord(file, k, got.data());
+      ASSERT_EQ(got, recordBytes(k, kLength)) << walk.what << ", record " << k;
+    }
+    EXPECT_LE(windowReadCount() - before, enough) << walk.what;
+  }
+}
+
+// After a jump back, the page of records that follows the one jumped to comes
+// from the same read; a jump forward reads its window from the record on.
+TEST_F(FilesTest, APageReadAfterAJumpComesFromOneRead) {
+  constexpr int kLength = 23;
+  constexpr int kRecords = 20000;
+  openFile(file, dir + "NAME2.NEW", kLength, OpenMode::createEmpty);
+  for (int k = 1; k <= kRecords; ++k) writeRecord(file, k, recordBytes(k, kLength).data());
+  Bytes got(kLength);
+  readRecord(file, kRecords, got.data());
+  for (int first : {15001, 9000, 1, 12345, 19921, 178, 179}) {
+    const std::int64_t before = windowReadCount();
+    for (int k = first; k < first + 80; ++k) {
+      readRecord(file, k, got.data());
+      ASSERT_EQ(got, recordBytes(k, kLength)) << "record " << k;
+    }
+    EXPECT_LE(windowReadCount() - before, 1) << "page from " << first;
+  }
+}
+
+TEST_F(FilesTest, AViewedRecordIsWhatWasWritten) {
+  writeFileBytes(dir + "NAME2.DAT", Bytes{10, 11, 12, 13, 14, 15});
+  openFile(file, dir + "NAME2.DAT", 3, OpenMode::existing);
+  EXPECT_EQ(Bytes(viewRecord(file, 2), viewRecord(file, 2) + 3), (Bytes{13, 14, 15}));
+  writeRecord(file, 1, Bytes{1, 2, 3}.data());
+  EXPECT_EQ(Bytes(viewBytes(file, 1, 3), viewBytes(file, 1, 3) + 3), (Bytes{2, 3, 13}));
+  EXPECT_EQ(FAILURE_TEXT(viewRecord(file, 3)), "Input past end of file");
+  EXPECT_EQ(FAILURE_TEXT(viewRecord(file, 0)), "Bad record number");
 }
 
 // Record numbers and the end of the file ------------------------------------
@@ -385,6 +518,27 @@ TEST_F(FilesTest, ACrashEndsTheProcessWithoutWritingWhatIsGathered) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(readFileBytes(path).size(), 50u * 23);
+}
+
+TEST(FilesReadOnly, ReadsButNeitherCreatesNorWrites) {
+  std::string dir = scratchDir();
+  std::string path = dir + "INDIV2.DAT";
+  EXPECT_EQ(FAILURE_TEXT({
+              FileHandle file;
+              openFile(file, path, 4, OpenMode::readOnly);
+            }),
+            "File not found");
+  EXPECT_FALSE(pathExists(path)) << "a read-only open creates nothing";
+  writeFileBytes(path, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+  FileHandle file;
+  openFile(file, path, 4, OpenMode::readOnly);
+  std::uint8_t record[4];
+  readRecord(file, 2, record);
+  EXPECT_EQ(Bytes(record, record + 4), (Bytes{5, 6, 7, 8}));
+  const std::uint8_t bytes[4] = {9, 9, 9, 9};
+  EXPECT_NE(FAILURE_TEXT(writeRecord(file, 1, bytes)), "");
+  closeFile(file);
+  EXPECT_EQ(readFileBytes(path), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 }  // namespace

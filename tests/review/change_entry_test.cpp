@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/speaker.h"
 #include "tests/review/review_tables.h"
 #include "textui/keys.h"
@@ -268,6 +269,55 @@ TEST_P(ChangeEntryTest, ScanForNameStopsAtTheFirstNameBeyondTheText) {
     EXPECT_EQ(scanForName(tables.table, c.text, static_cast<std::int16_t>(c.position), c.forward),
               c.expected)
         << c.text << " from " << c.position << (c.forward ? " forward" : " backward");
+  }
+}
+
+// A table as large as the biggest a database holds, with names of every
+// length up to 17 bytes (no NUL to cut a 17-byte name in the work file):
+// the scan has to see each name whole, across the work file's windows, and
+// a walk over the whole table in either direction reads it a window at a
+// time.
+TEST_P(ChangeEntryTest, ScansOverTheWholeLargestTable) {
+  constexpr int kNames = 32767;
+  std::vector<TestEntry> list;
+  for (int p = 1; p <= kNames; ++p) {
+    std::string digits = std::to_string(100000 + p);
+    std::string name = "N" + digits + std::string(static_cast<std::size_t>(p % 11), 'x');
+    list.push_back(TestEntry{name, static_cast<std::int16_t>(kNames + 1 - p), p});
+  }
+  ReviewTables tables(*GetParam(), list);
+  auto nameOf = [&](int p) { return list[static_cast<std::size_t>(p - 1)].name; };
+  ASSERT_EQ(nameOf(10).size(), 17u);
+  const std::int64_t enough = 2 * (std::int64_t{kNames} * kWorkNameRecordLength / 65536 + 2);
+  struct FarScan {
+    std::string text;
+    int position;
+    bool forward;
+    int expected;
+  };
+  const std::vector<FarScan> cases = {
+      {"A", kNames, false, 0},                 // before every name
+      {"Z", 1, true, 0},                       // after every name
+      {nameOf(1), kNames, false, 1},           // the first, from the last
+      {nameOf(kNames), 1, true, kNames},       // the last, from the first
+      {nameOf(10).substr(0, 16), 1, true, 0},  // a 17-byte name's first 16
+      {nameOf(10), kNames, false, 10},         // a 17-byte name itself
+      {nameOf(20000), 3, true, 20000},         // across many windows
+      {"N120000", kNames, false, 0},           // between two names
+  };
+  for (const FarScan& c : cases) {
+    const std::int64_t before = windowReadCount();
+    EXPECT_EQ(scanForName(tables.table, c.text, static_cast<std::int16_t>(c.position), c.forward),
+              c.expected)
+        << c.text << " from " << c.position << (c.forward ? " forward" : " backward");
+    EXPECT_LE(windowReadCount() - before, enough) << c.text;
+  }
+  // The views of the entries are the names and counts as they were stored.
+  for (int p = kNames; p >= 1; --p) {
+    const EntryView view = viewEntry(tables.table, static_cast<std::int16_t>(p));
+    ASSERT_EQ(view.name, nameOf(p)) << p;
+    ASSERT_EQ(view.number, kNames + 1 - p) << p;
+    ASSERT_EQ(view.count, p) << p;
   }
 }
 
