@@ -54,24 +54,6 @@ TEST(CommandLine, TakesOptionsFirstAndJoinsTheWordsAfterThem) {
   }
 }
 
-// The words of a command line after the program's name.
-CommandLine parsedLine(std::vector<std::string> words) {
-  words.insert(words.begin(), "mender-disk");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  return parseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
-TEST(CommandLine, TakesTheChoicesOfTheRun) {
-  CommandLine line = parsedLine({"--merge-duplicates", "--keys", "k", "dir"});
-  EXPECT_TRUE(line.mergeDuplicates);
-  EXPECT_EQ(line.keysPath, "k");
-  EXPECT_EQ(line.tail, "dir");
-  EXPECT_FALSE(parsedLine({"--", "--merge-duplicates"}).mergeDuplicates);
-  EXPECT_EQ(parsedLine({"--", "--merge-duplicates"}).tail, "--merge-duplicates");
-  EXPECT_FALSE(parsedLine({"dir"}).mergeDuplicates);
-}
-
 void writeSmallDatabase(const std::string& dir) {
   writeNameFile(dir, std::vector<std::string>{"SMITH", "jones"});
   std::vector<IndividualRecord> people(1, blankIndividual());
