@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "review/change_entry.h"
+#include "review/decisions.h"
 #include "review/find_name.h"
 #include "review/merge_spellings.h"
 #include "textui/keys.h"
@@ -31,7 +32,7 @@ struct ListPlace {
   std::int16_t position;
 };
 
-// The review state, all of it 16-bit values.
+// The review state: 16-bit places and positions, and the decisions made.
 struct ReviewState {
   // The entry being drawn; once a page is complete, the last one drawn.
   std::int16_t drawPosition = 1;
@@ -43,6 +44,7 @@ struct ReviewState {
   ListPlace previous{1, 1, 1};  // the highlight an arrow key leaves
   ListPlace saved{1, 1, 1};     // the highlight kept over an action
   bool restore = false;
+  DecisionLog decisions;  // what F9 can take back, latest last
 };
 
 // The count as it follows a name: sign (a blank or "-"), digits, a blank.
@@ -167,13 +169,20 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
     switch (key) {
       case keys::enter:
       case keys::ctrlF10:
-        editName(table, changes, s.highlight.position, key);
+        noteDecision(s.decisions, editName(table, changes, s.highlight.position, key));
         redrawKeepingHighlight(s);
         return true;
-      case keys::f2:
-        if (mergeSpellings(table, changes, s.highlight.position) == 0) lineEditorBeep();
+      case keys::f9:
+        if (!takeBackLatest(s.decisions, table, changes)) lineEditorBeep();
         redrawKeepingHighlight(s);
         return true;
+      case keys::f2: {
+        const int merged = mergeSpellings(table, changes, s.highlight.position);
+        if (merged == 0) lineEditorBeep();
+        noteDecision(s.decisions, Decision{DecisionKind::records, merged, 0, {}});
+        redrawKeepingHighlight(s);
+        return true;
+      }
       case keys::f3: {
         const std::string text = readFindText();
         if (text.empty())
@@ -228,8 +237,10 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
 
 void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst) {
   const int n = table.size;
-  if (mergeDuplicatesFirst) mergeDuplicates(table, changes);
   ReviewState s;
+  if (mergeDuplicatesFirst)
+    for (int merged : mergeDuplicates(table, changes))
+      noteDecision(s.decisions, Decision{DecisionKind::records, merged, 0, {}});
   s.nextRow = 1;
   s.nextColumn = 1;
   s.restore = false;

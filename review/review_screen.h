@@ -1,8 +1,9 @@
 // The review screen: every name of the alphabetized NameTable with its
 // ReferenceCount, 80 a page in four columns, a highlight moved with the arrow
-// keys, paging with Home, End, Page Up and Page Down, finding a name (F3), and
-// the actions on the highlighted name: Enter and Ctrl+F10 handed to the change
-// entry, F2 merging every equal spelling into it.
+// keys, paging with Home, End, Page Up and Page Down, finding a name (F3), the
+// actions on the highlighted name (Enter, Ctrl+F10) handed to the change
+// entry, merging every equal spelling into it (F2), and taking back the
+// latest decision (F9).
 #pragma once
 
 #include "datafiles/change_list.h"
@@ -15,11 +16,14 @@
 // again with the highlight on the same place. F2 merges every name spelled
 // exactly like the highlighted one into it (mergeSpellings), beeping like the
 // line editor when there is nothing to merge or the highlighted name was
-// deleted or merged, and draws the page again as after Enter. F3 reads a text on row 25 and
+// deleted or merged, and draws the page again as after Enter; the merges are
+// one decision. F3 reads a text on row 25 and
 // draws the page from the first name that does not sort before it (an empty
-// text redraws the page as it was). Returns at once, drawing
+// text redraws the page as it was). F9 takes back the latest decision not yet
+// taken back (a deletion, a merge or a change in place), or beeps when there
+// is none, and draws the page again as after Enter. Returns at once, drawing
 // nothing and reading no key, when the table is empty; otherwise leaves the
 // colours light grey on blue and the last page on screen. With
 // `mergeDuplicatesFirst` every group of equal spellings is merged
-// (mergeDuplicates) before the first page is drawn.
+// (mergeDuplicates) before the first page is drawn, each group one decision.
 void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst = false);

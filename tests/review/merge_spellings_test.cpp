@@ -128,6 +128,13 @@ std::vector<F2Case> f2Cases() {
        {1, 4, 3, 0, 9, 2, 1},
        0,
        5},
+      {"F9 takes back the whole group", {keys::down, f2, keys::f9}, {}, kSmithCounts, 0, 2},
+      {"F9 takes back the group and then the decision before it",
+       joined({{keys::down, del}, downs(2), {f2, keys::f9, keys::f9}}),
+       {},
+       kSmithCounts,
+       0,
+       4},
       {"Enter with its own text on a merged member changes it in place",
        joined({{keys::down, f2}, downs(3), {enter}, typed("SMITH"), {enter}}),
        {{4, 2}, {5, 2}},
@@ -220,6 +227,23 @@ TEST_P(MergeSpellingsTest, MergeDuplicatesIsF2OnEachChosenMember) {
   for (int p = 1; p <= 11; ++p) EXPECT_EQ(automatic.countAt(p), byHand.countAt(p)) << p;
   EXPECT_EQ(automaticList, listText());
   EXPECT_EQ(toneCount(), 0);
+}
+
+TEST_P(MergeSpellingsTest, F9TakesBackOneGroupOfMergeDuplicatesAtATime) {
+  ReviewTables tables(*GetParam(), groupsWithTies());
+  review(tables, {keys::f9}, true);
+  expectRecords(tables, {{4, 2}, {5, 2}, {7, 6}, {8, 6}});
+  EXPECT_EQ(tables.countAt(9), 3);
+  ReviewTables twice(*GetParam(), groupsWithTies());
+  review(twice, {keys::f9, keys::f9}, true);
+  expectRecords(twice, {{4, 2}, {5, 2}});
+  ReviewTables all(*GetParam(), groupsWithTies());
+  resetSpeaker();
+  review(all, {keys::f9, keys::f9, keys::f9, keys::f9}, true);
+  expectRecords(all, {});
+  EXPECT_EQ(toneCount(), 1) << "the fourth F9 finds nothing to take back";
+  for (int p = 1; p <= 11; ++p)
+    EXPECT_EQ(all.countAt(p), all.entries[static_cast<std::size_t>(p)].count) << p;
 }
 
 TEST_P(MergeSpellingsTest, TheReviewStartsOnThePageShowingTheMarks) {
