@@ -75,9 +75,9 @@ void refuseLinkedDataFiles(const std::string& directory) {
 
 }  // namespace
 
-void gatherNames(const ProgramConstants& program, const std::string& directory,
-                 const std::string& written, TableUse use, DataFileSet& files, NameTable& table,
-                 std::int16_t& individualCount, std::int16_t& marriageCount) {
+void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
+                 DataFileSet& files, NameTable& table, std::int16_t& individualCount,
+                 std::int16_t& marriageCount, const std::string& written) {
   const bool shown = use == TableUse::run;
   const OpenMode headerMode = shown ? OpenMode::existing : OpenMode::readOnly;
   files.directory = directory;
@@ -108,20 +108,20 @@ void gatherNames(const ProgramConstants& program, const std::string& directory,
 }
 
 void runPhases(const ProgramConstants& program, const std::string& directory,
-               const std::string& written) {
+               const std::string& written, const RunChoices& choices) {
   times = PhaseTimes{};
   Run run;
   run.files.directory = directory;
   std::int16_t individualCount = 0, marriageCount = 0;
-  gatherNames(program, directory, written, TableUse::run, run.files, run.table, individualCount,
-              marriageCount);
+  gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
+              marriageCount, written);
 
   markStep("Review");
   if (program.bellAfterFirstSort) soundBell();
   openChangeList(run.changes, directory);
   setColours(7, 1);
   clearScreen();
-  reviewNames(run.table, run.changes);
+  reviewNames(run.table, run.changes, choices.mergeDuplicates);
 
   showPhase("Making changes to the names");
   applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);

@@ -9,13 +9,18 @@
 #include "names/name_table.h"
 #include "names/program_constants.h"
 
+// What the command line chose for the run beyond the directory.
+struct RunChoices {
+  bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
+};
+
 // Runs every phase on the database in `directory` (ending in "\"; its folder
 // looked up by the spelling `written`) and puts the new name file in place of
 // NAME2.DAT. A failed file operation ends the run (RunFailure) and leaves the
 // files as they are at that moment. The folder stays locked against other
 // runs until releaseDataDirectory.
 void runPhases(const ProgramConstants& program, const std::string& directory,
-               const std::string& written);
+               const std::string& written, const RunChoices& choices);
 
 // The phases before the review, in the run's order: the header counts, the
 // names loaded and capitalised, their references counted and the first
@@ -24,9 +29,9 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
 // file for reading only, creating none. With a `written` spelling (see
 // runPhases) the folder is settled and locked first; empty, it is only looked
 // up.
-void gatherNames(const ProgramConstants& program, const std::string& directory,
-                 const std::string& written, TableUse use, DataFileSet& files, NameTable& table,
-                 std::int16_t& individualCount, std::int16_t& marriageCount);
+void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
+                 DataFileSet& files, NameTable& table, std::int16_t& individualCount,
+                 std::int16_t& marriageCount, const std::string& written = "");
 
 // Redraws the title screen and shows `title` in the one-line phase window.
 void showPhase(const char* title);

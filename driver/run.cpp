@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/printable_text.h"
 #include "platform/run_end.h"
 #include "platform/screen_log.h"
 #include "platform/signals.h"
@@ -34,40 +35,46 @@ int usageError(const ProgramConstants& program, const std::string& message) {
 }
 
 // Leaves the screen, the log, the terminal and the data folder's lock behind
-// with `status`.
-int finish(int status) {
-  logEndSnapshot();
+// with `status`. Then,
+// on stderr, where they cannot land on the screen: the run's `failure` when
+// there is one, and a screen log that could not be finished, which makes the
+// status 1.
+int finish(const ProgramConstants& program, int status, const RunFailure* failure = nullptr) {
+  RunFailure logFailure;
+  try {
+    logEndSnapshot();
+  } catch (const RunFailure& caught) {
+    logFailure = caught;
+  }
   stopTerminal();
   releaseDataDirectory();
-  return status;
+  if (failure) std::fprintf(stderr, "%s\n", failureLine(program.programName, *failure).c_str());
+  if (logFailure.text.empty()) return status;
+  std::fprintf(stderr, "%s\n", failureLine(program.programName, logFailure).c_str());
+  return status == 0 ? 1 : status;
 }
 
-// The failure report, then the way out with status 1; the text goes to stderr
-// after the terminal is given back, so that it does not land on the screen.
+// The failure report, then the way out with status 1; the report goes to
+// stderr too, with what it concerns.
 int failureEnd(const ProgramConstants& program, const RunFailure& failure) {
   try {
     showFailureReport(failure.text);
   } catch (const RunFailure&) {
   } catch (const ProgramExit&) {
   }
-  finish(1);
-  if (failure.detail.empty())
-    std::fprintf(stderr, "%s: %s\n", program.programName, failure.text.c_str());
-  else
-    std::fprintf(stderr, "%s: %s: %s\n", program.programName, failure.text.c_str(),
-                 failure.detail.c_str());
-  return 1;
+  return finish(program, 1, &failure);
 }
 
 // A key script is a short text; this much is far beyond any real one.
 constexpr std::size_t kKeyScriptLimit = 16 * 1024 * 1024;
 
 // Reads the key script at `path` into `text`; false when it cannot be read
-// or is longer than the limit (`error` says which).
-bool readKeyScriptText(const std::string& path, std::string& text, std::string& error) {
+// or is longer than the limit (`error` says which, naming it `shownPath`).
+bool readKeyScriptText(const std::string& path, const std::string& shownPath, std::string& text,
+                       std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot read the key script " + path;
+    error = "cannot read the key script " + shownPath;
     return false;
   }
   text.clear();
@@ -75,11 +82,11 @@ bool readKeyScriptText(const std::string& path, std::string& text, std::string& 
   while (text.size() <= kKeyScriptLimit && in.read(block, sizeof block).gcount() > 0)
     text.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
-    error = "cannot read the key script " + path;
+    error = "cannot read the key script " + shownPath;
     return false;
   }
   if (text.size() > kKeyScriptLimit) {
-    error = path + ": a key script of more than 16 MiB is refused";
+    error = shownPath + ": a key script of more than 16 MiB is refused";
     return false;
   }
   return true;
@@ -122,20 +129,25 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   resetConsole();
   resetSpeaker();
   if (!line.screenLogPath.empty() && !screenLogMayReplace(line.screenLogPath))
-    return usageError(
-        program, line.screenLogPath + " exists and is not a screen log: it is not overwritten");
+    return usageError(program, printableText(line.screenLogPath) +
+                                   " exists and is not a screen log: it is not overwritten");
   if (!line.keysPath.empty()) {
+    // A folder opens as a stream that reads nothing; a pipe is fine.
+    struct stat info;
+    std::string shownPath = printableText(line.keysPath);
+    if (stat(line.keysPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      return usageError(program, "the key script " + shownPath + " is a folder");
     std::string text, error;
-    if (!readKeyScriptText(line.keysPath, text, error)) return usageError(program, error);
+    if (!readKeyScriptText(line.keysPath, shownPath, text, error))
+      return usageError(program, error);
     std::vector<KeyCode> keys;
-    if (!parseKeyScript(text, keys, error))
-      return usageError(program, line.keysPath + ": " + error);
+    if (!parseKeyScript(text, keys, error)) return usageError(program, shownPath + ": " + error);
     useKeyScript(std::move(keys));
   } else if (!terminalAvailable()) {
     return usageError(program, "needs a terminal on stdin and stdout, or --keys FILE");
   }
   if (!line.screenLogPath.empty() && !openScreenLog(line.screenLogPath))
-    return usageError(program, "cannot create the screen log " + line.screenLogPath);
+    return usageError(program, "cannot create the screen log " + printableText(line.screenLogPath));
   installStopSignals();
 
   try {
@@ -143,19 +155,21 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
       startTerminal();
       useTerminalKeys();
     }
-    if (!acceptWarning()) return finish(0);
+    if (!acceptWarning()) return finish(program, 0);
     showPageZero();
     drawTitleScreen();
     SettledDirectory settled = settleDirectory(program, line.tail);
-    runPhases(program, settled.directory, settled.written);
+    RunChoices choices;
+    choices.mergeDuplicates = line.mergeDuplicates;
+    runPhases(program, settled.directory, settled.written, choices);
     setColours(7, 0);
     clearScreen();
-    return finish(0);
+    return finish(program, 0);
   } catch (const ProgramExit& exit) {
-    return finish(exit.status);
+    return finish(program, exit.status);
   } catch (const RunFailure& failure) {
     return failureEnd(program, failure);
   } catch (const std::bad_alloc&) {
-    return failureEnd(program, RunFailure{"Out of memory", {}});
+    return failureEnd(program, RunFailure{"Out of memory", ""});
   }
 }
