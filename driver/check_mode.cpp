@@ -11,6 +11,7 @@
 #include "datafiles/marriage_record.h"
 #include "datafiles/name_file.h"
 #include "names/name_order.h"
+#include "platform/ascii.h"
 #include "platform/run_end.h"
 
 namespace {
@@ -167,8 +168,7 @@ void noteCaseGroups(const StoredNameFile& stored, Report& report) {
   std::map<std::string, std::int32_t> sizes;
   for (std::size_t k = 1; k < stored.records.size(); ++k) {
     std::string folded = stored.records[k].name;
-    for (char& c : folded)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    raiseAsciiCase(folded);
     ++sizes[folded];
   }
   std::int64_t groups = 0, names = 0;

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/ascii.h"
+
 CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
   int i = 1;
@@ -64,8 +66,7 @@ std::string directoryOfTail(const std::string& tail) {
   std::size_t start = tail.find_first_not_of(' ');
   if (start == std::string::npos) return {};
   std::string directory = tail.substr(start);
-  for (char& c : directory)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  raiseAsciiCase(directory);
   return withFinalBackslash(directory);
 }
 
@@ -83,5 +84,6 @@ std::string reviewKeysText() {
          "  Enter     type a new text for the highlighted name, or the text of a name to merge\n"
          "            it into\n"
          "  Ctrl+F10  delete the highlighted name (its references are cleared)\n"
+         "  F9        take back the latest decision of this review; again for the one before\n"
          "  Esc       end the review; the changes are then made\n";
 }

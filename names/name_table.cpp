@@ -35,7 +35,7 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   for (std::int32_t k = 1; k <= table.size; ++k) {
     gaugeStep(k, table.size);
     readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength, record);
-    std::string name = nameOfField(record + kNameRecordFields[1].offset);
+    std::string name = nameOfField(record + kNameRecordNameOffset);
     capitalizeName(name);
     if (inMemory(table))
       memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);

@@ -243,7 +243,7 @@ EntryView workFileView(NameTable& table, std::int16_t p) {
   const std::size_t length =
       nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes)
           : kNameFieldLength;
-  const std::int16_t number = decodeInt16(bytes + kWorkNameFields[1].offset);
+  const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
   return EntryView{std::string_view(reinterpret_cast<const char*>(bytes), length), number,
                    table.counts[number]};
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/run_end.h"
 
 namespace {
@@ -79,17 +80,6 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string join(const std::string& base, std::string_view name) {
   if (base.empty()) return std::string(name);
   if (base.back() == '/') return base + std::string(name);
@@ -105,7 +95,7 @@ std::string matchEntry(const std::string& directory, std::string_view name, bool
   if (!dir) return {};
   std::string found;
   while (dirent* entry = readdir(dir)) {
-    if (!sameIgnoringCase(entry->d_name, name)) continue;
+    if (!sameIgnoringAsciiCase(entry->d_name, name)) continue;
     std::string candidate = join(directory, entry->d_name);
     if (wantDirectory ? isDirectory(candidate) : exists(candidate)) {
       found = candidate;
@@ -386,6 +376,25 @@ void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t
   if (recordNumber < 1) failRun("Bad record number");
   writeBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
              static_cast<std::size_t>(file.recordLength), bytes);
+}
+
+void cutFile(FileHandle& file, std::int64_t length) {
+  countOperation(Op::write);
+  requireOpen(file);
+  if (length >= fileLength(file)) return;
+  // Nothing gathered beyond the cut is written; the rest goes out first.
+  if (file.dirtyTo > length) file.dirtyTo = std::max(file.dirtyFrom, length);
+  writeOutWindow(file);
+  if (windowEnd(file) > length) {
+    if (file.windowStart >= length) {
+      file.window.clear();
+      file.windowStart = 0;
+    } else {
+      file.window.resize(static_cast<std::size_t>(length - file.windowStart));
+    }
+  }
+  while (ftruncate(file.descriptor.fd, length) != 0)
+    if (errno != EINTR) failErrno(errno);
 }
 
 std::int64_t fileLength(FileHandle& file) {

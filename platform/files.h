@@ -85,6 +85,10 @@ void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t
 // Record k seen in the window, as viewBytes.
 const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber);
 
+// Cuts the file to its first `length` bytes, gathered writes included; a file
+// no longer than that stays as it is.
+void cutFile(FileHandle& file, std::int64_t length);
+
 // The file's length in bytes, counting gathered writes.
 std::int64_t fileLength(FileHandle& file);
 

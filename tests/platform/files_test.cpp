@@ -319,6 +319,62 @@ TEST_F(FilesTest, BytesAtAnyOffset) {
   EXPECT_EQ(FAILURE_TEXT(readBytes(file, 6, 3, got.data())), "Input past end of file");
 }
 
+TEST_F(FilesTest, CuttingAFileDropsItsEndGatheredWritesIncluded) {
+  struct Case {
+    const char* label;
+    int written;      // records of 23 bytes written, 1 to `written`
+    bool flushFirst;  // put them on disk before the cut
+    int keep;         // records left by the cut
+  } cases[] = {
+      {"all gathered", 5, false, 3},
+      {"all on disk", 5, true, 3},
+      {"a window of the file beyond the cut", 6000, false, 100},
+      {"the cut inside the window", 6000, false, 5990},
+      {"cut to nothing", 7, false, 0},
+      {"a cut at the end changes nothing", 7, false, 7},
+      {"a cut beyond the end changes nothing", 7, true, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    openFile(file, dir + "CHANGES.LST", 23, OpenMode::createEmpty);
+    for (int k = 1; k <= c.written; ++k) writeRecord(file, k, recordBytes(k, 23).data());
+    if (c.flushFirst) flushFile(file);
+    cutFile(file, std::int64_t{c.keep} * 23);
+    const int left = std::min(c.keep, c.written);
+    EXPECT_EQ(fileLength(file), std::int64_t{left} * 23);
+    Bytes got(23);
+    if (left > 0) {
+      readRecord(file, left, got.data());
+      EXPECT_EQ(got, recordBytes(left, 23));
+    }
+    EXPECT_EQ(FAILURE_TEXT(readRecord(file, left + 1, got.data())), "Input past end of file");
+    // The next record goes where the cut left the end.
+    writeRecord(file, left + 1, recordBytes(0, 23).data());
+    closeFile(file);
+    Bytes expected;
+    for (int k = 1; k <= left; ++k) {
+      Bytes r = recordBytes(k, 23);
+      expected.insert(expected.end(), r.begin(), r.end());
+    }
+    Bytes last = recordBytes(0, 23);
+    expected.insert(expected.end(), last.begin(), last.end());
+    EXPECT_EQ(readFileBytes(dir + "CHANGES.LST"), expected);
+  }
+}
+
+TEST_F(FilesTest, ACutReachesAWriteThroughFileAtOnceAndCanFail) {
+  writeFileBytes(dir + "MARR2.DAT", Bytes(28 * 4, 9));
+  openFile(file, dir + "MARR2.DAT", 28, OpenMode::existing);
+  Bytes got(28);
+  readRecord(file, 4, got.data());  // the window holds the whole file
+  cutFile(file, 28 * 2);
+  EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), Bytes(28 * 2, 9));
+  EXPECT_EQ(FAILURE_TEXT(readRecord(file, 3, got.data())), "Input past end of file");
+  setFileFault(1);
+  EXPECT_EQ(FAILURE_TEXT(cutFile(file, 28)), "Disk full");
+  EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), Bytes(28 * 2, 9));
+}
+
 // The read window -------------------------------------------------------------
 
 // Reads of a work file of 32767 records, the largest name table, walked
