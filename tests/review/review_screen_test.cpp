@@ -313,16 +313,7 @@ class ReviewScreenTest : public ::testing::TestWithParam<const ProgramConstants*
     resetSpeaker();
   }
 
-  // Runs the review on a screen cleared in light grey on blue with `keys`
-  // followed by Esc, and checks that Esc ended it.
-  void review(ReviewTables& tables, std::vector<KeyCode> keys) {
-    keys.push_back(keys::escape);
-    setColours(7, 1);
-    clearScreen();
-    useKeyScript(keys);
-    reviewNames(tables.table, tables.changes);
-    EXPECT_FALSE(takeFinalKey()) << "keys left after Esc";
-  }
+  void review(ReviewTables& tables, std::vector<KeyCode> keys) { runReview(tables, keys); }
 };
 
 TEST_P(ReviewScreenTest, KeySequencesShowTheWantedPageAndHighlight) {
