@@ -101,7 +101,9 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     showPageZero();
     drawTitleScreen();
     std::string directory = settleDirectory(program, directoryOfTail(line.tail));
-    runPhases(program, directory);
+    RunChoices choices;
+    choices.mergeDuplicates = line.mergeDuplicates;
+    runPhases(program, directory, choices);
     setColours(7, 0);
     clearScreen();
     return finish(0);

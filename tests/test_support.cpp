@@ -121,7 +121,8 @@ void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& r
 
 namespace {
 int runArmed(const ProgramConstants& program, const std::string& dir, const std::string& keys,
-             const std::string& screenLog, std::int64_t faultAt, bool crash);
+             const std::string& screenLog, std::int64_t faultAt, bool crash,
+             const std::vector<std::string>& options = {});
 }  // namespace
 
 int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,
@@ -134,9 +135,15 @@ int runInProcessWithFault(const ProgramConstants& program, const std::string& di
   return runArmed(program, dir, keys, "", faultAt, crash);
 }
 
+int runInProcessWithOptions(const ProgramConstants& program, const std::string& dir,
+                            const std::string& keys, const std::vector<std::string>& options) {
+  return runArmed(program, dir, keys, "", 0, false, options);
+}
+
 namespace {
 int runArmed(const ProgramConstants& program, const std::string& dir, const std::string& keys,
-             const std::string& screenLog, std::int64_t faultAt, bool crash) {
+             const std::string& screenLog, std::int64_t faultAt, bool crash,
+             const std::vector<std::string>& options) {
   static int runs = 0;
   std::string keyPath = testing::TempDir() + "mender-keys-" + std::to_string(getpid()) + "-" +
                         std::to_string(++runs) + ".txt";
@@ -149,6 +156,7 @@ int runArmed(const ProgramConstants& program, const std::string& dir, const std:
     words.push_back("--screen-log");
     words.push_back(screenLog);
   }
+  words.insert(words.end(), options.begin(), options.end());
   words.push_back("--");
   if (!dir.empty()) words.push_back(dir);
   std::vector<char*> argv;

@@ -44,6 +44,11 @@ void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& r
 int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,
                  const std::string& screenLog = "");
 
+// The same with further options before the directory (such as
+// "--merge-duplicates").
+int runInProcessWithOptions(const ProgramConstants& program, const std::string& dir,
+                            const std::string& keys, const std::vector<std::string>& options);
+
 // The same with a fault armed at the `faultAt`-th file operation of the run
 // (see setFileFault); with `crash` the process ends there.
 int runInProcessWithFault(const ProgramConstants& program, const std::string& dir,

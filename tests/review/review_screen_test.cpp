@@ -299,7 +299,7 @@ std::vector<BrowseCase> browseCases() {
       // Keys outside the table.
       {"other keys are ignored",
        100,
-       {down, 'a', ' ', f1, insert, del, tab, backspace, ctrlLeft, ctrlRight, 0x3C00},
+       {down, 'a', ' ', f1, insert, del, tab, backspace, ctrlLeft, ctrlRight, 0x3E00},
        1,
        80,
        {2, 1, 2}},
