@@ -22,6 +22,14 @@ std::int64_t faultAt = 0;
 bool faultCrashes = false;
 std::int64_t systemReads = 0;
 
+// The host paths of the files changed since forgetFileChanges.
+std::vector<std::string> changedFiles;
+
+void noteChanged(const std::string& hostPath) {
+  if (std::find(changedFiles.begin(), changedFiles.end(), hostPath) == changedFiles.end())
+    changedFiles.push_back(hostPath);
+}
+
 // The window's reads start on multiples of this many bytes.
 constexpr std::int64_t kWindowBlock = 4096;
 
@@ -115,13 +123,15 @@ void syncDirectoryOf(const std::string& hostPath) {
   ::close(fd);
 }
 
-void writeAll(int fd, std::int64_t offset, const std::uint8_t* bytes, std::size_t count) {
+void writeAll(const FileHandle& file, std::int64_t offset, const std::uint8_t* bytes,
+              std::size_t count) {
   while (count > 0) {
-    ssize_t done = pwrite(fd, bytes, count, offset);
+    ssize_t done = pwrite(file.descriptor.fd, bytes, count, offset);
     if (done < 0) {
       if (errno == EINTR) continue;
       failErrno(errno);
     }
+    if (done > 0) noteChanged(file.hostPath);
     bytes += done;
     offset += done;
     count -= static_cast<std::size_t>(done);
@@ -148,8 +158,7 @@ std::int64_t windowEnd(const FileHandle& file) {
 
 void writeOutWindow(FileHandle& file) {
   if (file.dirtyTo > file.dirtyFrom) {
-    writeAll(file.descriptor.fd, file.dirtyFrom,
-             file.window.data() + (file.dirtyFrom - file.windowStart),
+    writeAll(file, file.dirtyFrom, file.window.data() + (file.dirtyFrom - file.windowStart),
              static_cast<std::size_t>(file.dirtyTo - file.dirtyFrom));
   }
   file.dirtyFrom = file.dirtyTo = 0;
@@ -273,6 +282,7 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   file.hostPath = host;
   file.recordLength = recordLength;
   file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
+  if (mode == OpenMode::createEmpty) noteChanged(host);
 }
 
 bool isOpen(const FileHandle& file) {
@@ -334,7 +344,7 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (file.writeThrough) {
-    writeAll(file.descriptor.fd, offset, bytes, count);
+    writeAll(file, offset, bytes, count);
     std::int64_t from = std::max(offset, file.windowStart), to = std::min(end, windowEnd(file));
     if (from < to)
       std::memcpy(file.window.data() + (from - file.windowStart), bytes + (from - offset),
@@ -395,6 +405,7 @@ void cutFile(FileHandle& file, std::int64_t length) {
   }
   while (ftruncate(file.descriptor.fd, length) != 0)
     if (errno != EINTR) failErrno(errno);
+  noteChanged(file.hostPath);
 }
 
 std::int64_t fileLength(FileHandle& file) {
@@ -432,6 +443,7 @@ void deleteFile(std::string_view dosPath) {
   countOperation(Op::remove);
   std::string host = hostPathOf(dosPath);
   if (::unlink(host.c_str()) != 0) failErrno(errno);
+  noteChanged(host);
 }
 
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable) {
@@ -439,7 +451,23 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool d
   std::string from = hostPathOf(fromDosPath);
   std::string to = hostPathOf(toDosPath);
   if (::rename(from.c_str(), to.c_str()) != 0) failErrno(errno);
+  noteChanged(from);
+  noteChanged(to);
   if (durable) syncDirectoryOf(to);
+}
+
+void forgetFileChanges() {
+  changedFiles.clear();
+}
+
+bool fileChanged(std::string_view dosPath) {
+  std::string host;
+  try {
+    host = hostPathOf(dosPath);
+  } catch (const RunFailure&) {
+    return false;
+  }
+  return std::find(changedFiles.begin(), changedFiles.end(), host) != changedFiles.end();
 }
 
 void setFileFault(std::int64_t at, bool crash) {
