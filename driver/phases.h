@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datafiles/data_files.h"
+#include "driver/run_report.h"
 #include "names/name_table.h"
 #include "names/program_constants.h"
 
@@ -18,9 +19,10 @@ struct RunChoices {
 // looked up by the spelling `written`) and puts the new name file in place of
 // NAME2.DAT. A failed file operation ends the run (RunFailure) and leaves the
 // files as they are at that moment. The folder stays locked against other
-// runs until releaseDataDirectory.
+// runs until releaseDataDirectory. Fills in `report` the figures of the
+// review and of the change application as each is done.
 void runPhases(const ProgramConstants& program, const std::string& directory,
-               const std::string& written, const RunChoices& choices);
+               const std::string& written, const RunChoices& choices, RunReport& report);
 
 // The phases before the review, in the run's order: the header counts, the
 // names loaded and capitalised, their references counted and the first

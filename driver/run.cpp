@@ -9,10 +9,12 @@
 #include <new>
 #include <string_view>
 
+#include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure_report.h"
 #include "driver/list_mode.h"
 #include "driver/phases.h"
+#include "driver/run_report.h"
 #include "driver/start_up.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -34,8 +36,7 @@ int usageError(const ProgramConstants& program, const std::string& message) {
   return 2;
 }
 
-// Leaves the screen, the log, the terminal and the data folder's lock behind
-// with `status`. Then,
+// Leaves the screen, the log and the terminal behind with `status`. Then,
 // on stderr, where they cannot land on the screen: the run's `failure` when
 // there is one, and a screen log that could not be finished, which makes the
 // status 1.
@@ -47,7 +48,6 @@ int finish(const ProgramConstants& program, int status, const RunFailure* failur
     logFailure = caught;
   }
   stopTerminal();
-  releaseDataDirectory();
   if (failure) std::fprintf(stderr, "%s\n", failureLine(program.programName, *failure).c_str());
   if (logFailure.text.empty()) return status;
   std::fprintf(stderr, "%s\n", failureLine(program.programName, logFailure).c_str());
@@ -105,6 +105,41 @@ bool screenLogMayReplace(const std::string& path) {
   return begin == "@key " || begin == "@end ";
 }
 
+// The run from the warning screen to its end, filling `report` as it goes;
+// returns the exit status with the terminal given back.
+int runFromWarning(const ProgramConstants& program, const CommandLine& line, RunReport& report) {
+  try {
+    if (line.keysPath.empty()) {
+      startTerminal();
+      useTerminalKeys();
+    }
+    if (!acceptWarning()) {
+      report.end = RunEnd::aborted;
+      return finish(program, 0);
+    }
+    showPageZero();
+    drawTitleScreen();
+    SettledDirectory settled = settleDirectory(program, line.tail);
+    report.directory = settled.directory;
+    RunChoices choices;
+    choices.mergeDuplicates = line.mergeDuplicates;
+    runPhases(program, settled.directory, settled.written, choices, report);
+    report.end = RunEnd::complete;
+    setColours(7, 0);
+    clearScreen();
+    return finish(program, 0);
+  } catch (const ProgramExit& exit) {
+    report.end = RunEnd::stopped;
+    return finish(program, exit.status);
+  } catch (const RunFailure& failure) {
+    report.end = RunEnd::failed;
+    return failureEnd(program, failure);
+  } catch (const std::bad_alloc&) {
+    report.end = RunEnd::failed;
+    return failureEnd(program, RunFailure{"Out of memory", ""});
+  }
+}
+
 }  // namespace
 
 int runMender(const ProgramConstants& program, int argc, char** argv) {
@@ -123,6 +158,7 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   if (line.look != LookMode::none) {
     std::string directory = directoryOfTail(line.lookDirectory);
     if (directory.empty()) return usageError(program, "no DIRECTORY given");
+    if (line.look == LookMode::check) return checkDatabase(program, directory);
     return listNames(program, directory, line.format);
   }
 
@@ -150,26 +186,16 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     return usageError(program, "cannot create the screen log " + printableText(line.screenLogPath));
   installStopSignals();
 
-  try {
-    if (line.keysPath.empty()) {
-      startTerminal();
-      useTerminalKeys();
-    }
-    if (!acceptWarning()) return finish(program, 0);
-    showPageZero();
-    drawTitleScreen();
-    SettledDirectory settled = settleDirectory(program, line.tail);
-    RunChoices choices;
-    choices.mergeDuplicates = line.mergeDuplicates;
-    runPhases(program, settled.directory, settled.written, choices);
-    setColours(7, 0);
-    clearScreen();
-    return finish(program, 0);
-  } catch (const ProgramExit& exit) {
-    return finish(program, exit.status);
-  } catch (const RunFailure& failure) {
-    return failureEnd(program, failure);
-  } catch (const std::bad_alloc&) {
-    return failureEnd(program, RunFailure{"Out of memory", ""});
+  forgetFileChanges();
+  RunReport report;
+  const int status = runFromWarning(program, line, report);
+  if (!line.quiet) {
+    if (report.end == RunEnd::failed || report.end == RunEnd::stopped) noteChangedFiles(report);
+    std::fputs(summaryText(report).c_str(), stdout);
+    std::fflush(stdout);
   }
+  // Held to here, so that the summary names the files of the folder the run
+  // worked on.
+  releaseDataDirectory();
+  return status;
 }
