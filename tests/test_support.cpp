@@ -239,9 +239,37 @@ std::string directoryState(const std::string& dir) {
   return state;
 }
 
-std::string screenRowText(int row) {
+const ScreenCell& screenCell(int row, int column) {
+  return consoleState().cells[row - 1][column - 1];
+}
+
+std::string screenText(int row, int column, int length) {
   std::string text;
-  for (int c = 0; c < kScreenColumns; ++c)
-    text.push_back(static_cast<char>(consoleState().cells[row - 1][c].character));
+  for (int c = column; c < column + length; ++c)
+    text.push_back(static_cast<char>(screenCell(row, c).character));
   return text;
+}
+
+std::string screenRowText(int row) {
+  return screenText(row, 1, kScreenColumns);
+}
+
+bool screenHasAttribute(int row, int column, int length, std::uint8_t attribute) {
+  for (int c = column; c < column + length; ++c)
+    if (screenCell(row, c).attribute != attribute) return false;
+  return true;
+}
+
+std::vector<KeyCode> typedKeys(const std::string& text) {
+  std::vector<KeyCode> keys;
+  for (char c : text) keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+  return keys;
+}
+
+std::string programTag(const ProgramConstants* program) {
+  return program == &kMemProgram ? "Mem" : "Disk";
+}
+
+std::string programParamName(const testing::TestParamInfo<const ProgramConstants*>& info) {
+  return programTag(info.param);
 }

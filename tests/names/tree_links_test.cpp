@@ -22,10 +22,6 @@
 
 namespace {
 
-std::string programName(const testing::TestParamInfo<const ProgramConstants*>& info) {
-  return info.param == &kMemProgram ? "Mem" : "Disk";
-}
-
 // A sorted table made by hand in a new folder: entry p has names[p-1] and
 // NameNumber numbers[p-1], no links; mender-disk gets its work file.
 void makeTable(NameTable& table, const ProgramConstants& program,
@@ -171,9 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkExampleTest,
                          testing::Combine(testing::Values(&kMemProgram, &kDiskProgram),
                                           testing::ValuesIn(kLinkCases)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == &kMemProgram ? "Mem"
-                                                                                      : "Disk") +
-                                  "_n" + std::to_string(std::get<1>(info.param).n) + "_root" +
+                           return programTag(std::get<0>(info.param)) + "_n" +
+                                  std::to_string(std::get<1>(info.param).n) + "_root" +
                                   std::to_string(std::get<1>(info.param).root);
                          });
 
@@ -298,7 +293,7 @@ TEST_P(TreeLinksProgramTest, NameOneStaysTheRootWhateverItsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TreeLinksProgramTest,
-                         testing::Values(&kMemProgram, &kDiskProgram), programName);
+                         testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 struct PaddingCase {
   const ProgramConstants* program;
@@ -341,8 +336,8 @@ const PaddingCase kPaddingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameFilePaddingTest, testing::ValuesIn(kPaddingCases),
                          [](const auto& info) {
-                           return std::string(info.param.program == &kMemProgram ? "Mem" : "Disk") +
-                                  "_" + std::to_string(std::strlen(info.param.name));
+                           return programTag(info.param.program) + "_" +
+                                  std::to_string(std::strlen(info.param.name));
                          });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "names/name_table.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "tests/test_support.h"
 
 namespace review_test {
 
@@ -117,13 +118,6 @@ inline std::vector<TestEntry> numberedEntries(int n) {
   return list;
 }
 
-// Keys that type `text` one character a key.
-inline std::vector<KeyCode> typed(const std::string& text) {
-  std::vector<KeyCode> keys;
-  for (char c : text) keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
-  return keys;
-}
-
 inline std::vector<KeyCode> joined(std::vector<std::vector<KeyCode>> parts) {
   std::vector<KeyCode> keys;
   for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
@@ -134,30 +128,9 @@ inline std::vector<KeyCode> repeated(KeyCode key, int times) {
   return std::vector<KeyCode>(static_cast<std::size_t>(times), key);
 }
 
-inline const ScreenCell& cell(int row, int column) {
-  return consoleState().cells[row - 1][column - 1];
-}
-
-inline std::string screenText(int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c)
-    text.push_back(static_cast<char>(cell(row, c).character));
-  return text;
-}
-
-inline bool hasAttribute(int row, int column, int length, std::uint8_t attribute) {
-  for (int c = column; c < column + length; ++c)
-    if (cell(row, c).attribute != attribute) return false;
-  return true;
-}
-
 const std::uint8_t kPlain = attributeOf(7, 1);
 const std::uint8_t kHighlight = attributeOf(14, 4);
 const std::uint8_t kFrame = attributeOf(14, 0);
 const std::uint8_t kBlinking = attributeOf(7 + 16, 1);
-
-inline const char* programName(const ::testing::TestParamInfo<const ProgramConstants*>& info) {
-  return info.param->table == TableKind::memory ? "Mem" : "Disk";
-}
 
 }  // namespace review_test
