@@ -4,13 +4,13 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "datafiles/codec.h"
@@ -18,6 +18,7 @@
 #include "driver/run.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tools/child_run.h"
 
 std::string scratchDir() {
   std::string pattern = testing::TempDir() + "mender-XXXXXX";
@@ -25,6 +26,11 @@ std::string scratchDir() {
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) ADD_FAILURE() << "mkdtemp failed";
   return std::string(buffer.data()) + "/";
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code error;
+  std::filesystem::remove_all(path, error);
 }
 
 Bytes readFileBytes(const std::string& path) {
@@ -164,37 +170,10 @@ int runArmed(const ProgramConstants& program, const std::string& dir, const std:
 
 int runChild(const std::string& exe, const std::vector<std::string>& args, std::string* errorOutput,
              std::string* output) {
-  std::string errPath = testing::TempDir() + "mender-child-" + std::to_string(getpid()) + ".err";
-  std::string outPath = testing::TempDir() + "mender-child-" + std::to_string(getpid()) + ".out";
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<std::string> words = {exe};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::FILE* err = std::freopen(errPath.c_str(), "w", stderr);
-    (void)err;
-    std::FILE* out = std::freopen(output ? outPath.c_str() : "/dev/null", "w", stdout);
-    (void)out;
-    std::FILE* in = std::freopen("/dev/null", "r", stdin);
-    (void)in;
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (errorOutput) {
-    Bytes err = readFileBytes(errPath);
-    errorOutput->assign(err.begin(), err.end());
-  }
-  std::remove(errPath.c_str());
-  if (output) {
-    Bytes out = readFileBytes(outPath);
-    output->assign(out.begin(), out.end());
-    std::remove(outPath.c_str());
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ChildRun run = runChildProgram(exe, args, output != nullptr);
+  if (errorOutput) *errorOutput = run.errorOutput;
+  if (output) *output = run.output;
+  return run.status;
 }
 
 Bytes nameRecordOf(const Bytes& file, int k) {

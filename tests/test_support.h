@@ -19,6 +19,12 @@ using Bytes = std::vector<std::uint8_t>;
 // A new empty folder under the test's temporary folder, ending in "/".
 std::string scratchDir();
 
+// A scratch folder removed with its contents when it goes.
+struct ScratchFolder {
+  std::string path = scratchDir();
+  ~ScratchFolder();
+};
+
 Bytes readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const Bytes& bytes);
 bool pathExists(const std::string& path);

@@ -28,17 +28,6 @@ struct TestEntry {
   std::int32_t count;   // ReferenceCount
 };
 
-inline std::string makeTemporaryDirectory() {
-  std::string base = ::testing::TempDir();
-  if (base.empty() || base.back() != '/') base += '/';
-  std::string pattern = base + "review_XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = mkdtemp(buffer.data());
-  if (made == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-  return std::string(made == nullptr ? "" : made) + "/";
-}
-
 // The name table of `program` holding `entries` at positions 1, 2, ..., with
 // an open, empty change list, both in a directory of their own.
 struct ReviewTables {
@@ -48,7 +37,7 @@ struct ReviewTables {
   std::vector<TestEntry> entries;  // element 0 unused
 
   ReviewTables(const ProgramConstants& program, const std::vector<TestEntry>& list)
-      : directory(makeTemporaryDirectory()) {
+      : directory(scratchDir()) {
     entries.push_back(TestEntry{"", 0, 0});
     entries.insert(entries.end(), list.begin(), list.end());
     const std::size_t n = list.size();
