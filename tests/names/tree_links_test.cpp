@@ -27,29 +27,13 @@ namespace {
 void makeTable(NameTable& table, const ProgramConstants& program,
                const std::vector<std::string>& names, const std::vector<std::int16_t>& numbers) {
   int n = static_cast<int>(names.size());
-  table = NameTable{};
-  table.program = &program;
-  table.directory = scratchDir();
-  table.size = static_cast<std::int16_t>(n);
+  std::vector<NameEntry> entries;
+  for (std::size_t p = 0; p < names.size(); ++p)
+    entries.push_back(NameEntry{names[p], numbers[p], 0, 0, 0});
+  makeSortedNameTable(table, program, scratchDir(), entries);
   Bytes header = headerBytes(n, kHeaderBytes);
   std::memcpy(table.header.bytes, header.data(), kHeaderBytes);
   table.header.count = table.size;
-  table.counts.assign(static_cast<std::size_t>(n) + 1, 0);
-  if (program.table == TableKind::memory) {
-    table.names.assign(1, "");
-    table.names.insert(table.names.end(), names.begin(), names.end());
-    table.oldNumbers.assign(1, 0);
-    table.oldNumbers.insert(table.oldNumbers.end(), numbers.begin(), numbers.end());
-    table.leftLinks.assign(static_cast<std::size_t>(n) + 1, 0);
-    table.rightLinks.assign(static_cast<std::size_t>(n) + 1, 0);
-  } else {
-    openFile(table.workFile, dataPath(table.directory, fileNames::workNames), kWorkNameRecordLength,
-             OpenMode::createEmpty);
-    for (int p = 1; p <= n; ++p)
-      writeWorkName(table.workFile, p,
-                    WorkNameRecord{names[static_cast<std::size_t>(p - 1)],
-                                   numbers[static_cast<std::size_t>(p - 1)], 0, 0});
-  }
 }
 
 Bytes newNameFile(NameTable& table) {

@@ -40,30 +40,10 @@ struct ReviewTables {
       : directory(scratchDir()) {
     entries.push_back(TestEntry{"", 0, 0});
     entries.insert(entries.end(), list.begin(), list.end());
-    const std::size_t n = list.size();
-    table.program = &program;
-    table.directory = directory;
-    table.size = static_cast<std::int16_t>(n);
-    table.counts.assign(n + 1, 0);
-    if (program.table == TableKind::memory) {
-      table.names.assign(n + 1, std::string());
-      table.oldNumbers.assign(n + 1, 0);
-      table.leftLinks.assign(n + 1, 0);
-      table.rightLinks.assign(n + 1, 0);
-      for (std::size_t p = 1; p <= n; ++p) {
-        table.names[p] = entries[p].name;
-        table.oldNumbers[p] = entries[p].number;
-        table.counts[p] = entries[p].count;
-      }
-    } else {
-      openFile(table.workFile, dataPath(directory, fileNames::workNames), kWorkNameRecordLength,
-               OpenMode::createEmpty);
-      for (std::size_t p = 1; p <= n; ++p) {
-        writeWorkName(table.workFile, static_cast<std::int32_t>(p),
-                      WorkNameRecord{entries[p].name, entries[p].number, 0, 0});
-        table.counts[static_cast<std::size_t>(entries[p].number)] = entries[p].count;
-      }
-    }
+    std::vector<NameEntry> sorted;
+    for (const TestEntry& entry : list)
+      sorted.push_back(NameEntry{entry.name, entry.number, entry.count, 0, 0});
+    makeSortedNameTable(table, program, directory, sorted);
     openChangeList(changes, directory);
   }
 
