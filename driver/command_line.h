@@ -1,5 +1,6 @@
 // The command line of both programs:
-//   PROGRAM [--keys FILE] [--screen-log FILE] [--] [DIRECTORY ...]
+//   PROGRAM [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--]
+//           [DIRECTORY ...]
 //   PROGRAM --list DIRECTORY [--format=tsv|csv]
 //   PROGRAM --help | -h | --version
 #pragma once
@@ -13,9 +14,10 @@ enum class ListFormat { tsv, csv };
 struct CommandLine {
   bool help = false;
   bool version = false;
-  std::string keysPath;       // empty: keys from the terminal
-  std::string screenLogPath;  // empty: no screen log
-  std::string tail;           // the words after the options, joined by single blanks
+  std::string keysPath;          // empty: keys from the terminal
+  std::string screenLogPath;     // empty: no screen log
+  bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
+  std::string tail;              // the words after the options, joined by single blanks
   LookMode look = LookMode::none;
   std::string lookDirectory;  // the DIRECTORY of --list or --check
   ListFormat format = ListFormat::tsv;

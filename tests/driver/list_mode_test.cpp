@@ -271,7 +271,13 @@ TEST(ListMode, DamagedDatabasesFailWithTheTextsOfARun) {
       int runStatus = runChild(exe, {"--keys", ran + "keys", ran}, &runError);
       EXPECT_EQ(listStatus, 1) << c.what << " " << exe;
       EXPECT_EQ(runStatus, 1) << c.what << " " << exe;
-      EXPECT_EQ(listError, runError) << c.what << " " << exe;
+      // The same report, each naming its own folder.
+      auto inFolder = [](std::string error, const std::string& dir) {
+        for (std::size_t at; (at = error.find(dir)) != std::string::npos;)
+          error.replace(at, dir.size(), "DIR/");
+        return error;
+      };
+      EXPECT_EQ(inFolder(listError, listed), inFolder(runError, ran)) << c.what << " " << exe;
       EXPECT_EQ(out, "") << c.what;
       EXPECT_EQ(directoryState(listed), before) << c.what << " " << exe;
     }

@@ -226,7 +226,7 @@ TEST(ProgramExit, UsageErrorsAndHelpFromTheBuiltPrograms) {
   std::remove((dir + "MARR2.DAT").c_str());
   std::string err;
   EXPECT_EQ(runChild(MENDER_MEM_EXE, {"--keys", keys, dir}, &err), 1);
-  EXPECT_EQ(err, "mender-mem: File not found\n");
+  EXPECT_EQ(err, "mender-mem: File not found: " + dir + "MARR2.DAT\n");
 }
 
 }  // namespace

@@ -96,13 +96,7 @@ class TakeBackTest : public ::testing::TestWithParam<const ProgramConstants*> {
 
   // Runs the review with `keys` and Esc; returns the screen it ends with.
   ConsoleState review(ReviewTables& tables, std::vector<KeyCode> keys) {
-    keys.push_back(keys::escape);
-    resetSpeaker();
-    setColours(7, 1);
-    clearScreen();
-    useKeyScript(keys);
-    reviewNames(tables.table, tables.changes);
-    EXPECT_FALSE(takeFinalKey()) << "keys left after Esc";
+    runReview(tables, keys);
     return consoleState();
   }
 };
@@ -143,8 +137,10 @@ TEST_P(TakeBackTest, AReviewWithDecisionsTakenBackEndsAsTheReviewWithoutThem) {
     SCOPED_TRACE(c.label);
     ReviewTables mine(*GetParam(), numberedEntries(250));
     ReviewTables other(*GetParam(), numberedEntries(250));
+    resetSpeaker();
     const ConsoleState withTakeBacks = review(mine, c.keys);
     const int tones = toneCount();
+    resetSpeaker();
     const ConsoleState without = review(other, c.sameAs);
     EXPECT_EQ(tones - toneCount(), c.beeps) << "the line editor's beep for nothing to take back";
     expectSameTable(mine, other);
