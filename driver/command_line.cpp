@@ -26,16 +26,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
         return line;
       }
       (word == "--keys" ? line.keysPath : line.screenLogPath) = argv[++i];
-    } else if (word == "--list") {
+    } else if (word == "--list" || word == "--check") {
       if (i + 1 >= argc) {
         line.error = std::string(word) + " needs a directory";
         return line;
       }
       if (line.look != LookMode::none) {
-        line.error = "--list given twice";
+        line.error = "--list and --check go alone";
         return line;
       }
-      line.look = LookMode::list;
+      line.look = word == "--list" ? LookMode::list : LookMode::check;
       line.lookDirectory = argv[++i];
     } else if (word == "--format=tsv" || word == "--format=csv") {
       line.format = word == "--format=csv" ? ListFormat::csv : ListFormat::tsv;
@@ -55,7 +55,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     line.error = "--format goes with --list";
   else if (line.look != LookMode::none && (!line.keysPath.empty() || !line.screenLogPath.empty() ||
                                            line.mergeDuplicates || !line.tail.empty()))
-    line.error = "--list takes one DIRECTORY and no other option";
+    line.error = "--list and --check take one DIRECTORY and no other option";
   return line;
 }
 

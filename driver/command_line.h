@@ -2,13 +2,14 @@
 //   PROGRAM [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--]
 //           [DIRECTORY ...]
 //   PROGRAM --list DIRECTORY [--format=tsv|csv]
+//   PROGRAM --check DIRECTORY
 //   PROGRAM --help | -h | --version
 #pragma once
 
 #include <string>
 
 // What the program is asked to do besides a run: a read-only look.
-enum class LookMode { none, list };
+enum class LookMode { none, list, check };
 enum class ListFormat { tsv, csv };
 
 struct CommandLine {

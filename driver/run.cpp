@@ -9,6 +9,7 @@
 #include <new>
 #include <sstream>
 
+#include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure_report.h"
 #include "driver/list_mode.h"
@@ -80,6 +81,7 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   if (line.look != LookMode::none) {
     std::string directory = directoryOfTail(line.lookDirectory);
     if (directory.empty()) return usageError(program, "no DIRECTORY given");
+    if (line.look == LookMode::check) return checkDatabase(program, directory);
     return listNames(program, directory, line.format);
   }
 

@@ -183,9 +183,9 @@ void expectPagesShowTheList(const std::vector<std::vector<std::vector<std::strin
 class ListAgreesWithTheReview : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(ListAgreesWithTheReview, PageByPage) {
-  // The demo's sample database, another seed with names crossing a chunk of
-  // the sort, and a fixture of equal names whose sort keys tie in mender-disk
-  // (numbers 65 and 97 fold alike).
+  // The demo's sizes and seed (with the generator's references out of range,
+  // which count nothing), another seed with names crossing a chunk of the sort, and a fixture of
+  // equal names whose sort keys tie in mender-disk (numbers 65 and 97 fold alike).
   std::vector<std::string> tied(1100);
   for (std::size_t k = 0; k < tied.size(); ++k)
     tied[k] = std::vector<std::string>{"SMITH", "smith", "Smith", "JONES"}[k % 4];
