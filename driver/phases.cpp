@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "platform/signals.h"
 #include "platform/speaker.h"
 #include "review/review_screen.h"
 #include "textui/title_screen.h"
@@ -133,20 +134,27 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   reviewNames(run.table, run.changes, choices.mergeDuplicates);
   noteReview(report, run.table, run.changes, textsBefore);
 
+  // From here a stop signal is acted on between the phases, with a report of
+  // what the run has changed.
+  StopsHeld held;
   showPhase("Making changes to the names");
   const AppliedChanges applied =
       applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);
   report.individualReferences = applied.individualReferences;
   report.marriageReferences = applied.marriageReferences;
+  stopIfSignalled(directory);
 
   showPhase("Alphabetizing the names");
   alphabetizeNames(run.table);
+  stopIfSignalled(directory);
 
   showPhase("Developing new left and right links");
   buildTreeLinks(run.table);
+  stopIfSignalled(directory);
 
   showPhase("Writing the new NAME2.DAT file");
   writeNewNameFile(run.table);
+  stopIfSignalled(directory);
 
   markStep("Replacing NAME2.DAT");
   closeNameTable(run.table);

@@ -157,13 +157,6 @@ struct Replacement {
   FileHandle file;
   std::int64_t written = 0;  // bytes of the new version written so far
   bool made = false;         // the new version exists
-  bool replaced = false;     // renamed over the database file
-};
-
-// Keeps stop signals for this routine to act on while it runs.
-struct HeldStops {
-  HeldStops() { holdStops(true); }
-  ~HeldStops() { holdStops(false); }
 };
 
 // Record `recordNumber` of `old`, in `record`, goes into the new version: at
@@ -196,7 +189,6 @@ void putInPlace(Replacement& r, FileHandle& old, const std::string& directory) {
   if (!r.made) return;
   closeFile(old);
   renameFile(dataPath(directory, r.workName), dataPath(directory, r.name), true);
-  r.replaced = true;
 }
 
 // After a stop signal in the walk: the new versions go, the files stay old.
@@ -207,19 +199,6 @@ void putInPlace(Replacement& r, FileHandle& old, const std::string& directory) {
     deleteFile(dataPath(directory, replacements[k].workName));
   }
   failRun("Stopped by a signal: no file was changed");
-}
-
-// After a stop signal that came once the walk was done: which files are new.
-void stopIfSignalled(const Replacement* replacements) {
-  if (!stopSignalArrived()) return;
-  std::string changed;
-  for (int k = 0; k < 2; ++k) {
-    if (!replacements[k].replaced) continue;
-    changed += changed.empty() ? "" : " and ";
-    changed += replacements[k].name;
-  }
-  if (changed.empty()) failRun("Stopped by a signal: no file was changed");
-  failRun("Stopped by a signal: " + changed + " changed, NAME2.DAT still the old one");
 }
 
 // Draws what the literal routine's last marriage pass leaves on the screen.
@@ -233,6 +212,18 @@ void drawLastPass(const LastPass& last, std::int16_t marriageCount) {
 }
 
 }  // namespace
+
+void stopIfSignalled(const std::string& directory) {
+  if (!stopSignalArrived()) return;
+  std::string changed;
+  for (const char* name : {fileNames::individuals, fileNames::marriages}) {
+    if (!fileChanged(dataPath(directory, name))) continue;
+    changed += changed.empty() ? "" : " and ";
+    changed += name;
+  }
+  if (changed.empty()) failRun("Stopped by a signal: no file was changed");
+  failRun("Stopped by a signal: " + changed + " changed, NAME2.DAT still the old one");
+}
 
 AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
                             std::int16_t individualCount, std::int16_t marriageCount) {
@@ -253,7 +244,7 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   pass.index = indexChanges(pass.changes);
 
   // Progress while the files are walked; the end state is drawn after.
-  HeldStops held;
+  StopsHeld held;
   showChangePass(false);
   Replacement replacements[2] = {
       {fileNames::individuals, fileNames::newIndividuals, kIndividualRecordLength, {}},
@@ -294,7 +285,7 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   completeReplacement(marriages, files.marriages);
   putInPlace(individuals, files.individuals, directory);
   putInPlace(marriages, files.marriages, directory);
-  stopIfSignalled(replacements);
+  stopIfSignalled(directory);
   // The walk ended early because every change record met its expected: the
   // last one's marriage pass ended at the first marriage not read.
   if (m <= marriageCount) noteLastPass(pass, last, m);

@@ -9,7 +9,7 @@ volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t pauseRequest = 0;
 volatile sig_atomic_t continued = 0;
 bool stopInstalled = false;
-bool stopsHeldNow = false;
+int stopHolds = 0;
 bool pauseInstalled = false;
 
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
@@ -51,11 +51,11 @@ void installStopSignals() {
 }
 
 void holdStops(bool hold) {
-  stopsHeldNow = hold;
+  stopHolds += hold ? 1 : -1;
 }
 
 bool stopsHeld() {
-  return stopsHeldNow;
+  return stopHolds > 0;
 }
 
 bool stopSignalArrived() {

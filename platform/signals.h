@@ -12,10 +12,19 @@ void installStopSignals();
 // True once one of those signals arrived (or the terminal was found gone).
 bool stopSignalArrived();
 
-// While held (true), the safe points leave a stop signal for the routine that
-// holds them to act on: one that must first finish, or undo, what it does.
+// While held (true, as often as it is let go with false), the safe points
+// leave a stop signal for the routine that holds them to act on: one that
+// must first finish, or undo, what it does.
 void holdStops(bool hold);
 bool stopsHeld();
+
+// Holds stop signals for as long as it lives.
+struct StopsHeld {
+  StopsHeld() { holdStops(true); }
+  ~StopsHeld() { holdStops(false); }
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+};
 
 // Notes a stop as if a signal had arrived; used when the terminal is lost.
 void noteStopRequest();

@@ -263,8 +263,13 @@ TEST_P(KillTest, EveryKillLeavesOldOrNewFilesAndALaterRunGoesThrough) {
   EXPECT_GT(killed, static_cast<int>(points.size()) / 3) << "the kills came before the end";
 }
 
-// Where a stop signal came: the report, and files as it says.
-TEST_P(KillTest, AStopSignalWhileChangesAreAppliedEndsWithAReportOfWhatChanged) {
+// A stop signal (SIGTERM) sent the moment a file appears: while the changes
+// are applied (INDIV2.TMP) the run drops its new versions and changes
+// nothing; while the new name file is written the report names the files
+// already replaced. A signal that comes too late finds the run done. Every
+// outcome leaves the files as its report says.
+TEST_P(KillTest, AStopSignalAfterTheReviewEndsWithAReportOfWhatChanged) {
+  const ProgramConstants& program = GetParam() == 0 ? kMemProgram : kDiskProgram;
   const char* exe = GetParam() == 0 ? MENDER_MEM_EXE : MENDER_DISK_EXE;
   std::string keys = scratchDir() + "decisions.keys";
   std::ofstream(keys) << decisionKeys();
@@ -275,36 +280,46 @@ TEST_P(KillTest, AStopSignalWhileChangesAreAppliedEndsWithAReportOfWhatChanged) 
   Files before{start.names, start.individuals, start.marriages};
   Files after = filesOf(reference);
 
-  bool duringTheWalk = false;
-  for (int attempt = 0; attempt < 10 && !duringTheWalk; ++attempt) {
-    std::string dir = scratchDir();
-    writeFiles(dir, start);
-    std::string errPath = scratchDir() + "err.txt";
-    pid_t pid = startRun(exe, keys, dir, errPath);
-    while (!present(dir + "INDIV2.TMP") && waitpid(pid, nullptr, WNOHANG) == 0) {
+  const std::string unchanged = "Stopped by a signal: no file was changed";
+  const std::string changed =
+      "Stopped by a signal: INDIV2.DAT and MARR2.DAT changed, NAME2.DAT still the old one";
+  struct Case {
+    const char* trigger;
+    const std::string& report;
+  };
+  const Case cases[] = {{"INDIV2.TMP", unchanged}, {program.newNameFile, changed}};
+  for (const Case& c : cases) {
+    bool reached = false;
+    for (int attempt = 0; attempt < 10 && !reached; ++attempt) {
+      std::string dir = scratchDir();
+      writeFiles(dir, start);
+      std::string errPath = scratchDir() + "err.txt";
+      pid_t pid = startRun(exe, keys, dir, errPath);
+      while (!present(dir + c.trigger) && waitpid(pid, nullptr, WNOHANG) == 0) {
+      }
+      kill(pid, SIGTERM);
+      int status = waitRun(pid);
+      std::string err = textOf(errPath);
+      Files now = filesOf(dir);
+      if (status == 0) {  // the signal came after the end
+        EXPECT_EQ(now.names, after.names) << c.trigger;
+        continue;
+      }
+      EXPECT_EQ(status, 1) << c.trigger << ": " << err;
+      EXPECT_EQ(now.names, before.names) << c.trigger << ": " << err;
+      reached = err.find(c.report) != std::string::npos;
+      if (err.find(unchanged) != std::string::npos) {
+        EXPECT_EQ(now.people, before.people) << c.trigger;
+        EXPECT_EQ(now.marriages, before.marriages) << c.trigger;
+        EXPECT_FALSE(present(dir + "INDIV2.TMP") || present(dir + "MARR2.TMP")) << c.trigger;
+      } else {
+        EXPECT_NE(err.find(changed), std::string::npos) << c.trigger << ": " << err;
+        EXPECT_EQ(now.people, after.people) << c.trigger;
+        EXPECT_EQ(now.marriages, after.marriages) << c.trigger;
+      }
     }
-    kill(pid, SIGTERM);
-    int status = waitRun(pid);
-    std::string err = textOf(errPath);
-    if (status == 0) continue;  // the signal came too late to stop anything
-    EXPECT_EQ(status, 1) << err;
-    Files now = filesOf(dir);
-    if (err.find("Stopped by a signal: no file was changed") != std::string::npos) {
-      duringTheWalk = true;
-      EXPECT_EQ(now.people, before.people);
-      EXPECT_EQ(now.marriages, before.marriages);
-      EXPECT_FALSE(present(dir + "INDIV2.TMP") || present(dir + "MARR2.TMP"));
-    } else if (err.find("Stopped by a signal: INDIV2.DAT and MARR2.DAT changed") !=
-               std::string::npos) {
-      EXPECT_EQ(now.people, after.people);
-      EXPECT_EQ(now.marriages, after.marriages);
-    } else {
-      EXPECT_TRUE(now.people == after.people && now.marriages == after.marriages)
-          << "a signal after the changes: " << err;
-    }
-    EXPECT_EQ(now.names, before.names) << err;
+    EXPECT_TRUE(reached) << c.trigger << ": no signal came at that moment";
   }
-  EXPECT_TRUE(duringTheWalk) << "no signal reached the walk";
 }
 
 // A file size limit below the size of a file the run writes: "Disk full", not
