@@ -339,7 +339,10 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
   }
   if (end > windowEnd(file)) {
     // Grow the window; bytes between its end and the write come from the file.
+    // Room for the whole window at once: growing by doubling would hold the
+    // old and the new copy at the same time.
     std::int64_t oldEnd = windowEnd(file);
+    file.window.reserve(std::max(file.windowBytes, count));
     file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
     if (offset > oldEnd)
       readUpTo(file.fd, oldEnd, file.window.data() + (oldEnd - file.windowStart),
