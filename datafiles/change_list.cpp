@@ -18,6 +18,11 @@ void appendChange(ChangeList& list, std::int16_t source, std::int16_t target) {
   writeRecord(list.file, list.count, bytes);
 }
 
+void removeLastChanges(ChangeList& list, std::int32_t records) {
+  list.count -= records;
+  cutFile(list.file, static_cast<std::int64_t>(list.count) * kChangeRecordLength);
+}
+
 ChangeRecord readChange(ChangeList& list, std::int32_t k) {
   std::uint8_t bytes[kChangeRecordLength];
   readRecord(list.file, k, bytes);

@@ -1,5 +1,6 @@
 // The change list CHANGES.LST: one 4-byte record (source, target) for each
-// deletion or merge of the review, in the order of the decisions.
+// deletion or merge of the review, in the order of the decisions; a decision
+// taken back takes its records off the end again.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ void openChangeList(ChangeList& list, std::string_view directory);
 
 // Writes (source, target) as the next record.
 void appendChange(ChangeList& list, std::int16_t source, std::int16_t target);
+
+// Takes the last `records` records (1 to count) off the list: the count
+// decreases by as many and the file is cut to count records.
+void removeLastChanges(ChangeList& list, std::int32_t records);
 
 // Record k (1 to count).
 ChangeRecord readChange(ChangeList& list, std::int32_t k);

@@ -1,6 +1,8 @@
 // The data-file set and the header record; see data_files.h.
 #include "datafiles/data_files.h"
 
+#include "datafiles/individual_record.h"
+#include "datafiles/marriage_record.h"
 #include "platform/run_end.h"
 
 std::string dataPath(std::string_view directory, std::string_view fileName) {
@@ -29,16 +31,11 @@ std::int16_t headerCountOf(const std::uint8_t* header, std::string_view fileName
   return static_cast<std::int16_t>(any ? value : 0);
 }
 
-HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileName) {
+HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileName, OpenMode mode) {
   FileHandle file;
-  openFile(file, dataPath(directory, fileName), kHeaderBytes, OpenMode::existing);
+  openFile(file, dataPath(directory, fileName), kHeaderBytes, mode);
   HeaderRecord header{};
-  try {
-    readBytes(file, 0, kHeaderBytes, header.bytes);
-  } catch (const RunFailure&) {
-    closeFileQuietly(file);  // the handle is local: nobody else could close it
-    throw;
-  }
+  readBytes(file, 0, kHeaderBytes, header.bytes);
   closeFile(file);
   header.count = headerCountOf(header.bytes, fileName);
   return header;
@@ -48,6 +45,13 @@ void openDataFile(FileHandle& file, std::string_view directory, std::string_view
                   int recordLength) {
   if (isOpen(file)) return;
   openFile(file, dataPath(directory, fileName), recordLength, OpenMode::existing);
+}
+
+void openDataFilesReadOnly(DataFileSet& files) {
+  openFile(files.individuals, dataPath(files.directory, fileNames::individuals),
+           kIndividualRecordLength, OpenMode::readOnly);
+  openFile(files.marriages, dataPath(files.directory, fileNames::marriages), kMarriageRecordLength,
+           OpenMode::readOnly);
 }
 
 void closeDataFiles(DataFileSet& files) {

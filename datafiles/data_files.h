@@ -45,12 +45,17 @@ std::int16_t headerCountOf(const std::uint8_t* header, std::string_view fileName
 
 // Opens DataDirectory + `fileName` (which must exist: "File not found"),
 // reads its first 21 bytes ("Input past end of file" when shorter), takes the
-// count and closes the file.
-HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileName);
+// count and closes the file. `mode` is existing or readOnly.
+HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileName,
+                             OpenMode mode = OpenMode::existing);
 
 // Opens a database file of the set for its records when not open yet.
 void openDataFile(FileHandle& file, std::string_view directory, std::string_view fileName,
                   int recordLength);
+
+// Opens INDIV2.DAT and MARR2.DAT of the set for reading only, so that the
+// record routines read through these handles and nothing can be written.
+void openDataFilesReadOnly(DataFileSet& files);
 
 // Closes the open handles of the set.
 void closeDataFiles(DataFileSet& files);

@@ -1,8 +1,6 @@
 // Individual records; see individual_record.h.
 #include "datafiles/individual_record.h"
 
-#include "datafiles/codec.h"
-
 namespace {
 
 // Storage of each field of kIndividualFields, in table order.
@@ -31,17 +29,14 @@ std::array<void*, kIndividualFields.size()> fieldTargets(IndividualRecord& r) {
 }  // namespace
 
 std::array<std::int16_t*, kIndividualSlotCount> individualSlots(IndividualRecord& record) {
-  auto targets = fieldTargets(record);
   std::array<std::int16_t*, kIndividualSlotCount> slots{};
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < kIndividualFields.size(); ++i)
-    if (kIndividualFields[i].nameReference) slots[k++] = static_cast<std::int16_t*>(targets[i]);
+  slotTargetsOf(kIndividualFile, fieldTargets(record).data(), slots.data());
   return slots;
 }
 
 void decodeIndividual(const std::uint8_t* bytes, IndividualRecord& record) {
-  auto targets = fieldTargets(record);
-  decodeFields(kIndividualFields.data(), kIndividualFields.size(), targets.data(), bytes);
+  decodeFields(kIndividualFields.data(), kIndividualFields.size(), fieldTargets(record).data(),
+               bytes);
 }
 
 void encodeIndividual(const IndividualRecord& record, std::uint8_t* bytes) {
@@ -50,25 +45,15 @@ void encodeIndividual(const IndividualRecord& record, std::uint8_t* bytes) {
 }
 
 void readIndividual(DataFileSet& files, std::int16_t n, IndividualRecord& record) {
-  openDataFile(files.individuals, files.directory, fileNames::individuals, kIndividualRecordLength);
-  std::uint8_t bytes[kIndividualRecordLength];
-  readRecord(files.individuals, static_cast<std::int32_t>(n) + 1, bytes);
-  decodeIndividual(bytes, record);
+  readSlotRecord(files, kIndividualFile, n, fieldTargets(record).data());
 }
 
 void readIndividualSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
                          std::int16_t* slots) {
-  openDataFile(files.individuals, files.directory, fileNames::individuals, kIndividualRecordLength);
-  std::uint8_t bytes[kIndividualRecordLength];
-  readRecord(files.individuals, static_cast<std::int32_t>(n) + 1, bytes);
-  status = bytes[kIndividualStatusOffset];
-  for (int s = 0; s < kIndividualSlotCount; ++s)
-    slots[s] = decodeInt16(bytes + kIndividualSlotOffsets[s]);
+  readSlotRecordSlots(files, kIndividualFile, n, status, slots);
 }
 
 void writeIndividual(DataFileSet& files, std::int16_t n, const IndividualRecord& record) {
-  openDataFile(files.individuals, files.directory, fileNames::individuals, kIndividualRecordLength);
-  std::uint8_t bytes[kIndividualRecordLength];
-  encodeIndividual(record, bytes);
-  writeRecord(files.individuals, static_cast<std::int32_t>(n) + 1, bytes);
+  auto targets = fieldTargets(const_cast<IndividualRecord&>(record));
+  writeSlotRecord(files, kIndividualFile, n, targets.data());
 }

@@ -7,6 +7,7 @@
 
 #include "datafiles/data_files.h"
 #include "datafiles/record_fields.h"
+#include "datafiles/slot_records.h"
 
 struct NameGroup {
   std::uint8_t tag[4];
@@ -28,25 +29,38 @@ struct IndividualRecord {
   std::int16_t lastWord;
 };
 
+// The fields of IndividualRecord in file order: the five name references,
+// the status, the four groups (a tag, four references), the three short
+// groups (a tag, one reference) and the tail.
 inline constexpr auto kIndividualFields = layoutOf(std::array<FieldSpec, 37>{
-    int16Field(true), int16Field(true), int16Field(true), int16Field(true), int16Field(true),
-    bytesField(1),    bytesField(4),    int16Field(true), int16Field(true), int16Field(true),
-    int16Field(true), bytesField(4),    int16Field(true), int16Field(true), int16Field(true),
-    int16Field(true), bytesField(4),    int16Field(true), int16Field(true), int16Field(true),
-    int16Field(true), bytesField(4),    int16Field(true), int16Field(true), int16Field(true),
-    int16Field(true), bytesField(3),    int16Field(true), bytesField(3),    int16Field(true),
-    bytesField(3),    int16Field(true), int16Field(),     int16Field(),     int16Field(),
-    bytesField(10),   int16Field()});
+    nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(),
+    statusField(),                                                                        //
+    bytesField(4),   nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(),  //
+    bytesField(4),   nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(),  //
+    bytesField(4),   nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(),  //
+    bytesField(4),   nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(),  //
+    bytesField(3),   nameSlotField(),                                                     //
+    bytesField(3),   nameSlotField(),                                                     //
+    bytesField(3),   nameSlotField(),                                                     //
+    int16Field(),    int16Field(),    int16Field(),    bytesField(10),  int16Field()});
 
 constexpr int kIndividualRecordLength = static_cast<int>(lengthOf(kIndividualFields));
 constexpr int kIndividualSlotCount = static_cast<int>(nameReferenceCount(kIndividualFields));
-constexpr int kIndividualStatusOffset = kIndividualFields[5].offset;
+constexpr int kIndividualStatusOffset = statusOffsetOf(kIndividualFields);
 inline constexpr auto kIndividualSlotOffsets =
     nameReferenceOffsets<kIndividualSlotCount>(kIndividualFields);
 
 static_assert(kIndividualRecordLength == 92);
 static_assert(kIndividualSlotCount == 24);
 static_assert(kIndividualStatusOffset == 10);
+static_assert(kIndividualRecordLength <= kLongestSlotRecord);
+
+inline constexpr SlotRecordFile kIndividualFile{.fileName = fileNames::individuals,
+                                                .handle = &DataFileSet::individuals,
+                                                .fields = kIndividualFields,
+                                                .recordLength = kIndividualRecordLength,
+                                                .statusOffset = kIndividualStatusOffset,
+                                                .slotOffsets = kIndividualSlotOffsets};
 
 // The 24 name-reference slots in visiting order.
 std::array<std::int16_t*, kIndividualSlotCount> individualSlots(IndividualRecord& record);

@@ -15,20 +15,32 @@ struct MarriageRecord {
   std::uint8_t status;  // 'D' marks a deleted marriage
 };
 
+// The fields of MarriageRecord in file order: three words, the group (a tag,
+// four references), the short group (a tag, one reference), two words and the
+// status.
 inline constexpr auto kMarriageFields = layoutOf(std::array<FieldSpec, 13>{
-    int16Field(), int16Field(), int16Field(), bytesField(4), int16Field(true), int16Field(true),
-    int16Field(true), int16Field(true), bytesField(3), int16Field(true), int16Field(), int16Field(),
-    bytesField(1)});
+    int16Field(), int16Field(), int16Field(),                                           //
+    bytesField(4), nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(),  //
+    bytesField(3), nameSlotField(),                                                     //
+    int16Field(), int16Field(), statusField()});
 
 constexpr int kMarriageRecordLength = static_cast<int>(lengthOf(kMarriageFields));
 constexpr int kMarriageSlotCount = static_cast<int>(nameReferenceCount(kMarriageFields));
-constexpr int kMarriageStatusOffset = kMarriageFields[12].offset;
+constexpr int kMarriageStatusOffset = statusOffsetOf(kMarriageFields);
 inline constexpr auto kMarriageSlotOffsets =
     nameReferenceOffsets<kMarriageSlotCount>(kMarriageFields);
 
 static_assert(kMarriageRecordLength == 28);
 static_assert(kMarriageSlotCount == 5);
 static_assert(kMarriageStatusOffset == 27);
+static_assert(kMarriageRecordLength <= kLongestSlotRecord);
+
+inline constexpr SlotRecordFile kMarriageFile{.fileName = fileNames::marriages,
+                                              .handle = &DataFileSet::marriages,
+                                              .fields = kMarriageFields,
+                                              .recordLength = kMarriageRecordLength,
+                                              .statusOffset = kMarriageStatusOffset,
+                                              .slotOffsets = kMarriageSlotOffsets};
 
 // The 5 name-reference slots in visiting order.
 std::array<std::int16_t*, kMarriageSlotCount> marriageSlots(MarriageRecord& record);

@@ -30,6 +30,13 @@ void encodeNameRecord(std::int16_t leftLink, std::string_view name, std::int16_t
   encodeFields(kNameRecordFields.data(), kNameRecordFields.size(), targets, bytes);
 }
 
+void decodeNameRecord(const std::uint8_t* bytes, NameRecord& record) {
+  std::uint8_t field[kNameFieldLength];
+  void* targets[] = {&record.leftLink, field, &record.rightLink};
+  decodeFields(kNameRecordFields.data(), kNameRecordFields.size(), targets, bytes);
+  record.name = nameOfField(field);
+}
+
 void encodeWorkName(const WorkNameRecord& record, std::uint8_t* bytes) {
   std::uint8_t field[kNameFieldLength];
   fillNameField(record.name, NamePadding::nulFill, field);

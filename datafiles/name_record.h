@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,14 +14,31 @@
 
 constexpr int kNameFieldLength = 17;
 
+// The places of the fields in the two tables below.
+namespace nameRecordField {
+enum : std::size_t { leftLink, name, rightLink };
+}
+namespace workNameField {
+enum : std::size_t { name, number, leftLink, rightLink };
+}
+
 inline constexpr auto kNameRecordFields =
     layoutOf(std::array<FieldSpec, 3>{int16Field(), bytesField(kNameFieldLength), int16Field()});
 inline constexpr auto kWorkNameFields = layoutOf(std::array<FieldSpec, 4>{
     bytesField(kNameFieldLength), int16Field(), int16Field(), int16Field()});
 
+// Where the fields of a NameRecord lie.
+constexpr int kNameRecordLeftLinkOffset = kNameRecordFields[nameRecordField::leftLink].offset;
+constexpr int kNameRecordNameOffset = kNameRecordFields[nameRecordField::name].offset;
+constexpr int kNameRecordRightLinkOffset = kNameRecordFields[nameRecordField::rightLink].offset;
+// Where the NameNumber of a WorkNameRecord lies.
+constexpr int kWorkNameNumberOffset = kWorkNameFields[workNameField::number].offset;
+
 constexpr int kWorkNameRecordLength = static_cast<int>(lengthOf(kWorkNameFields));
 static_assert(lengthOf(kNameRecordFields) == 21);
+static_assert(kNameRecordNameOffset == 2 && kNameRecordRightLinkOffset == 19);
 static_assert(kWorkNameRecordLength == 23);
+static_assert(kWorkNameNumberOffset == 17);
 
 // How the name field is filled behind a name shorter than 17 bytes.
 enum class NamePadding {
@@ -38,6 +56,14 @@ void fillNameField(std::string_view name, NamePadding padding, std::uint8_t* fie
 // The 21 bytes of a NameRecord.
 void encodeNameRecord(std::int16_t leftLink, std::string_view name, std::int16_t rightLink,
                       NamePadding padding, std::uint8_t* bytes);
+
+struct NameRecord {
+  std::int16_t leftLink;
+  std::string name;  // up to its first NUL, at most 17 bytes
+  std::int16_t rightLink;
+};
+
+void decodeNameRecord(const std::uint8_t* bytes, NameRecord& record);
 
 struct WorkNameRecord {
   std::string name;  // without padding, at most 17 bytes

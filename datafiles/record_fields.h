@@ -9,18 +9,31 @@
 
 enum class FieldKind : std::uint8_t { int16, bytes };
 
+// What a field is to the program beyond its bytes.
+enum class FieldRole : std::uint8_t {
+  plain,
+  nameReference,  // a 16-bit NameNumber slot
+  status,         // the status byte: 'D' marks a deleted record
+};
+
 struct FieldSpec {
   FieldKind kind;
-  std::uint8_t width;    // 2 for int16
-  bool nameReference;    // a 16-bit NameNumber slot
+  std::uint8_t width;  // 2 for int16
+  FieldRole role;
   std::uint16_t offset;  // filled in by layoutOf
 };
 
-constexpr FieldSpec int16Field(bool nameReference = false) {
-  return FieldSpec{FieldKind::int16, 2, nameReference, 0};
+constexpr FieldSpec int16Field() {
+  return FieldSpec{FieldKind::int16, 2, FieldRole::plain, 0};
 }
 constexpr FieldSpec bytesField(std::uint8_t width) {
-  return FieldSpec{FieldKind::bytes, width, false, 0};
+  return FieldSpec{FieldKind::bytes, width, FieldRole::plain, 0};
+}
+constexpr FieldSpec nameSlotField() {
+  return FieldSpec{FieldKind::int16, 2, FieldRole::nameReference, 0};
+}
+constexpr FieldSpec statusField() {
+  return FieldSpec{FieldKind::bytes, 1, FieldRole::status, 0};
 }
 
 // The table with each field's offset following the one before it.
@@ -42,8 +55,16 @@ constexpr std::size_t lengthOf(const std::array<FieldSpec, N>& fields) {
 template <std::size_t N>
 constexpr std::size_t nameReferenceCount(const std::array<FieldSpec, N>& fields) {
   std::size_t count = 0;
-  for (const auto& field : fields) count += field.nameReference ? 1 : 0;
+  for (const auto& field : fields) count += field.role == FieldRole::nameReference ? 1 : 0;
   return count;
+}
+
+// The offset of the status byte.
+template <std::size_t N>
+constexpr int statusOffsetOf(const std::array<FieldSpec, N>& fields) {
+  for (const auto& field : fields)
+    if (field.role == FieldRole::status) return field.offset;
+  throw "the layout has no status byte";
 }
 
 // The offsets of the name-reference slots, in file order.
@@ -53,7 +74,7 @@ constexpr std::array<std::uint16_t, Slots> nameReferenceOffsets(
   std::array<std::uint16_t, Slots> offsets{};
   std::size_t k = 0;
   for (const auto& field : fields)
-    if (field.nameReference) offsets[k++] = field.offset;
+    if (field.role == FieldRole::nameReference) offsets[k++] = field.offset;
   return offsets;
 }
 

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/ascii.h"
+
 CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
   int i = 1;
@@ -12,7 +14,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
       ++i;
       break;
     }
-    if (word == "--help") {
+    if (word == "--help" || word == "-h") {
       line.help = true;
     } else if (word == "--version") {
       line.version = true;
@@ -22,6 +24,20 @@ CommandLine parseCommandLine(int argc, char** argv) {
         return line;
       }
       (word == "--keys" ? line.keysPath : line.screenLogPath) = argv[++i];
+    } else if (word == "--list") {
+      if (i + 1 >= argc) {
+        line.error = std::string(word) + " needs a directory";
+        return line;
+      }
+      if (line.look != LookMode::none) {
+        line.error = "--list given twice";
+        return line;
+      }
+      line.look = LookMode::list;
+      line.lookDirectory = argv[++i];
+    } else if (word == "--format=tsv" || word == "--format=csv") {
+      line.format = word == "--format=csv" ? ListFormat::csv : ListFormat::tsv;
+      line.formatGiven = true;
     } else if (word.size() > 1 && word[0] == '-') {
       line.error = "unknown option " + std::string(word);
       return line;
@@ -33,6 +49,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (!line.tail.empty()) line.tail += ' ';
     line.tail += argv[i];
   }
+  if (line.formatGiven && line.look != LookMode::list)
+    line.error = "--format goes with --list";
+  else if (line.look != LookMode::none &&
+           (!line.keysPath.empty() || !line.screenLogPath.empty() || !line.tail.empty()))
+    line.error = "--list takes one DIRECTORY and no other option";
   return line;
 }
 
@@ -45,15 +66,15 @@ std::string directoryOfTail(const std::string& tail) {
   std::size_t start = tail.find_first_not_of(' ');
   if (start == std::string::npos) return {};
   std::string directory = tail.substr(start);
-  for (char& c : directory)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  raiseAsciiCase(directory);
   return withFinalBackslash(directory);
 }
 
 std::string usageText(const char* programName) {
   std::string name = programName;
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--] [DIRECTORY ...]\n" +
-         "       " + name + " --help | --version\n";
+         "       " + name + " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
+         " --help | -h | --version\n";
 }
 
 std::string reviewKeysText() {
@@ -63,5 +84,6 @@ std::string reviewKeysText() {
          "  Enter     type a new text for the highlighted name, or the text of a name to merge\n"
          "            it into\n"
          "  Ctrl+F10  delete the highlighted name (its references are cleared)\n"
+         "  F9        take back the latest decision of this review; again for the one before\n"
          "  Esc       end the review; the changes are then made\n";
 }

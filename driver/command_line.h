@@ -1,9 +1,14 @@
 // The command line of both programs:
 //   PROGRAM [--keys FILE] [--screen-log FILE] [--] [DIRECTORY ...]
-//   PROGRAM --help | --version
+//   PROGRAM --list DIRECTORY [--format=tsv|csv]
+//   PROGRAM --help | -h | --version
 #pragma once
 
 #include <string>
+
+// What the program is asked to do besides a run: a read-only look.
+enum class LookMode { none, list };
+enum class ListFormat { tsv, csv };
 
 struct CommandLine {
   bool help = false;
@@ -11,7 +16,11 @@ struct CommandLine {
   std::string keysPath;       // empty: keys from the terminal
   std::string screenLogPath;  // empty: no screen log
   std::string tail;           // the words after the options, joined by single blanks
-  std::string error;          // a usage error, empty when the line is good
+  LookMode look = LookMode::none;
+  std::string lookDirectory;  // the DIRECTORY of --list or --check
+  ListFormat format = ListFormat::tsv;
+  bool formatGiven = false;
+  std::string error;  // a usage error, empty when the line is good
 };
 
 CommandLine parseCommandLine(int argc, char** argv);

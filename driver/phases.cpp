@@ -50,50 +50,51 @@ void showPhase(const char* title) {
 
 namespace {
 
-// The open files and the tables of one run, released on every way out.
+// The open files and the tables of one run. On a failure the files are left
+// as they are: their handles give the descriptors back as they go.
 struct Run {
   DataFileSet files;
   NameTable table;
   ChangeList changes;
-  ~Run() {
-    // On a failure the files are left as they are; closing only gives the
-    // descriptors back.
-    try {
-      closeChangeList(changes);
-      closeNameTable(table);
-      closeDataFiles(files);
-    } catch (...) {
-    }
-  }
 };
 
 }  // namespace
+
+void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
+                 DataFileSet& files, NameTable& table, std::int16_t& individualCount,
+                 std::int16_t& marriageCount) {
+  const bool shown = use == TableUse::run;
+  const OpenMode headerMode = shown ? OpenMode::existing : OpenMode::readOnly;
+  files.directory = directory;
+  if (shown) showPhase("Gathering information");
+  if (program.headersBeforeNames) {
+    individualCount = readHeaderCount(directory, fileNames::individuals, headerMode).count;
+    marriageCount = readHeaderCount(directory, fileNames::marriages, headerMode).count;
+    loadNameTable(table, program, directory, use);
+  } else {
+    loadNameTable(table, program, directory, use);
+    individualCount = readHeaderCount(directory, fileNames::individuals, headerMode).count;
+    marriageCount = readHeaderCount(directory, fileNames::marriages, headerMode).count;
+  }
+  if (!shown) openDataFilesReadOnly(files);
+
+  if (shown) showPhase("Search each individual and count the names");
+  countIndividualReferences(files, individualCount, table);
+
+  if (shown) showPhase("Search the marriages and count the names");
+  countMarriageReferences(files, marriageCount, table);
+
+  if (shown) showPhase("Alphabetizing the names");
+  alphabetizeNames(table);
+}
 
 void runPhases(const ProgramConstants& program, const std::string& directory) {
   times = PhaseTimes{};
   Run run;
   run.files.directory = directory;
   std::int16_t individualCount = 0, marriageCount = 0;
-
-  showPhase("Gathering information");
-  if (program.headersBeforeNames) {
-    individualCount = readHeaderCount(directory, fileNames::individuals).count;
-    marriageCount = readHeaderCount(directory, fileNames::marriages).count;
-    loadNameTable(run.table, program, directory);
-  } else {
-    loadNameTable(run.table, program, directory);
-    individualCount = readHeaderCount(directory, fileNames::individuals).count;
-    marriageCount = readHeaderCount(directory, fileNames::marriages).count;
-  }
-
-  showPhase("Search each individual and count the names");
-  countIndividualReferences(run.files, individualCount, run.table);
-
-  showPhase("Search the marriages and count the names");
-  countMarriageReferences(run.files, marriageCount, run.table);
-
-  showPhase("Alphabetizing the names");
-  alphabetizeNames(run.table);
+  gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
+              marriageCount);
 
   markStep("Review");
   if (program.bellAfterFirstSort) soundBell();

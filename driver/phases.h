@@ -2,14 +2,26 @@
 // their fixed order, each on the title backdrop under its phase window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "datafiles/data_files.h"
+#include "names/name_table.h"
 #include "names/program_constants.h"
 
 // Runs every phase on the database in `directory` (ending in "\") and puts
 // the new name file in place of NAME2.DAT. A failed file operation ends the
 // run (RunFailure) and leaves the files as they are at that moment.
 void runPhases(const ProgramConstants& program, const std::string& directory);
+
+// The phases before the review, in the run's order: the header counts, the
+// names loaded and capitalised, their references counted and the first
+// alphabetizing; `table` then holds the review's order. A run shows each
+// phase under its window; a read-only gathering shows nothing and opens every
+// file for reading only, creating none.
+void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
+                 DataFileSet& files, NameTable& table, std::int16_t& individualCount,
+                 std::int16_t& marriageCount);
 
 // Redraws the title screen and shows `title` in the one-line phase window.
 void showPhase(const char* title);

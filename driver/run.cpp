@@ -9,6 +9,7 @@
 
 #include "driver/command_line.h"
 #include "driver/failure_report.h"
+#include "driver/list_mode.h"
 #include "driver/phases.h"
 #include "driver/start_up.h"
 #include "platform/console.h"
@@ -63,6 +64,11 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   if (line.version) {
     std::printf("%s %s\n", program.programName, MENDER_VERSION);
     return 0;
+  }
+  if (line.look != LookMode::none) {
+    std::string directory = directoryOfTail(line.lookDirectory);
+    if (directory.empty()) return usageError(program, "no DIRECTORY given");
+    return listNames(program, directory, line.format);
   }
 
   resetConsole();

@@ -129,11 +129,11 @@ void noteLastPass(const Pass& pass, LastPass& last, std::int32_t marriage) {
 }
 
 // Opens a database file for the walk: its changed records are gathered and
-// written block by block as the walk moves on (and by endPass, or by the
-// closing of the files when the run fails).
+// written block by block as the walk moves on, and by endPass. When the run
+// fails, what is gathered goes with the handle, as after a crash.
 void openForPass(FileHandle& file, const std::string& directory, const char* name, int length) {
   openDataFile(file, directory, name, length);
-  file.writeThrough = false;
+  gatherWrites(file, true);
 }
 
 // Writes out what the walk gathered, flushes it to disk when anything was
@@ -141,7 +141,7 @@ void openForPass(FileHandle& file, const std::string& directory, const char* nam
 void endPass(FileHandle& file, bool wrote) {
   if (!isOpen(file)) return;
   if (wrote) flushFile(file);
-  file.writeThrough = true;
+  gatherWrites(file, false);
 }
 
 // Draws what the literal routine's last marriage pass leaves on the screen.

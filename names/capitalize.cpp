@@ -6,17 +6,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace {
 
-char upperOf(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char lowerOf(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 void raiseAt(std::string& name, std::size_t index) {
-  name[index] = upperOf(name[index]);
+  name[index] = asciiUpper(name[index]);
 }
 
 // Whether the `token.size()` characters from `index`, upper-cased, equal
@@ -24,7 +19,7 @@ void raiseAt(std::string& name, std::size_t index) {
 bool upperEquals(const std::string& name, std::size_t index, std::string_view token) {
   if (index + token.size() > name.size()) return false;
   for (std::size_t i = 0; i < token.size(); ++i)
-    if (upperOf(name[index + i]) != token[i]) return false;
+    if (asciiUpper(name[index + i]) != token[i]) return false;
   return true;
 }
 
@@ -43,8 +38,8 @@ void capitalizeName(std::string& name) {
 
   // 2. Base case: proper case for names of more than two characters.
   if (length > 2) {
-    name[0] = upperOf(name[0]);
-    for (std::size_t i = 1; i < length; ++i) name[i] = lowerOf(name[i]);
+    name[0] = asciiUpper(name[0]);
+    for (std::size_t i = 1; i < length; ++i) name[i] = asciiLower(name[i]);
   }
 
   // 3. Fixed tokens, on the whole name.

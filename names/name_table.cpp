@@ -4,7 +4,6 @@
 
 #include "names/capitalize.h"
 #include "names/name_table_storage.h"
-#include "platform/run_end.h"
 #include "textui/gauge.h"
 
 namespace {
@@ -13,20 +12,18 @@ bool inMemory(const NameTable& table) {
 }
 }  // namespace
 
-void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory) {
+void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
+                   TableUse use) {
   closeNameTable(table);
   table = NameTable{};
   table.program = &program;
+  table.use = use;
   table.directory = directory;
   FileHandle names;
-  openFile(names, dataPath(directory, fileNames::names), kNameRecordLength, OpenMode::existing);
-  try {
-    readBytes(names, 0, kHeaderBytes, table.header.bytes);
-    table.header.count = headerCountOf(table.header.bytes, fileNames::names);
-  } catch (const RunFailure&) {
-    closeFileQuietly(names);
-    throw;
-  }
+  openFile(names, dataPath(directory, fileNames::names), kNameRecordLength,
+           use == TableUse::readOnly ? OpenMode::readOnly : OpenMode::existing);
+  readBytes(names, 0, kHeaderBytes, table.header.bytes);
+  table.header.count = headerCountOf(table.header.bytes, fileNames::names);
   table.size = table.header.count;
   table.counts.assign(static_cast<std::size_t>(table.size) + 1, 0);
   if (inMemory(table))
@@ -35,20 +32,15 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
     workFilePrepare(table);
   gaugeBegin();
   std::uint8_t record[kNameRecordLength];
-  try {
-    for (std::int32_t k = 1; k <= table.size; ++k) {
-      gaugeStep(k, table.size);
-      readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength, record);
-      std::string name = nameOfField(record + kNameRecordFields[1].offset);
-      capitalizeName(name);
-      if (inMemory(table))
-        memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
-      else
-        workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
-    }
-  } catch (const RunFailure&) {
-    closeFileQuietly(names);
-    throw;
+  for (std::int32_t k = 1; k <= table.size; ++k) {
+    gaugeStep(k, table.size);
+    readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength, record);
+    std::string name = nameOfField(record + kNameRecordNameOffset);
+    capitalizeName(name);
+    if (inMemory(table))
+      memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
+    else
+      workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
   }
   closeFile(names);
 }

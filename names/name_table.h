@@ -14,8 +14,14 @@
 #include "names/program_constants.h"
 #include "platform/files.h"
 
+// What a table is made for: a run, or a look at the database that changes
+// nothing (NAME2.DAT opened for reading only; mender-disk keeps its work
+// records in memory instead of in NAME2.NEW, in the same order).
+enum class TableUse { run, readOnly };
+
 struct NameTable {
   const ProgramConstants* program = nullptr;
+  TableUse use = TableUse::run;
   std::string directory;  // the DataDirectory
   std::int16_t size = 0;  // nameCount
   HeaderRecord header{};  // nameHeader, written unchanged into the new file
@@ -27,8 +33,10 @@ struct NameTable {
   std::vector<std::int16_t> oldNumbers;
   std::vector<std::int16_t> leftLinks;
   std::vector<std::int16_t> rightLinks;
-  // The work-file storage: NAME2.NEW, kept open for the run.
+  // The work-file storage: NAME2.NEW, kept open for the run; for a read-only
+  // table its 23-byte records in memory instead.
   FileHandle workFile;
+  std::vector<std::uint8_t> workRecords;
 };
 
 // One entry as the review, the links and the writing see it.
@@ -54,7 +62,8 @@ struct EntryView {
 // running. mender-disk writes the entries to a new NAME2.NEW. A missing file
 // ends the run with "File not found", a short one with "Input past end of
 // file".
-void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory);
+void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
+                   TableUse use = TableUse::run);
 
 // Adds one reference to name `number` (1 to size); only while the table is
 // in its loading order.

@@ -1,6 +1,8 @@
 // The NameTable of mender-disk: the work file NAME2.NEW of WorkNameRecords
 // with the counts in memory by NameNumber, sorted in chunks of at most 1000
 // records merged into a growing sorted run through NAME2.XXX and NAME2.XXY.
+// A read-only table holds the same records in memory and sorts them by the
+// same chunks and merges, so that it lists the names in the run's order.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -16,7 +18,6 @@ constexpr int kChunkRecords = 1000;
 
 void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode mode) {
   openFile(file, dataPath(table.directory, name), kWorkNameRecordLength, mode);
-  file.writeThrough = false;  // a work file of the run: writes are gathered
 }
 
 // Sequential reading of work records block by block: records first..last.
@@ -67,17 +68,99 @@ void putRecord(RecordWriter& writer, const std::uint8_t* record) {
     writeOut(writer);
 }
 
+// Sorts the m records of `chunk` by the Shell sort of their keys: keys[i] is
+// the key of chunk record i (from 1), order[k] the chunk record that ends at
+// place k.
+void sortChunk(const std::uint8_t* chunk, int m, std::vector<SortKey>& keys,
+               std::vector<std::int32_t>& order) {
+  keys.assign(static_cast<std::size_t>(m) + 1, SortKey{});
+  for (int i = 1; i <= m; ++i)
+    keys[i] = sortKeyOf(&chunk[static_cast<std::size_t>(i - 1) * kWorkNameRecordLength],
+                        kWorkNameRecordLength);
+  std::vector<std::int32_t> ranks = ranksOf(keys);
+  order.assign(static_cast<std::size_t>(m) + 1, 0);
+  for (int i = 0; i <= m; ++i) order[i] = i;
+  shellSortByRank(ranks, order, m);
+}
+
+// The merge's choice: the chunk's next record goes first only when its key is
+// below that of the run's next record; on equal keys the run's goes first.
+bool chunkGoesFirst(bool runUsedUp, bool chunkUsedUp, const SortKey& chunkKey,
+                    const SortKey& runKey) {
+  return runUsedUp || (!chunkUsedUp && chunkKey < runKey);
+}
+
+bool keptInMemory(const NameTable& table) {
+  return table.use == TableUse::readOnly;
+}
+
+std::uint8_t* memoryRecord(NameTable& table, std::int32_t k) {
+  return &table.workRecords[static_cast<std::size_t>(k - 1) * kWorkNameRecordLength];
+}
+
+void storeRecord(NameTable& table, std::int32_t k, const WorkNameRecord& record) {
+  if (keptInMemory(table))
+    encodeWorkName(record, memoryRecord(table, k));
+  else
+    writeWorkName(table.workFile, k, record);
+}
+
+WorkNameRecord fetchRecord(NameTable& table, std::int32_t k) {
+  WorkNameRecord record;
+  if (keptInMemory(table))
+    decodeWorkName(memoryRecord(table, k), record);
+  else
+    readWorkName(table.workFile, k, record);
+  return record;
+}
+
+// The chunked sort and merge of the records in memory, without gauge.
+void alphabetizeInMemory(NameTable& table) {
+  const std::int32_t n = table.size;
+  constexpr std::size_t kLength = kWorkNameRecordLength;
+  std::vector<std::uint8_t> run, merged;
+  std::vector<SortKey> keys;
+  std::vector<std::int32_t> order;
+  for (std::int32_t s = 1; s <= n; s += kChunkRecords) {
+    int m = std::min(kChunkRecords, n - s + 1);
+    const std::uint8_t* chunk = memoryRecord(table, s);
+    sortChunk(chunk, m, keys, order);
+    std::size_t runRecords = run.size() / kLength;
+    merged.clear();
+    std::size_t x = 0;
+    int c = 1;
+    while (x < runRecords || c <= m) {
+      bool takeChunk =
+          chunkGoesFirst(x >= runRecords, c > m, keys[order[c <= m ? c : m]],
+                         x < runRecords ? sortKeyOf(&run[x * kLength], kLength) : SortKey{});
+      const std::uint8_t* record = takeChunk
+                                       ? chunk + static_cast<std::size_t>(order[c++] - 1) * kLength
+                                       : &run[x++ * kLength];
+      merged.insert(merged.end(), record, record + kLength);
+    }
+    run.swap(merged);
+  }
+  table.workRecords = std::move(run);
+}
+
 }  // namespace
 
 void workFilePrepare(NameTable& table) {
-  openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::createEmpty);
+  if (keptInMemory(table))
+    table.workRecords.assign(static_cast<std::size_t>(table.size) * kWorkNameRecordLength, 0);
+  else
+    openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::createEmpty);
 }
 
 void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name) {
-  writeWorkName(table.workFile, k, WorkNameRecord{name, k, 0, 0});
+  storeRecord(table, k, WorkNameRecord{name, k, 0, 0});
 }
 
 void workFileAlphabetize(NameTable& table) {
+  if (keptInMemory(table)) {
+    alphabetizeInMemory(table);
+    return;
+  }
   int n = table.size;
   gaugeBegin();
   gaugeStep(0, n);
@@ -92,18 +175,11 @@ void workFileAlphabetize(NameTable& table) {
   for (std::int32_t s = 1; s <= n;) {
     std::int32_t e = s + kChunkRecords - 1 < n ? s + kChunkRecords - 1 : n;
     int m = e - s + 1;
-    keys.assign(static_cast<std::size_t>(m) + 1, SortKey{});
     readBytes(table.workFile, static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength,
               static_cast<std::size_t>(m) * kWorkNameRecordLength, chunk.data());
-    for (int i = 1; i <= m; ++i)
-      keys[i] = sortKeyOf(&chunk[static_cast<std::size_t>(i - 1) * kWorkNameRecordLength],
-                          kWorkNameRecordLength);
     gaugeBegin();
     gaugeStepHalves(s + e, n);
-    std::vector<std::int32_t> ranks = ranksOf(keys);
-    order.assign(static_cast<std::size_t>(m) + 1, 0);
-    for (int i = 0; i <= m; ++i) order[i] = i;
-    shellSortByRank(ranks, order, m);
+    sortChunk(chunk.data(), m, keys, order);
     auto chunkRecord = [&](int k) {
       return &chunk[static_cast<std::size_t>(order[k] - 1) * kWorkNameRecordLength];
     };
@@ -125,7 +201,7 @@ void workFileAlphabetize(NameTable& table) {
       const std::uint8_t* runRecord = nextRecord(reader);
       SortKey runKey = sortKeyOf(runRecord, kWorkNameRecordLength);
       for (std::int32_t out = 1; out <= run + m; ++out) {
-        bool takeChunk = x > run || (c <= m && keys[order[c]] < runKey);
+        bool takeChunk = chunkGoesFirst(x > run, c > m, keys[order[c <= m ? c : m]], runKey);
         if (takeChunk) {
           putRecord(writer, chunkRecord(c));
           ++c;
@@ -152,12 +228,11 @@ void workFileAlphabetize(NameTable& table) {
   renameFile(dataPath(table.directory, mergeNames[runIn]),
              dataPath(table.directory, fileNames::workNames));
   if (n > kChunkRecords) deleteFile(dataPath(table.directory, mergeNames[1 - runIn]));
-  openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::existing);
+  openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::existingWork);
 }
 
 NameEntry workFileFetch(NameTable& table, std::int16_t p) {
-  WorkNameRecord record;
-  readWorkName(table.workFile, p, record);
+  WorkNameRecord record = fetchRecord(table, p);
   return NameEntry{record.name, record.number, table.counts[record.number], record.leftLink,
                    record.rightLink};
 }
@@ -168,18 +243,16 @@ EntryView workFileView(NameTable& table, std::int16_t p) {
   const std::size_t length =
       nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes)
           : kNameFieldLength;
-  const std::int16_t number = decodeInt16(bytes + kWorkNameFields[1].offset);
+  const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
   return EntryView{std::string_view(reinterpret_cast<const char*>(bytes), length), number,
                    table.counts[number]};
 }
 
 void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
-  WorkNameRecord record;
-  readWorkName(table.workFile, p, record);
-  writeWorkName(table.workFile, p, WorkNameRecord{std::string(text), record.number, 0, 0});
+  WorkNameRecord record = fetchRecord(table, p);
+  storeRecord(table, p, WorkNameRecord{std::string(text), record.number, 0, 0});
 }
 
 void workFileStoreLinks(NameTable& table, std::int16_t p, const NameEntry& entry) {
-  writeWorkName(table.workFile, p,
-                WorkNameRecord{entry.name, entry.number, entry.leftLink, entry.rightLink});
+  storeRecord(table, p, WorkNameRecord{entry.name, entry.number, entry.leftLink, entry.rightLink});
 }

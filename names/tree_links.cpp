@@ -47,7 +47,7 @@ void writeNewNameFile(NameTable& table) {
            OpenMode::createEmpty);
   // The records are written in name order, all over the file: gather the
   // whole file and write it at once.
-  file.windowBytes = static_cast<std::size_t>(table.size + 1) * kNameRecordLength;
+  setWindowBytes(file, static_cast<std::size_t>(table.size + 1) * kNameRecordLength);
   writeRecord(file, 1, table.header.bytes);
   gaugeBegin();
   std::uint8_t record[kNameRecordLength];

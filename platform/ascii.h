@@ -3,11 +3,22 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // `c` in capitals when it is one of a-z, else `c` itself.
 constexpr char asciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// `c` in small letters when it is one of A-Z, else `c` itself.
+constexpr char asciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Every one of a-z in `text` put into capitals.
+inline void raiseAsciiCase(std::string& text) {
+  for (char& c : text) c = asciiUpper(c);
 }
 
 // True when `a` and `b` are the same with the letter case of a-z ignored.

@@ -62,6 +62,12 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string utf8OfText(std::string_view bytes) {
+  std::string out;
+  for (char byte : bytes) appendUtf8(out, glyphOf(static_cast<std::uint8_t>(byte)));
+  return out;
+}
+
 std::int32_t decodeUtf8(std::string_view text, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char first = byte(pos);

@@ -17,6 +17,9 @@ int codeOfGlyph(char32_t codePoint);
 // Appends the UTF-8 form of `codePoint` to `out`.
 void appendUtf8(std::string& out, char32_t codePoint);
 
+// The UTF-8 form of a text of code page 437 bytes, each shown by its glyph.
+std::string utf8OfText(std::string_view bytes);
+
 // Decodes the UTF-8 character at `text[pos]`, advancing `pos`; returns -1 (and
 // advances one byte) for a malformed sequence.
 std::int32_t decodeUtf8(std::string_view text, std::size_t& pos);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/run_end.h"
 
 namespace {
@@ -79,17 +80,6 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string join(const std::string& base, std::string_view name) {
   if (base.empty()) return std::string(name);
   if (base.back() == '/') return base + std::string(name);
@@ -105,7 +95,7 @@ std::string matchEntry(const std::string& directory, std::string_view name, bool
   if (!dir) return {};
   std::string found;
   while (dirent* entry = readdir(dir)) {
-    if (!sameIgnoringCase(entry->d_name, name)) continue;
+    if (!sameIgnoringAsciiCase(entry->d_name, name)) continue;
     std::string candidate = join(directory, entry->d_name);
     if (wantDirectory ? isDirectory(candidate) : exists(candidate)) {
       found = candidate;
@@ -158,19 +148,20 @@ std::int64_t windowEnd(const FileHandle& file) {
 
 void writeOutWindow(FileHandle& file) {
   if (file.dirtyTo > file.dirtyFrom) {
-    writeAll(file.fd, file.dirtyFrom, file.window.data() + (file.dirtyFrom - file.windowStart),
+    writeAll(file.descriptor.fd, file.dirtyFrom,
+             file.window.data() + (file.dirtyFrom - file.windowStart),
              static_cast<std::size_t>(file.dirtyTo - file.dirtyFrom));
   }
   file.dirtyFrom = file.dirtyTo = 0;
 }
 
 void requireOpen(const FileHandle& file) {
-  if (file.fd < 0) failRun("Bad file number");
+  if (file.descriptor.fd < 0) failRun("Bad file number");
 }
 
 std::int64_t diskLength(const FileHandle& file) {
   struct stat info;
-  if (fstat(file.fd, &info) != 0) failErrno(errno);
+  if (fstat(file.descriptor.fd, &info) != 0) failErrno(errno);
   return info.st_size;
 }
 
@@ -249,23 +240,43 @@ std::string hostPathOf(std::string_view dosPath) {
   return found.empty() ? join(cachedHost, name) : found;
 }
 
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd(other.fd) {
+  other.fd = -1;
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (fd >= 0) ::close(fd);
+}
+
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
   countOperation(Op::open);
   std::string host = hostPathOf(dosPath);
-  int flags = O_RDWR | O_CLOEXEC;
+  int flags = (mode == OpenMode::readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   if (mode == OpenMode::createEmpty) flags |= O_CREAT | O_TRUNC;
-  int fd = ::open(host.c_str(), flags, 0644);
+  int fd = -1;
+  // Read only, the access time stays as well where the owner allows it.
+  if (mode == OpenMode::readOnly) fd = ::open(host.c_str(), flags | O_NOATIME);
+  if (fd < 0) fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) failErrno(errno);
   file = FileHandle{};
-  file.fd = fd;
+  file.descriptor = FileDescriptor(fd);
   file.dosPath = dosPath;
   file.hostPath = host;
   file.recordLength = recordLength;
-  file.writeThrough = mode != OpenMode::createEmpty;
+  file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
 }
 
 bool isOpen(const FileHandle& file) {
-  return file.fd >= 0;
+  return file.descriptor.fd >= 0;
 }
 
 namespace {
@@ -290,7 +301,7 @@ const std::uint8_t* windowBytesAt(FileHandle& file, std::int64_t offset, std::si
       start = std::clamp<std::int64_t>(lastBlock + 2 * kWindowBlock - span, 0, firstBlock);
     }
     file.window.resize(static_cast<std::size_t>(std::max(span, end - start)));
-    std::size_t got = readUpTo(file.fd, start, file.window.data(), file.window.size());
+    std::size_t got = readUpTo(file.descriptor.fd, start, file.window.data(), file.window.size());
     file.window.resize(got);
     file.windowStart = start;
     ++systemReads;
@@ -323,7 +334,7 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (file.writeThrough) {
-    writeAll(file.fd, offset, bytes, count);
+    writeAll(file.descriptor.fd, offset, bytes, count);
     std::int64_t from = std::max(offset, file.windowStart), to = std::min(end, windowEnd(file));
     if (from < to)
       std::memcpy(file.window.data() + (from - file.windowStart), bytes + (from - offset),
@@ -345,7 +356,7 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
     file.window.reserve(std::max(file.windowBytes, count));
     file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
     if (offset > oldEnd)
-      readUpTo(file.fd, oldEnd, file.window.data() + (oldEnd - file.windowStart),
+      readUpTo(file.descriptor.fd, oldEnd, file.window.data() + (oldEnd - file.windowStart),
                static_cast<std::size_t>(offset - oldEnd));
   }
   std::memcpy(file.window.data() + (offset - file.windowStart), bytes, count);
@@ -370,6 +381,25 @@ void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t
              static_cast<std::size_t>(file.recordLength), bytes);
 }
 
+void cutFile(FileHandle& file, std::int64_t length) {
+  countOperation(Op::write);
+  requireOpen(file);
+  if (length >= fileLength(file)) return;
+  // Nothing gathered beyond the cut is written; the rest goes out first.
+  if (file.dirtyTo > length) file.dirtyTo = std::max(file.dirtyFrom, length);
+  writeOutWindow(file);
+  if (windowEnd(file) > length) {
+    if (file.windowStart >= length) {
+      file.window.clear();
+      file.windowStart = 0;
+    } else {
+      file.window.resize(static_cast<std::size_t>(length - file.windowStart));
+    }
+  }
+  while (ftruncate(file.descriptor.fd, length) != 0)
+    if (errno != EINTR) failErrno(errno);
+}
+
 std::int64_t fileLength(FileHandle& file) {
   requireOpen(file);
   return std::max(diskLength(file), windowEnd(file));
@@ -379,21 +409,26 @@ void flushFile(FileHandle& file) {
   countOperation(Op::flush);
   requireOpen(file);
   writeOutWindow(file);
-  if (fsync(file.fd) != 0) failErrno(errno);
+  if (fsync(file.descriptor.fd) != 0) failErrno(errno);
 }
 
 void closeFile(FileHandle& file) {
-  if (file.fd < 0) return;
+  if (file.descriptor.fd < 0) return;
   countOperation(Op::close);
   writeOutWindow(file);
-  int fd = file.fd;
+  int fd = file.descriptor.fd;
+  file.descriptor.fd = -1;
   file = FileHandle{};
   if (::close(fd) != 0) failErrno(errno);
 }
 
-void closeFileQuietly(FileHandle& file) {
-  if (file.fd >= 0) ::close(file.fd);
-  file = FileHandle{};
+void gatherWrites(FileHandle& file, bool gather) {
+  if (!gather) writeOutWindow(file);
+  file.writeThrough = !gather;
+}
+
+void setWindowBytes(FileHandle& file, std::size_t bytes) {
+  file.windowBytes = bytes;
 }
 
 void deleteFile(std::string_view dosPath) {

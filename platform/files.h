@@ -7,9 +7,11 @@
 //
 // A file is read and written by byte offset or by record number (from 1) with
 // a fixed record length. Reads come through a window of whole blocks that
-// serves walks forwards and backwards alike; writes to files the run created
-// are gathered and written in blocks, while writes to the database files go
-// to the file at once.
+// serves walks forwards and backwards alike. Writes to the run's work files
+// are gathered and written in blocks; writes to the database files go to the
+// file at once, but while the change application walks a file (gatherWrites)
+// they are gathered too. A handle owns its descriptor and gives it back when
+// it goes, without writing what is gathered.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +20,27 @@
 #include <vector>
 
 enum class OpenMode {
-  existing,     // the file must exist: "File not found" otherwise
-  createEmpty,  // created when missing, emptied when present (work files)
+  existing,      // the file must exist ("File not found" otherwise); writes go out at once
+  existingWork,  // the same, but writes are gathered (a work file opened again)
+  createEmpty,   // created when missing, emptied when present; writes are gathered
+  readOnly,      // the file must exist and is opened for reading only: a write
+                 // fails, and nothing about the file changes
 };
 
-struct FileHandle {
+// An open descriptor, closed without a check when it goes: move-only.
+struct FileDescriptor {
   int fd = -1;
+  FileDescriptor() = default;
+  explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  ~FileDescriptor();
+};
+
+// One open file. Move-only; a handle that goes while open gives its descriptor
+// back quietly, dropping what is gathered (closeFile writes it out).
+struct FileHandle {
+  FileDescriptor descriptor;
   std::string dosPath;
   std::string hostPath;
   int recordLength = 1;
@@ -42,8 +59,9 @@ struct FileHandle {
 // names a file that need not exist.
 std::string hostPathOf(std::string_view dosPath);
 
-// Opens `dosPath` for reading and writing with `recordLength`-byte records.
-// Writes to a file opened with createEmpty are gathered (see flushFile).
+// Opens `dosPath` with `recordLength`-byte records, for reading and writing
+// unless `mode` is readOnly. Writes to a file opened with createEmpty are
+// gathered (see flushFile).
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode);
 
 bool isOpen(const FileHandle& file);
@@ -67,6 +85,10 @@ void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t
 // Record k seen in the window, as viewBytes.
 const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber);
 
+// Cuts the file to its first `length` bytes, gathered writes included; a file
+// no longer than that stays as it is.
+void cutFile(FileHandle& file, std::int64_t length);
+
 // The file's length in bytes, counting gathered writes.
 std::int64_t fileLength(FileHandle& file);
 
@@ -76,9 +98,13 @@ void flushFile(FileHandle& file);
 // Writes out what is gathered and closes the file; nothing when not open.
 void closeFile(FileHandle& file);
 
-// Gives the descriptor back without writing what is gathered and without
-// failing: for handles left behind by a failure.
-void closeFileQuietly(FileHandle& file);
+// From now on gathers the file's writes (`gather` true), or writes out what
+// is gathered and sends the later writes to the file at once (false).
+void gatherWrites(FileHandle& file, bool gather);
+
+// Lets the file's window reach `bytes` (64 KiB unless set): for a file that
+// is written all over and gathered whole.
+void setWindowBytes(FileHandle& file, std::size_t bytes);
 
 // Deletes a file; a missing file ends the run with "File not found".
 void deleteFile(std::string_view dosPath);

@@ -71,7 +71,7 @@ void drawChangeBox(const NameTable& table, const EntryView& entry) {
 
 }  // namespace
 
-void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
+Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
   drawChangeBox(table, viewEntry(table, position));
   std::int16_t target = 0;
   if (key == keys::ctrlF10) {
@@ -81,23 +81,22 @@ void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyC
   } else if (key == keys::enter) {
     std::string text;
     editLine(text, kMaxNameLength);
-    if (text.empty()) return;
-    const int order = compareNames(text, viewEntry(table, position).name);
-    if (order == 0) {
-      renameEntry(table, position, text);
-      return;
-    }
-    const std::int16_t match = scanForName(table, text, position, order > 0);
+    if (text.empty()) return Decision{};
+    const std::string before(viewEntry(table, position).name);
+    const int order = compareNames(text, before);
+    const std::int16_t match = order == 0 ? 0 : scanForName(table, text, position, order > 0);
     if (match == 0) {
       renameEntry(table, position, text);
-      return;
+      if (text == before) return Decision{};
+      return Decision{DecisionKind::textInPlace, 0, position, before};
     }
     target = viewEntry(table, match).number;
   } else {
-    return;
+    return Decision{};
   }
   appendChange(changes, changeSourceOf(table, position), target);
   turnCountSign(table, position);
+  return Decision{DecisionKind::records, 1, 0, {}};
 }
 
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,

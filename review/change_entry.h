@@ -9,6 +9,7 @@
 
 #include "datafiles/change_list.h"
 #include "names/name_table.h"
+#include "review/decisions.h"
 #include "textui/keys.h"
 
 // Acts on the name at `position` (1 to size) for `key` (keys::enter or
@@ -19,8 +20,10 @@
 // or records a merge into the equal name scanForName finds. A deletion or
 // merge appends one record (the position's change source, the target's
 // NameNumber or 0) to `changes` and turns the sign of the name's count. Leaves
-// the colours light grey on blue; the caller redraws the page.
-void editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key);
+// the colours light grey on blue; the caller redraws the page. Returns the
+// decision made: one record, a change in place with the text before, or none
+// (an empty text, or the name's own text exactly as it stands).
+Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key);
 
 // The position j of a name equal to `text` (case ignored), scanning from
 // `position` forward (j rising to size) or backward (j falling to 1), or 0

@@ -7,8 +7,10 @@
 
 #include "platform/console.h"
 #include "review/change_entry.h"
+#include "review/decisions.h"
 #include "review/find_name.h"
 #include "textui/keys.h"
+#include "textui/line_editor.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ struct ListPlace {
   std::int16_t position;
 };
 
-// The review state, all of it 16-bit values.
+// The review state: 16-bit places and positions, and the decisions made.
 struct ReviewState {
   // The entry being drawn; once a page is complete, the last one drawn.
   std::int16_t drawPosition = 1;
@@ -41,6 +43,7 @@ struct ReviewState {
   ListPlace previous{1, 1, 1};  // the highlight an arrow key leaves
   ListPlace saved{1, 1, 1};     // the highlight kept over an action
   bool restore = false;
+  DecisionLog decisions;  // what F9 can take back, latest last
 };
 
 // The count as it follows a name: sign (a blank or "-"), digits, a blank.
@@ -165,7 +168,11 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
     switch (key) {
       case keys::enter:
       case keys::ctrlF10:
-        editName(table, changes, s.highlight.position, key);
+        noteDecision(s.decisions, editName(table, changes, s.highlight.position, key));
+        redrawKeepingHighlight(s);
+        return true;
+      case keys::f9:
+        if (!takeBackLatest(s.decisions, table, changes)) lineEditorBeep();
         redrawKeepingHighlight(s);
         return true;
       case keys::f3: {

@@ -1,8 +1,8 @@
 // The review screen: every name of the alphabetized NameTable with its
 // ReferenceCount, 80 a page in four columns, a highlight moved with the arrow
-// keys, paging with Home, End, Page Up and Page Down, finding a name (F3), and
-// the actions on the highlighted name (Enter, Ctrl+F10) handed to the change
-// entry.
+// keys, paging with Home, End, Page Up and Page Down, finding a name (F3), the
+// actions on the highlighted name (Enter, Ctrl+F10) handed to the change
+// entry, and taking back the latest of them (F9).
 #pragma once
 
 #include "datafiles/change_list.h"
@@ -14,7 +14,9 @@
 // turn the sign of counts and append to `changes`; the page is then drawn
 // again with the highlight on the same place. F3 reads a text on row 25 and
 // draws the page from the first name that does not sort before it (an empty
-// text redraws the page as it was). Returns at once, drawing
+// text redraws the page as it was). F9 takes back the latest decision not yet
+// taken back (a deletion, a merge or a change in place), or beeps when there
+// is none, and draws the page again as after Enter. Returns at once, drawing
 // nothing and reading no key, when the table is empty; otherwise leaves the
 // colours light grey on blue and the last page on screen.
 void reviewNames(NameTable& table, ChangeList& changes);

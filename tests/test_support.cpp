@@ -162,9 +162,10 @@ int runArmed(const ProgramConstants& program, const std::string& dir, const std:
 }
 }  // namespace
 
-int runChild(const std::string& exe, const std::vector<std::string>& args,
-             std::string* errorOutput) {
+int runChild(const std::string& exe, const std::vector<std::string>& args, std::string* errorOutput,
+             std::string* output) {
   std::string errPath = testing::TempDir() + "mender-child-" + std::to_string(getpid()) + ".err";
+  std::string outPath = testing::TempDir() + "mender-child-" + std::to_string(getpid()) + ".out";
   pid_t pid = fork();
   if (pid == 0) {
     std::vector<std::string> words = {exe};
@@ -174,7 +175,7 @@ int runChild(const std::string& exe, const std::vector<std::string>& args,
     argv.push_back(nullptr);
     std::FILE* err = std::freopen(errPath.c_str(), "w", stderr);
     (void)err;
-    std::FILE* out = std::freopen("/dev/null", "w", stdout);
+    std::FILE* out = std::freopen(output ? outPath.c_str() : "/dev/null", "w", stdout);
     (void)out;
     std::FILE* in = std::freopen("/dev/null", "r", stdin);
     (void)in;
@@ -188,6 +189,11 @@ int runChild(const std::string& exe, const std::vector<std::string>& args,
     errorOutput->assign(err.begin(), err.end());
   }
   std::remove(errPath.c_str());
+  if (output) {
+    Bytes out = readFileBytes(outPath);
+    output->assign(out.begin(), out.end());
+    std::remove(outPath.c_str());
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -209,6 +215,28 @@ std::vector<std::string> directoryListing(const std::string& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string directoryState(const std::string& dir) {
+  std::string state;
+  for (const std::string& name : directoryListing(dir)) {
+    struct stat info;
+    if (lstat((dir + name).c_str(), &info) != 0) {
+      state += name + " unreadable\n";
+      continue;
+    }
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a of the bytes
+    for (std::uint8_t byte : readFileBytes(dir + name)) hash = (hash ^ byte) * 1099511628211u;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  " size=%lld mode=%o mtime=%lld.%09ld ctime=%lld.%09ld %016llx\n",
+                  static_cast<long long>(info.st_size), static_cast<unsigned>(info.st_mode),
+                  static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec,
+                  static_cast<long long>(info.st_ctim.tv_sec), info.st_ctim.tv_nsec,
+                  static_cast<unsigned long long>(hash));
+    state += name + line;
+  }
+  return state;
 }
 
 std::string screenRowText(int row) {

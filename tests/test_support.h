@@ -50,15 +50,20 @@ int runInProcessWithFault(const ProgramConstants& program, const std::string& di
                           const std::string& keys, std::int64_t faultAt, bool crash);
 
 // Runs a built program as a child process with the given arguments; returns
-// its exit status and collects stderr.
+// its exit status and collects stderr (and stdout, when `output` is given).
 int runChild(const std::string& exe, const std::vector<std::string>& args,
-             std::string* errorOutput = nullptr);
+             std::string* errorOutput = nullptr, std::string* output = nullptr);
 
 // The 21-byte NameRecord k+1 of a name file image.
 Bytes nameRecordOf(const Bytes& file, int k);
 
 // The names of the entries of `dir`, without "." and "..", sorted.
 std::vector<std::string> directoryListing(const std::string& dir);
+
+// A text naming every entry of `dir` with its size, mode, modification and
+// change times (to the nanosecond) and a hash of its bytes: equal texts mean
+// that nothing in the folder was created, removed, written or touched.
+std::string directoryState(const std::string& dir);
 
 // The 80 characters of screen row `row` (1-25) of the console.
 std::string screenRowText(int row);

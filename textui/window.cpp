@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "textui/keys.h"
@@ -58,8 +59,7 @@ std::string selectionKeys(const std::vector<std::string>& lines) {
     bool found = false;
     if (start != std::string::npos) {
       for (std::size_t i = start; i < line.size(); ++i) {
-        char c = line[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        char c = asciiUpper(line[i]);
         if (keyString.find(c) == std::string::npos) {
           keyString.push_back(c);
           found = true;
@@ -84,7 +84,7 @@ void runMenu(TextWindow& window, const std::vector<std::string>& lines, std::siz
   int shown = selected;
   while (window.result == 0) {
     KeyCode key = pollKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
+    if (key >= 0 && key <= 127) key = asciiUpper(static_cast<char>(key));
     if (key == keys::up) {
       if (selected > 1) --selected;
     } else if (key == keys::down) {

@@ -16,6 +16,7 @@
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
 #include "datafiles/name_record.h"
+#include "platform/ascii.h"
 #include "platform/run_end.h"
 
 namespace {
@@ -256,24 +257,17 @@ constexpr std::array kShowcase = {"SMITH",
 
 // ---------------------------------------------------------------- names
 
-char upperOf(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char lowerOf(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The name as typed: as listed, in capitals, in small letters, or mixed.
 std::string caseVariant(Rng& rng, std::string name) {
   int kind = below(rng, 100);
   if (kind < 48) return name;
   for (char& c : name) {
     if (kind < 78)
-      c = upperOf(c);
+      c = asciiUpper(c);
     else if (kind < 94)
-      c = lowerOf(c);
+      c = asciiLower(c);
     else
-      c = chance(rng, 50) ? upperOf(c) : lowerOf(c);
+      c = chance(rng, 50) ? asciiUpper(c) : asciiLower(c);
   }
   return name;
 }
@@ -356,7 +350,7 @@ void encodeName(Rng& rng, const std::string& name, std::int16_t left, std::int16
   NamePadding padding = kind < 5 ? NamePadding::nulFill : NamePadding::nulThenBlanks;
   encodeNameRecord(left, name, right, padding, record);
   if (kind >= 8) {
-    std::uint8_t* field = record + kNameRecordFields[1].offset;
+    std::uint8_t* field = record + kNameRecordNameOffset;
     for (std::size_t i = name.size() + 1; i < kNameFieldLength; ++i) field[i] = anyByte(rng);
   }
 }

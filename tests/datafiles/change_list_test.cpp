@@ -73,6 +73,39 @@ TEST_F(ChangeListTest, OpeningEmptiesALeftoverFile) {
   EXPECT_EQ(onDisk(), Bytes{});
 }
 
+TEST_F(ChangeListTest, RemovingTakesTheLastRecordsOffTheEndOfTheFile) {
+  openChangeList(list, dir);
+  appendChange(list, 9, 0);
+  appendChange(list, 9, 4);
+  appendChange(list, 2, 9);
+  appendChange(list, 5, 1);
+  removeLastChanges(list, 1);
+  EXPECT_EQ(list.count, 3);
+  removeLastChanges(list, 2);
+  EXPECT_EQ(list.count, 1);
+  EXPECT_EQ(onDisk(), (Bytes{9, 0, 0, 0}));
+  // A new record goes after the ones that stand, and nothing removed comes back.
+  appendChange(list, 7, 1);
+  EXPECT_EQ(list.count, 2);
+  EXPECT_EQ(readChange(list, 2).source, 7);
+  closeChangeList(list);
+  EXPECT_EQ(onDisk(), (Bytes{9, 0, 0, 0, 7, 0, 1, 0}));
+
+  openChangeList(list, dir);
+  for (int k = 1; k <= 20000; ++k) appendChange(list, static_cast<std::int16_t>(k), 0);
+  removeLastChanges(list, 19997);
+  EXPECT_EQ(list.count, 3);
+  closeChangeList(list);
+  EXPECT_EQ(onDisk(), (Bytes{1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}));
+
+  openChangeList(list, dir);
+  appendChange(list, 3, 0);
+  removeLastChanges(list, 1);
+  EXPECT_EQ(list.count, 0);
+  closeChangeList(list);
+  EXPECT_EQ(onDisk(), Bytes{});
+}
+
 TEST_F(ChangeListTest, ManyRecordsReadBackBeforeAndAfterClosing) {
   openChangeList(list, dir);
   for (int k = 1; k <= 20000; ++k)

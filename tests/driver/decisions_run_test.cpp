@@ -114,6 +114,21 @@ const SameFilesCase kSameFiles[] = {
      "F1 End Down Down Down Down Ctrl+F10 Esc"},
     {"F3 with an empty text changes nothing", "F1 Down F3 Enter Enter \"smith\" Enter Esc",
      "F1 Down Enter \"smith\" Enter Esc"},
+    {"every decision taken back writes what no decision writes",
+     "F1 Down Down Ctrl+F10 Down Down Enter \"smith\" Enter Home Enter \"BROWNE\" Enter F9 F9 F9 "
+     "Esc",
+     "F1 Esc"},
+    {"the latest decision taken back",
+     "F1 Down Down Ctrl+F10 Down Down Enter \"smith\" Enter Home Enter \"BROWNE\" Enter F9 Esc",
+     "F1 Down Down Ctrl+F10 Down Down Enter \"smith\" Enter Esc"},
+    {"the two latest decisions taken back",
+     "F1 Down Down Ctrl+F10 Down Down Enter \"smith\" Enter Home Enter \"BROWNE\" Enter F9 F9 Esc",
+     "F1 Down Down Ctrl+F10 Esc"},
+    {"a merge taken back and another made",
+     "F1 End Enter \"jones\" Enter F9 Enter \"smith\" Enter Esc",
+     "F1 End Enter \"smith\" Enter Esc"},
+    {"nothing to take back", "F1 F9 Down Ctrl+F10 F9 F9 Down Ctrl+F10 Esc",
+     "F1 Down Down Ctrl+F10 Esc"},
 };
 
 TEST_P(DecisionsRun, KeySequencesThatMeanTheSameLeaveTheSameFiles) {

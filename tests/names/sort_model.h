@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace sortmodel {
 
 // a-z put into capitals, every other byte kept.
 inline std::string upperKey(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  raiseAsciiCase(text);
   return text;
 }
 

@@ -3,6 +3,7 @@
 // crash mode.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <random>
+#include <utility>
 
 #include "platform/run_end.h"
 #include "tests/test_support.h"
@@ -241,6 +243,70 @@ TEST_F(FilesTest, DatabaseFileWritesAreOnDiskAtOnce) {
   EXPECT_EQ(got, recordBytes(5, 92));
 }
 
+TEST_F(FilesTest, ADatabaseFileGathersWritesOnlyWhileAskedTo) {
+  Bytes image(92 * 4, 0x55);
+  writeFileBytes(dir + "INDIV2.DAT", image);
+  openFile(file, dir + "INDIV2.DAT", 92, OpenMode::existing);
+  gatherWrites(file, true);
+  writeRecord(file, 2, recordBytes(2, 92).data());
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), image);
+  // Ending the gathering writes out what was gathered.
+  gatherWrites(file, false);
+  std::copy_n(recordBytes(2, 92).begin(), 92, image.begin() + 92);
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), image);
+  writeRecord(file, 4, recordBytes(4, 92).data());
+  std::copy_n(recordBytes(4, 92).begin(), 92, image.begin() + 276);
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), image);
+}
+
+TEST_F(FilesTest, AWorkFileOpenedAgainKeepsItsRecordsAndGathersWrites) {
+  Bytes image(21 * 3, 0x41);
+  writeFileBytes(dir + "NAME2.NEW", image);
+  openFile(file, dir + "NAME2.NEW", 21, OpenMode::existingWork);
+  writeRecord(file, 1, recordBytes(1, 21).data());
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), image);
+  closeFile(file);
+  std::copy_n(recordBytes(1, 21).begin(), 21, image.begin());
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), image);
+  EXPECT_EQ(FAILURE_TEXT(openFile(file, dir + "MISSING.NEW", 21, OpenMode::existingWork)),
+            "File not found");
+}
+
+// The descriptors open in this process.
+int openDescriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 1024; ++fd)
+    if (fcntl(fd, F_GETFD) != -1) ++count;
+  return count;
+}
+
+TEST_F(FilesTest, AHandleGivesItsDescriptorBackWhenItGoesAndDropsWhatIsGathered) {
+  int before = openDescriptors();
+  {
+    FileHandle work;
+    openFile(work, dir + "NAME2.XXX", 21, OpenMode::createEmpty);
+    writeRecord(work, 1, recordBytes(1, 21).data());
+    EXPECT_EQ(openDescriptors(), before + 1);
+  }
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_TRUE(readFileBytes(dir + "NAME2.XXX").empty());
+  // A moved handle carries the open file; the one moved from holds none.
+  FileHandle first;
+  openFile(first, dir + "NAME2.XXX", 21, OpenMode::createEmpty);
+  writeRecord(first, 2, recordBytes(2, 21).data());
+  FileHandle second = std::move(first);
+  EXPECT_FALSE(isOpen(first));
+  EXPECT_EQ(openDescriptors(), before + 1);
+  Bytes got(21);
+  readRecord(second, 2, got.data());
+  EXPECT_EQ(got, recordBytes(2, 21));
+  // Opening into a handle that is open gives the old descriptor back.
+  openFile(second, dir + "NAME2.XXY", 21, OpenMode::createEmpty);
+  EXPECT_EQ(openDescriptors(), before + 1);
+  closeFile(second);
+  EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(FilesTest, BytesAtAnyOffset) {
   writeFileBytes(dir + "NAME2.DAT", Bytes{10, 11, 12, 13, 14, 15, 16, 17});
   openFile(file, dir + "NAME2.DAT", 21, OpenMode::existing);
@@ -251,6 +317,62 @@ TEST_F(FilesTest, BytesAtAnyOffset) {
   readBytes(file, 0, 3, got.data());
   EXPECT_EQ(got, (Bytes{10, 0xAA, 0xBB}));
   EXPECT_EQ(FAILURE_TEXT(readBytes(file, 6, 3, got.data())), "Input past end of file");
+}
+
+TEST_F(FilesTest, CuttingAFileDropsItsEndGatheredWritesIncluded) {
+  struct Case {
+    const char* label;
+    int written;      // records of 23 bytes written, 1 to `written`
+    bool flushFirst;  // put them on disk before the cut
+    int keep;         // records left by the cut
+  } cases[] = {
+      {"all gathered", 5, false, 3},
+      {"all on disk", 5, true, 3},
+      {"a window of the file beyond the cut", 6000, false, 100},
+      {"the cut inside the window", 6000, false, 5990},
+      {"cut to nothing", 7, false, 0},
+      {"a cut at the end changes nothing", 7, false, 7},
+      {"a cut beyond the end changes nothing", 7, true, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    openFile(file, dir + "CHANGES.LST", 23, OpenMode::createEmpty);
+    for (int k = 1; k <= c.written; ++k) writeRecord(file, k, recordBytes(k, 23).data());
+    if (c.flushFirst) flushFile(file);
+    cutFile(file, std::int64_t{c.keep} * 23);
+    const int left = std::min(c.keep, c.written);
+    EXPECT_EQ(fileLength(file), std::int64_t{left} * 23);
+    Bytes got(23);
+    if (left > 0) {
+      readRecord(file, left, got.data());
+      EXPECT_EQ(got, recordBytes(left, 23));
+    }
+    EXPECT_EQ(FAILURE_TEXT(readRecord(file, left + 1, got.data())), "Input past end of file");
+    // The next record goes where the cut left the end.
+    writeRecord(file, left + 1, recordBytes(0, 23).data());
+    closeFile(file);
+    Bytes expected;
+    for (int k = 1; k <= left; ++k) {
+      Bytes r = recordBytes(k, 23);
+      expected.insert(expected.end(), r.begin(), r.end());
+    }
+    Bytes last = recordBytes(0, 23);
+    expected.insert(expected.end(), last.begin(), last.end());
+    EXPECT_EQ(readFileBytes(dir + "CHANGES.LST"), expected);
+  }
+}
+
+TEST_F(FilesTest, ACutReachesAWriteThroughFileAtOnceAndCanFail) {
+  writeFileBytes(dir + "MARR2.DAT", Bytes(28 * 4, 9));
+  openFile(file, dir + "MARR2.DAT", 28, OpenMode::existing);
+  Bytes got(28);
+  readRecord(file, 4, got.data());  // the window holds the whole file
+  cutFile(file, 28 * 2);
+  EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), Bytes(28 * 2, 9));
+  EXPECT_EQ(FAILURE_TEXT(readRecord(file, 3, got.data())), "Input past end of file");
+  setFileFault(1);
+  EXPECT_EQ(FAILURE_TEXT(cutFile(file, 28)), "Disk full");
+  EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), Bytes(28 * 2, 9));
 }
 
 // The read window -------------------------------------------------------------
@@ -452,6 +574,27 @@ TEST_F(FilesTest, ACrashEndsTheProcessWithoutWritingWhatIsGathered) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(readFileBytes(path).size(), 50u * 23);
+}
+
+TEST(FilesReadOnly, ReadsButNeitherCreatesNorWrites) {
+  std::string dir = scratchDir();
+  std::string path = dir + "INDIV2.DAT";
+  EXPECT_EQ(FAILURE_TEXT({
+              FileHandle file;
+              openFile(file, path, 4, OpenMode::readOnly);
+            }),
+            "File not found");
+  EXPECT_FALSE(pathExists(path)) << "a read-only open creates nothing";
+  writeFileBytes(path, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+  FileHandle file;
+  openFile(file, path, 4, OpenMode::readOnly);
+  std::uint8_t record[4];
+  readRecord(file, 2, record);
+  EXPECT_EQ(Bytes(record, record + 4), (Bytes{5, 6, 7, 8}));
+  const std::uint8_t bytes[4] = {9, 9, 9, 9};
+  EXPECT_NE(FAILURE_TEXT(writeRecord(file, 1, bytes)), "");
+  closeFile(file);
+  EXPECT_EQ(readFileBytes(path), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ std::vector<const std::uint8_t*> nameFieldsOf(const Bytes& file) {
   std::vector<const std::uint8_t*> fields;
   int count = static_cast<int>(file.size()) / kNameRecordLength - 1;
   for (int k = 1; k <= count; ++k)
-    fields.push_back(recordAt(file, kNameRecordLength, k) + kNameRecordFields[1].offset);
+    fields.push_back(recordAt(file, kNameRecordLength, k) + kNameRecordNameOffset);
   return fields;
 }
 
@@ -420,8 +420,8 @@ TEST(SampleDbNames, OldLinksAreNamesOrZero) {
   int inRange = 0;
   for (int k = 1; k <= options.names; ++k) {
     const std::uint8_t* record = recordAt(files.names, kNameRecordLength, k);
-    for (std::size_t field : {std::size_t{0}, std::size_t{2}}) {
-      std::int16_t link = decodeInt16(record + kNameRecordFields[field].offset);
+    for (int offset : {kNameRecordLeftLinkOffset, kNameRecordRightLinkOffset}) {
+      std::int16_t link = decodeInt16(record + offset);
       if (link == 0) ++zero;
       if (link >= 1 && link <= options.names) ++inRange;
     }

@@ -1,0 +1,44 @@
+// The shared record routines of INDIV2.DAT and MARR2.DAT; see slot_records.h.
+#include "datafiles/slot_records.h"
+
+#include "datafiles/codec.h"
+
+namespace {
+
+FileHandle& openHandle(DataFileSet& files, const SlotRecordFile& file) {
+  FileHandle& handle = files.*file.handle;
+  openDataFile(handle, files.directory, file.fileName, file.recordLength);
+  return handle;
+}
+
+}  // namespace
+
+void slotTargetsOf(const SlotRecordFile& file, void* const* targets, std::int16_t** slots) {
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < file.fields.size(); ++i)
+    if (file.fields[i].role == FieldRole::nameReference)
+      slots[k++] = static_cast<std::int16_t*>(targets[i]);
+}
+
+void readSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
+                    void* const* targets) {
+  std::uint8_t bytes[kLongestSlotRecord];
+  readRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1, bytes);
+  decodeFields(file.fields.data(), file.fields.size(), targets, bytes);
+}
+
+void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
+                         std::uint8_t& status, std::int16_t* slots) {
+  std::uint8_t bytes[kLongestSlotRecord];
+  readRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1, bytes);
+  status = bytes[file.statusOffset];
+  for (std::size_t s = 0; s < file.slotOffsets.size(); ++s)
+    slots[s] = decodeInt16(bytes + file.slotOffsets[s]);
+}
+
+void writeSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
+                     const void* const* targets) {
+  std::uint8_t bytes[kLongestSlotRecord];
+  encodeFields(file.fields.data(), file.fields.size(), targets, bytes);
+  writeRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1, bytes);
+}

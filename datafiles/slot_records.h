@@ -1,0 +1,40 @@
+// The record routines the individual and the marriage file share: each is a
+// database file of fixed records with a status byte and name-reference slots,
+// told apart only by its layout table, its status offset and its slot offsets.
+// Record n of the file (from 1) is record n+1: the header comes first.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "datafiles/data_files.h"
+#include "datafiles/record_fields.h"
+
+// Records longer than this have no place in the routines' buffers.
+constexpr int kLongestSlotRecord = 128;
+
+struct SlotRecordFile {
+  const char* fileName;
+  FileHandle DataFileSet::*handle;  // where the set keeps it open
+  std::span<const FieldSpec> fields;
+  int recordLength;
+  int statusOffset;
+  std::span<const std::uint16_t> slotOffsets;
+};
+
+// The name-reference slots among `targets` (the storage of each field of the
+// layout, in table order), in file order.
+void slotTargetsOf(const SlotRecordFile& file, void* const* targets, std::int16_t** slots);
+
+// Reads record n (the file is opened at first use and kept open) and decodes
+// it into `targets`. A failed read ends the run.
+void readSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
+                    void* const* targets);
+
+// Reads only the status byte and the name-reference slots of record n.
+void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
+                         std::uint8_t& status, std::int16_t* slots);
+
+// Encodes `targets` and writes them as record n, every byte, at once.
+void writeSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
+                     const void* const* targets);

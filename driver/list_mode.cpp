@@ -1,0 +1,89 @@
+// The --list mode; see list_mode.h.
+#include "driver/list_mode.h"
+
+#include <cstdio>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "datafiles/data_files.h"
+#include "datafiles/name_file.h"
+#include "driver/phases.h"
+#include "names/name_table.h"
+#include "platform/codepage437.h"
+#include "platform/run_end.h"
+
+namespace {
+
+// One field of a CSV line: quoted when it holds a comma, a quote, a line
+// break or a blank at either end, with quotes doubled.
+std::string csvField(const std::string& text) {
+  bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+               (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Appends one line of `fields`: tab-separated, or CSV with CRLF line ends.
+void appendLine(std::string& out, const std::vector<std::string>& fields, ListFormat format) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += format == ListFormat::csv ? ',' : '\t';
+    out += format == ListFormat::csv ? csvField(fields[i]) : fields[i];
+  }
+  out += format == ListFormat::csv ? "\r\n" : "\n";
+}
+
+// The list text of a gathered table.
+std::string listText(NameTable& table, const StoredNameFile& stored, ListFormat format) {
+  std::vector<NameEntry> entries;
+  entries.reserve(static_cast<std::size_t>(table.size));
+  std::unordered_map<std::string, int> equal;
+  for (std::int32_t p = 1; p <= table.size; ++p) {
+    entries.push_back(fetchEntry(table, static_cast<std::int16_t>(p)));
+    ++equal[entries.back().name];
+  }
+  std::string out;
+  appendLine(out, {"position", "number", "name", "stored", "references", "equal"}, format);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const NameEntry& entry = entries[i];
+    const std::string& storedName = stored.records[static_cast<std::size_t>(entry.number)].name;
+    appendLine(out,
+               {std::to_string(i + 1), std::to_string(entry.number), utf8OfText(entry.name),
+                storedName == entry.name ? "" : utf8OfText(storedName), std::to_string(entry.count),
+                std::to_string(equal[entry.name])},
+               format);
+  }
+  return out;
+}
+
+int failed(const ProgramConstants& program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program.programName, text.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int listNames(const ProgramConstants& program, const std::string& directory, ListFormat format) {
+  DataFileSet files;
+  NameTable table;
+  std::string text;
+  try {
+    std::int16_t individualCount = 0, marriageCount = 0;
+    gatherNames(program, directory, TableUse::readOnly, files, table, individualCount,
+                marriageCount);
+    closeDataFiles(files);
+    text = listText(table, readStoredNameFile(directory), format);
+  } catch (const RunFailure& failure) {
+    return failed(program, failure.text);
+  } catch (const std::bad_alloc&) {
+    return failed(program, "Out of memory");
+  }
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return failed(program, "cannot write the list");
+  return 0;
+}

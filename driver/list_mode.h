@@ -1,0 +1,15 @@
+// The --list mode: the names of a database in the order the review screen
+// first shows them, with their numbers, stored texts, reference counts and
+// the sizes of their groups of exactly equal names, as tab-separated text or
+// CSV on stdout. Every file is opened for reading only and none is created.
+#pragma once
+
+#include <string>
+
+#include "driver/command_line.h"
+#include "names/program_constants.h"
+
+// Lists the database in `directory` (a DataDirectory ending in "\") and
+// returns the exit status: 0 when listed, 1 after a failed file operation
+// (its text on stderr, as a run reports it) or when stdout cannot be written.
+int listNames(const ProgramConstants& program, const std::string& directory, ListFormat format);

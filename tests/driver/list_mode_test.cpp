@@ -1,0 +1,283 @@
+// The --list mode of both programs: the exact list of a small fixture in
+// each program's order, CSV quoting, the same order and counts as the review
+// screen shows page by page, and the failure texts of a run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/codepage437.h"
+#include "tests/test_support.h"
+#include "tools/sampledb.h"
+
+namespace {
+
+const char* exeOf(const ProgramConstants& program) {
+  return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+}
+
+// Eight names; 1, 6 and 7 become "Smith". Name 3 has four references, 1 and
+// 7 one each; a deleted individual's reference to 2 and references outside
+// 1 to 8 count nothing.
+void writeFixture(const std::string& dir) {
+  writeNameFile(dir, std::vector<std::string>{"SMITH", "adams", "Jones", "BROWN", "clark", "smith",
+                                              "Smith", "baker"});
+  std::vector<IndividualRecord> people(3, blankIndividual());
+  people[0].nameRefs[0] = 1;
+  people[0].groups[0].refs[1] = 3;
+  people[0].shortGroups[2].ref = 9;
+  people[1].status = 'D';
+  people[1].nameRefs[0] = 2;
+  people[2].status = 'd';
+  people[2].nameRefs[4] = -5;
+  people[2].groups[3].refs[3] = 7;
+  writeIndividuals(dir, people);
+  std::vector<MarriageRecord> marriages(1, blankMarriage());
+  marriages[0].group.refs[0] = 3;
+  marriages[0].group.refs[1] = 3;
+  marriages[0].group.refs[3] = 3;
+  writeMarriages(dir, marriages);
+}
+
+TEST(ListMode, ListsTheFixtureInEachProgramsOrder) {
+  std::string dir = scratchDir();
+  writeFixture(dir);
+  const std::string head = "position\tnumber\tname\tstored\treferences\tequal\n";
+  const std::string common =
+      "1\t2\tAdams\tadams\t0\t1\n"
+      "2\t8\tBaker\tbaker\t0\t1\n"
+      "3\t4\tBrown\tBROWN\t0\t1\n"
+      "4\t5\tClark\tclark\t0\t1\n"
+      "5\t3\tJones\t\t4\t1\n"
+      "6\t1\tSmith\tSMITH\t1\t3\n";
+  // The Shell sort of mender-mem leaves 7 before 6; mender-disk orders equal
+  // names by their numbers.
+  struct Case {
+    const char* exe;
+    std::string expected;
+  } cases[] = {
+      {MENDER_MEM_EXE, head + common + "7\t7\tSmith\t\t1\t3\n8\t6\tSmith\tsmith\t0\t3\n"},
+      {MENDER_DISK_EXE, head + common + "7\t6\tSmith\tsmith\t0\t3\n8\t7\tSmith\t\t1\t3\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(runChild(c.exe, {"--list", dir}, &err, &out), 0) << err;
+    EXPECT_EQ(out, c.expected) << c.exe;
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST(ListMode, CsvQuotesWhatASpreadsheetWouldSplitAndEndsLinesWithCrLf) {
+  std::string dir = scratchDir();
+  // Names of one or two characters keep their case, but for the letters
+  // after a blank or a quote.
+  writeNameFile(dir, std::vector<std::string>{"a,", "\"b", "\x81", " x"});
+  writeIndividuals(dir, {});
+  writeMarriages(dir, {});
+  const std::string expected =
+      "position,number,name,stored,references,equal\r\n"
+      "1,4,\" X\",\" x\",0,1\r\n"
+      "2,2,\"\"\"B\",\"\"\"b\",0,1\r\n"
+      "3,1,\"a,\",,0,1\r\n"
+      "4,3,\xc3\xbc,,0,1\r\n";
+  for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
+    std::string out;
+    EXPECT_EQ(runChild(exe, {"--format=csv", "--list", dir}, nullptr, &out), 0);
+    EXPECT_EQ(out, expected) << exe;
+  }
+}
+
+// One list line: the fields of a tab-separated line.
+std::vector<std::vector<std::string>> listLines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+// The screens of a screen log, each as 25 rows of 80 glyphs (UTF-8 each).
+std::vector<std::vector<std::vector<std::string>>> screensOf(const std::string& path) {
+  std::vector<std::vector<std::vector<std::string>>> screens;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("@", 0) != 0) continue;
+    screens.emplace_back();
+    for (int row = 0; row < 25 && std::getline(in, line); ++row) {
+      std::vector<std::string> glyphs;
+      for (std::size_t pos = 0; pos < line.size();) {
+        std::size_t start = pos;
+        decodeUtf8(line, pos);
+        glyphs.push_back(line.substr(start, pos - start));
+      }
+      screens.back().push_back(glyphs);
+    }
+  }
+  return screens;
+}
+
+// The glyphs of a list entry as the review writes it: the name, then the
+// count's sign (blank or "-"), digits and a blank.
+std::vector<std::string> entryGlyphs(const std::string& name, const std::string& count) {
+  std::vector<std::string> glyphs;
+  for (std::size_t pos = 0; pos < name.size();) {
+    std::size_t start = pos;
+    decodeUtf8(name, pos);
+    glyphs.push_back(name.substr(start, pos - start));
+  }
+  glyphs.push_back(count[0] == '-' ? "-" : " ");
+  for (char c : count)
+    if (c != '-') glyphs.push_back(std::string(1, c));
+  glyphs.push_back(" ");
+  return glyphs;
+}
+
+// Checks that the review screen's pages, paged through with Page Down, show
+// the names and counts of `list` in its order, 80 a page.
+void expectPagesShowTheList(const std::vector<std::vector<std::vector<std::string>>>& screens,
+                            const std::vector<std::vector<std::string>>& list) {
+  std::size_t pages = (list.size() + 79) / 80;
+  ASSERT_GE(screens.size(), pages + 1);
+  for (std::size_t page = 0; page < pages; ++page) {
+    // Key 1 is F1 at the warning screen; key 2 + page is taken on that page.
+    const auto& screen = screens[page + 1];
+    std::size_t first = page * 80, last = std::min(list.size(), first + 80);
+    for (std::size_t i = first; i < last; ++i) {
+      int slot = static_cast<int>(i - first), row = slot % 20, column = slot / 20 * 20;
+      std::vector<std::string> glyphs = entryGlyphs(list[i][2], list[i][4]);
+      std::size_t countGlyphs = entryGlyphs("", list[i][4]).size();
+      // The next slot of the row writes over an entry's 21st glyph and on; a
+      // count that does not fit behind a name in the fourth column goes to
+      // the next row's first column.
+      std::size_t shown = std::min<std::size_t>(glyphs.size(), 20);
+      if (column == 60 && 60 + glyphs.size() > 80) shown = glyphs.size() - countGlyphs;
+      // The first column's entry below a fourth-column entry whose count went
+      // to the next row is partly covered by that count.
+      if (column == 0 && row > 0 && i + 59 < last &&
+          60 + entryGlyphs(list[i + 59][2], list[i + 59][4]).size() > 80)
+        continue;
+      // The highlighted first entry of the page is written again last, so
+      // that its 21st glyph and on cover the start of the slot beside it.
+      std::size_t from = 0;
+      if (row == 0 && column == 20)
+        from = std::max<std::size_t>(entryGlyphs(list[first][2], list[first][4]).size(), 20) - 20;
+      for (std::size_t g = from; g < shown; ++g)
+        ASSERT_EQ(screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(column) + g],
+                  glyphs[g])
+            << "page " << page + 1 << ", list position " << i + 1 << " (" << list[i][2] << ")";
+    }
+  }
+}
+
+class ListAgreesWithTheReview : public testing::TestWithParam<const ProgramConstants*> {};
+
+TEST_P(ListAgreesWithTheReview, PageByPage) {
+  // The demo's sample database, another seed with names crossing a chunk of
+  // the sort, and a fixture of equal names whose sort keys tie in mender-disk
+  // (numbers 65 and 97 fold alike).
+  std::vector<std::string> tied(1100);
+  for (std::size_t k = 0; k < tied.size(); ++k)
+    tied[k] = std::vector<std::string>{"SMITH", "smith", "Smith", "JONES"}[k % 4];
+  struct Case {
+    int names, individuals, marriages;
+    std::uint32_t seed;
+    bool tiedNames;
+  } cases[] = {{2000, 3000, 1000, 1, false}, {1234, 2000, 600, 7, false}, {0, 10, 0, 0, true}};
+  for (const Case& c : cases) {
+    std::string dir = scratchDir();
+    if (c.tiedNames) {
+      writeNameFile(dir, tied);
+      std::vector<IndividualRecord> people(static_cast<std::size_t>(c.individuals),
+                                           blankIndividual());
+      for (std::size_t i = 0; i < people.size(); ++i)
+        people[i].nameRefs[0] = static_cast<std::int16_t>(i * 97 % 1100 + 1);
+      writeIndividuals(dir, people);
+      writeMarriages(dir, {});
+    } else {
+      SampleOptions options;
+      options.names = c.names;
+      options.individuals = c.individuals;
+      options.marriages = c.marriages;
+      options.seed = c.seed;
+      makeSampleDatabase(options, dir);
+    }
+    std::string out;
+    ASSERT_EQ(runChild(exeOf(*GetParam()), {"--list", dir}, nullptr, &out), 0);
+    std::vector<std::vector<std::string>> list = listLines(out);
+    std::size_t pages = (list.size() + 79) / 80;
+    std::string keys = "F1";
+    for (std::size_t p = 1; p < pages; ++p) keys += " PageDown";
+    keys += " Esc";
+    std::string log = scratchDir() + "screen.log";
+    ASSERT_EQ(runInProcess(*GetParam(), dir, keys, log), 0);
+    expectPagesShowTheList(screensOf(log), list);
+    for (std::size_t i = 0; i < list.size(); ++i) ASSERT_EQ(list[i][0], std::to_string(i + 1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ListAgreesWithTheReview,
+                         testing::Values(&kMemProgram, &kDiskProgram), [](const auto& info) {
+                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
+                         });
+
+TEST(ListMode, DamagedDatabasesFailWithTheTextsOfARun) {
+  struct Case {
+    const char* what;
+    void (*damage)(const std::string& dir);
+  } cases[] = {
+      {"no NAME2.DAT", [](const std::string& dir) { std::remove((dir + "NAME2.DAT").c_str()); }},
+      {"no MARR2.DAT", [](const std::string& dir) { std::remove((dir + "MARR2.DAT").c_str()); }},
+      {"NAME2.DAT short of its count",
+       [](const std::string& dir) {
+         Bytes names = readFileBytes(dir + "NAME2.DAT");
+         names.resize(names.size() - 21);
+         writeFileBytes(dir + "NAME2.DAT", names);
+       }},
+      {"INDIV2.DAT short of its count",
+       [](const std::string& dir) {
+         Bytes people = readFileBytes(dir + "INDIV2.DAT");
+         people.resize(people.size() - 1);
+         writeFileBytes(dir + "INDIV2.DAT", people);
+       }},
+      {"header of 20 bytes",
+       [](const std::string& dir) { writeFileBytes(dir + "MARR2.DAT", Bytes(20, ' ')); }},
+      {"count out of range",
+       [](const std::string& dir) {
+         Bytes names = readFileBytes(dir + "NAME2.DAT");
+         std::memcpy(&names[1], "     40000", 10);
+         writeFileBytes(dir + "NAME2.DAT", names);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
+      std::string listed = scratchDir(), ran = scratchDir();
+      for (const std::string& dir : {listed, ran}) {
+        writeFixture(dir);
+        c.damage(dir);
+      }
+      std::string before = directoryState(listed);
+      std::ofstream(ran + "keys") << "F1 Esc";
+      std::string listError, runError, out;
+      int listStatus = runChild(exe, {"--list", listed}, &listError, &out);
+      int runStatus = runChild(exe, {"--keys", ran + "keys", ran}, &runError);
+      EXPECT_EQ(listStatus, 1) << c.what << " " << exe;
+      EXPECT_EQ(runStatus, 1) << c.what << " " << exe;
+      EXPECT_EQ(listError, runError) << c.what << " " << exe;
+      EXPECT_EQ(out, "") << c.what;
+      EXPECT_EQ(directoryState(listed), before) << c.what << " " << exe;
+    }
+  }
+}
+
+}  // namespace
