@@ -45,10 +45,6 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   closeFile(names);
 }
 
-void addReference(NameTable& table, std::int16_t number) {
-  ++table.counts[number];
-}
-
 void alphabetizeNames(NameTable& table) {
   if (inMemory(table))
     memoryAlphabetize(table);
@@ -91,11 +87,12 @@ std::int32_t turnBackCount(NameTable& table, std::int16_t source) {
   return count;
 }
 
-void storeEntryLinks(NameTable& table, std::int16_t position, const NameEntry& entry) {
+void storeEntryLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
+                     std::int16_t rightLink) {
   if (inMemory(table))
-    memoryStoreLinks(table, position, entry);
+    memoryStoreLinks(table, position, leftLink, rightLink);
   else
-    workFileStoreLinks(table, position, entry);
+    workFileStoreLinks(table, position, leftLink, rightLink);
 }
 
 void closeNameTable(NameTable& table) {

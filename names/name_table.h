@@ -55,6 +55,8 @@ struct EntryView {
   std::string_view name;
   std::int16_t number;
   std::int32_t count;
+  std::int16_t leftLink;
+  std::int16_t rightLink;
 };
 
 // Reads NAME2.DAT: its header (nameHeader, nameCount) and every name,
@@ -67,7 +69,9 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
 
 // Adds one reference to name `number` (1 to size); only while the table is
 // in its loading order.
-void addReference(NameTable& table, std::int16_t number);
+inline void addReference(NameTable& table, std::int16_t number) {
+  ++table.counts[static_cast<std::size_t>(number)];
+}
 
 // Sorts the table alphabetically, letter case ignored (mender-disk: in chunks
 // of 1000 merged through NAME2.XXX and NAME2.XXY, with the gauge).
@@ -98,7 +102,8 @@ std::int16_t nameNumberOfSource(NameTable& table, std::int16_t source);
 std::int32_t turnBackCount(NameTable& table, std::int16_t source);
 
 // Stores the links of position p (mender-disk writes its work record).
-void storeEntryLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+void storeEntryLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
+                     std::int16_t rightLink);
 
 // Closes the work file, if any.
 void closeNameTable(NameTable& table);

@@ -48,14 +48,16 @@ NameEntry memoryFetch(NameTable& table, std::int16_t p) {
 }
 
 EntryView memoryView(NameTable& table, std::int16_t p) {
-  return EntryView{table.names[p], table.oldNumbers[p], table.counts[p]};
+  return EntryView{table.names[p], table.oldNumbers[p], table.counts[p], table.leftLinks[p],
+                   table.rightLinks[p]};
 }
 
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
   table.names[p] = std::string(text);
 }
 
-void memoryStoreLinks(NameTable& table, std::int16_t p, const NameEntry& entry) {
-  table.leftLinks[p] = entry.leftLink;
-  table.rightLinks[p] = entry.rightLink;
+void memoryStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
+                      std::int16_t rightLink) {
+  table.leftLinks[p] = leftLink;
+  table.rightLinks[p] = rightLink;
 }

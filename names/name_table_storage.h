@@ -11,7 +11,8 @@ void memoryAlphabetize(NameTable& table);
 NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
-void memoryStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+void memoryStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
+                      std::int16_t rightLink);
 
 void workFilePrepare(NameTable& table);
 void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name);
@@ -19,4 +20,5 @@ void workFileAlphabetize(NameTable& table);
 NameEntry workFileFetch(NameTable& table, std::int16_t position);
 EntryView workFileView(NameTable& table, std::int16_t position);
 void workFileRename(NameTable& table, std::int16_t position, std::string_view text);
-void workFileStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+void workFileStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
+                        std::int16_t rightLink);

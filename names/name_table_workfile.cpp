@@ -105,6 +105,12 @@ void storeRecord(NameTable& table, std::int32_t k, const WorkNameRecord& record)
     writeWorkName(table.workFile, k, record);
 }
 
+// Record k where it lies: in memory or in the work file's window, valid until
+// the next operation on the table.
+const std::uint8_t* recordBytes(NameTable& table, std::int32_t k) {
+  return keptInMemory(table) ? memoryRecord(table, k) : viewRecord(table.workFile, k);
+}
+
 WorkNameRecord fetchRecord(NameTable& table, std::int32_t k) {
   WorkNameRecord record;
   if (keptInMemory(table))
@@ -238,14 +244,16 @@ NameEntry workFileFetch(NameTable& table, std::int16_t p) {
 }
 
 EntryView workFileView(NameTable& table, std::int16_t p) {
-  const std::uint8_t* bytes = viewRecord(table.workFile, p);
+  const std::uint8_t* bytes = recordBytes(table, p);
   const void* nul = std::memchr(bytes, 0, kNameFieldLength);
   const std::size_t length =
       nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes)
           : kNameFieldLength;
   const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
   return EntryView{std::string_view(reinterpret_cast<const char*>(bytes), length), number,
-                   table.counts[number]};
+                   table.counts[number],
+                   decodeInt16(bytes + kWorkNameFields[workNameField::leftLink].offset),
+                   decodeInt16(bytes + kWorkNameFields[workNameField::rightLink].offset)};
 }
 
 void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
@@ -253,6 +261,15 @@ void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
   storeRecord(table, p, WorkNameRecord{std::string(text), record.number, 0, 0});
 }
 
-void workFileStoreLinks(NameTable& table, std::int16_t p, const NameEntry& entry) {
-  storeRecord(table, p, WorkNameRecord{entry.name, entry.number, entry.leftLink, entry.rightLink});
+void workFileStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
+                        std::int16_t rightLink) {
+  // The record as it stands, its name and number untouched.
+  std::uint8_t record[kWorkNameRecordLength];
+  std::memcpy(record, recordBytes(table, p), kWorkNameRecordLength);
+  encodeInt16(leftLink, record + kWorkNameFields[workNameField::leftLink].offset);
+  encodeInt16(rightLink, record + kWorkNameFields[workNameField::rightLink].offset);
+  if (keptInMemory(table))
+    std::memcpy(memoryRecord(table, p), record, kWorkNameRecordLength);
+  else
+    writeRecord(table.workFile, p, record);
 }
