@@ -59,6 +59,14 @@ struct EntryView {
   std::int16_t rightLink;
 };
 
+// Where a walk over the names stopped: the position and how the text
+// compared with its name (compareNames), or position 0 when the walk passed
+// every name it was given.
+struct NameWalkStop {
+  std::int16_t position;
+  int order;
+};
+
 // Reads NAME2.DAT: its header (nameHeader, nameCount) and every name,
 // capitalised, as entry k = name k with count 0 and no links, with the gauge
 // running. mender-disk writes the entries to a new NAME2.NEW. A missing file
@@ -83,6 +91,12 @@ NameEntry fetchEntry(NameTable& table, std::int16_t position);
 // The entry at position p without copying its name; mender-disk reads the
 // same work record as fetchEntry does.
 EntryView viewEntry(NameTable& table, std::int16_t position);
+
+// Compares `text` with the names from position `from` to `to`, one by one
+// in that direction, comparing them where they lie, and stops at the first
+// name `text` does not sort after (walking forward, `to` >= `from`) or
+// before (walking backward).
+NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t from, std::int16_t to);
 
 // Gives position p the new text (a change in place; mender-disk writes the
 // work record again with both links 0).

@@ -333,7 +333,10 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
   countOperation(Op::write);
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
-  if (file.writeThrough) {
+  if (file.writeThrough || count >= file.windowBytes) {
+    // A write as large as the window goes to the file at once, after what
+    // is gathered; the window keeps a copy of what it holds of it.
+    writeOutWindow(file);
     writeAll(file.descriptor.fd, offset, bytes, count);
     std::int64_t from = std::max(offset, file.windowStart), to = std::min(end, windowEnd(file));
     if (from < to)
