@@ -25,6 +25,17 @@ inline int compareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+// compareNames(text, name) for a text whose first byte in capitals is
+// `textFirst` (any value for an empty text): what a walk over many names
+// compares, most of them settled by their first byte.
+inline int compareWithText(std::string_view text, unsigned char textFirst, std::string_view name) {
+  if (!text.empty() && !name.empty()) {
+    const auto first = static_cast<unsigned char>(asciiUpper(name[0]));
+    if (first != textFirst) return textFirst < first ? -1 : 1;
+  }
+  return compareNames(text, name);
+}
+
 // A sort key of up to 24 bytes: the bytes with a-z put into capitals, filled
 // with NUL bytes, held as three big-endian words so that comparing keys is
 // comparing integers. A name holds no NUL byte, so the filling puts a name

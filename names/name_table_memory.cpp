@@ -54,9 +54,10 @@ EntryView memoryView(NameTable& table, std::int16_t p) {
 
 NameWalkStop memoryWalk(NameTable& table, std::string_view text, std::int16_t from,
                         std::int16_t to) {
+  const auto textFirst = static_cast<unsigned char>(text.empty() ? 0 : asciiUpper(text[0]));
   const int step = to >= from ? 1 : -1;
   for (int j = from;; j += step) {
-    const int order = compareNames(text, table.names[static_cast<std::size_t>(j)]);
+    const int order = compareWithText(text, textFirst, table.names[static_cast<std::size_t>(j)]);
     if (step > 0 ? order <= 0 : order >= 0)
       return NameWalkStop{static_cast<std::int16_t>(j), order};
     if (j == to) return NameWalkStop{0, 0};

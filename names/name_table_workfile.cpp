@@ -257,6 +257,7 @@ NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t 
   // The records are seen a stretch at a time: as many as the window holds
   // comfortably, from `from` on in the walk's direction.
   constexpr int kStretch = 2048;
+  const auto textFirst = static_cast<unsigned char>(text.empty() ? 0 : asciiUpper(text[0]));
   const int step = to >= from ? 1 : -1;
   for (int j = from;;) {
     const int left = step > 0 ? to - j + 1 : j - to + 1;
@@ -275,8 +276,8 @@ NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t 
       const std::size_t length =
           nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
               : kNameFieldLength;
-      const int order =
-          compareNames(text, std::string_view(reinterpret_cast<const char*>(field), length));
+      const int order = compareWithText(
+          text, textFirst, std::string_view(reinterpret_cast<const char*>(field), length));
       if (step > 0 ? order <= 0 : order >= 0)
         return NameWalkStop{static_cast<std::int16_t>(j), order};
       if (j == to) return NameWalkStop{0, 0};
