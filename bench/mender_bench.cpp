@@ -88,18 +88,27 @@ std::string fileText(const std::string& path) {
   return text.str();
 }
 
+// The programs are run in the scratch folder on the copy named relative to
+// it: the data folder is upper-cased, and each of its components that is
+// not spelt so is looked up letter case ignored, listing the folder above.
+// In a shared /tmp of some hundred thousand entries that listing would cost
+// more than the run; a user's folders are small.
+constexpr const char* kWorkName = "work";
+std::string runFolder = ".";
+
 struct ChildRun {
   double seconds;
   long peakKiB;
   int status;
 };
 
-// Starts `words` (the program first) with stdin and stdout on /dev/null and
-// waits for it.
-ChildRun startAndWait(std::vector<std::string> words) {
+// Starts `words` (the program first) in `folder` with stdin and stdout on
+// /dev/null and waits for it.
+ChildRun startAndWait(const std::string& folder, std::vector<std::string> words) {
   auto start = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -142,8 +151,8 @@ void writeExactly(int fd, const void* from, std::size_t count) {
 // The programs are started by a small process forked before the benchmark
 // grows: a child's peak memory counts the pages its parent held when it
 // forked, and the benchmark's own tables must not be counted as the
-// programs'. Requests are the words of a command, each ended by a NUL,
-// after their length; answers are ChildRun records.
+// programs'. Requests are the folder to run in and the words of a command,
+// each ended by a NUL, after their length; answers are ChildRun records.
 struct Launcher {
   int requests = -1;
   int answers = -1;
@@ -170,7 +179,9 @@ void startLauncher() {
         words.push_back(request.substr(from, nul - from));
         from = nul + 1;
       }
-      ChildRun run = startAndWait(words);
+      const std::string folder = words.front();
+      words.erase(words.begin());
+      ChildRun run = startAndWait(folder, words);
       writeExactly(fromLauncher[1], &run, sizeof run);
     }
     _exit(0);
@@ -188,7 +199,7 @@ void stopLauncher() {
 }
 
 ChildRun runChild(const std::string& exe, const std::vector<std::string>& args) {
-  std::string request = exe + '\0';
+  std::string request = runFolder + '\0' + exe + '\0';
   for (const std::string& arg : args) request += arg + '\0';
   const std::uint32_t length = static_cast<std::uint32_t>(request.size());
   writeExactly(launcher.requests, &length, sizeof length);
@@ -211,7 +222,7 @@ Measured measureProgram(const std::string& exe, const std::string& master, const
   std::vector<double> times, peaks;
   for (int r = 0; r < runs; ++r) {
     copyDatabase(master, work);
-    ChildRun run = runChild(exe, {"--keys", keys, "--", work});
+    ChildRun run = runChild(exe, {"--keys", keys, "--", kWorkName});
     if (run.status != 0) {
       std::fprintf(stderr, "%s ended with status %d\n", exe.c_str(), run.status);
       std::exit(1);
@@ -314,7 +325,7 @@ double timeChangeApplication(const ProgramConstants& program, const std::string&
 PhaseTimes phasesOf(const ProgramConstants& program, const std::string& master,
                     const std::string& work, const std::string& keys) {
   copyDatabase(master, work);
-  std::vector<std::string> words = {program.programName, "--keys", keys, "--", work};
+  std::vector<std::string> words = {program.programName, "--keys", keys, "--", kWorkName};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -434,10 +445,24 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Paths given relative to where the benchmark was started.
+  char startFolder[4096];
+  if (!getcwd(startFolder, sizeof startFolder)) startFolder[0] = '\0';
+  auto fromStart = [&](std::string& path) {
+    if (!path.empty() && path[0] != '/') path = std::string(startFolder) + "/" + path;
+  };
+  fromStart(outPath);
+  fromStart(keepPath);
   startLauncher();
   try {
     std::string scratch = makeTempDir();
-    std::string master = scratch + "/master", small = scratch + "/small", work = scratch + "/work";
+    std::string master = scratch + "/master", small = scratch + "/small",
+                work = scratch + "/" + kWorkName;
+    runFolder = scratch;
+    if (chdir(scratch.c_str()) != 0) {
+      std::perror("mender-bench: chdir");
+      return 1;
+    }
     mkdir(master.c_str(), 0755);
     mkdir(small.c_str(), 0755);
     SampleOptions largest;
@@ -482,7 +507,11 @@ int main(int argc, char** argv) {
     const int lightMerges = static_cast<int>(
         std::count_if(plan.begin(), plan.end(), [](const Decision& d) { return !d.deletion; }));
     table << "# Benchmark\n\nLargest database: 32767 names, 32767 individuals, 32767 marriages"
-          << " (sample seed 2026). Median of " << runs << " runs.\n\n"
+          << " (sample seed 2026). Median of " << runs
+          << " runs. The programs run in the "
+             "scratch folder with the database named relative to it: the components of a data "
+             "folder are upper-cased and each looked up by listing the folder above it, which in "
+             "a shared /tmp of hundreds of thousands of entries costs more than a whole run.\n\n"
           << "- light review: " << plan.size() << " decisions (" << lightMerges
           << " merges into the next name, the rest deletions, every tenth on a name acted on "
              "just before), "
