@@ -18,22 +18,24 @@ CommandLine parseCommandLine(int argc, char** argv) {
       line.help = true;
     } else if (word == "--version") {
       line.version = true;
+    } else if (word == "--merge-duplicates") {
+      line.mergeDuplicates = true;
     } else if (word == "--keys" || word == "--screen-log") {
       if (i + 1 >= argc) {
         line.error = std::string(word) + " needs a file";
         return line;
       }
       (word == "--keys" ? line.keysPath : line.screenLogPath) = argv[++i];
-    } else if (word == "--list") {
+    } else if (word == "--list" || word == "--check") {
       if (i + 1 >= argc) {
         line.error = std::string(word) + " needs a directory";
         return line;
       }
       if (line.look != LookMode::none) {
-        line.error = "--list given twice";
+        line.error = "--list and --check go alone";
         return line;
       }
-      line.look = LookMode::list;
+      line.look = word == "--list" ? LookMode::list : LookMode::check;
       line.lookDirectory = argv[++i];
     } else if (word == "--format=tsv" || word == "--format=csv") {
       line.format = word == "--format=csv" ? ListFormat::csv : ListFormat::tsv;
@@ -51,9 +53,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
   }
   if (line.formatGiven && line.look != LookMode::list)
     line.error = "--format goes with --list";
-  else if (line.look != LookMode::none &&
-           (!line.keysPath.empty() || !line.screenLogPath.empty() || !line.tail.empty()))
-    line.error = "--list takes one DIRECTORY and no other option";
+  else if (line.look != LookMode::none && (!line.keysPath.empty() || !line.screenLogPath.empty() ||
+                                           line.mergeDuplicates || !line.tail.empty()))
+    line.error = "--list and --check take one DIRECTORY and no other option";
   return line;
 }
 
@@ -72,18 +74,28 @@ std::string directoryOfTail(const std::string& tail) {
 
 std::string usageText(const char* programName) {
   std::string name = programName;
-  return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--] [DIRECTORY ...]\n" +
-         "       " + name + " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
-         " --help | -h | --version\n";
+  const std::string indent(name.size() + 8, ' ');
+  return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates]\n" + indent +
+         "[--] [DIRECTORY ...]\n" + "       " + name +
+         " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
+         " --help | -h | --version\n" +
+         "\n"
+         "  --keys FILE         run without a terminal, the keys taken from FILE\n"
+         "  --screen-log FILE   write a snapshot of the screen at each key to FILE\n"
+         "  --merge-duplicates  as the review starts, merge every group of names spelled\n"
+         "                      exactly alike into its member with the most references\n";
 }
 
 std::string reviewKeysText() {
   return "\nKeys on the review screen:\n"
          "  arrows, Page Up, Page Down, Home, End  move the highlight, page through the names\n"
+         "  F2        merge every name spelled exactly like the highlighted one into it\n"
          "  F3        find: type a text, the page starts at the first name not sorting before it\n"
          "  Enter     type a new text for the highlighted name, or the text of a name to merge\n"
          "            it into\n"
          "  Ctrl+F10  delete the highlighted name (its references are cleared)\n"
          "  F9        take back the latest decision of this review; again for the one before\n"
-         "  Esc       end the review; the changes are then made\n";
+         "  Esc       end the review; the changes are then made\n"
+         "  Ctrl+C    leave without changing anything: nothing is written to INDIV2.DAT,\n"
+         "            MARR2.DAT or NAME2.DAT before the review has ended\n";
 }

@@ -1,21 +1,24 @@
 // The command line of both programs:
-//   PROGRAM [--keys FILE] [--screen-log FILE] [--] [DIRECTORY ...]
+//   PROGRAM [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--]
+//           [DIRECTORY ...]
 //   PROGRAM --list DIRECTORY [--format=tsv|csv]
+//   PROGRAM --check DIRECTORY
 //   PROGRAM --help | -h | --version
 #pragma once
 
 #include <string>
 
 // What the program is asked to do besides a run: a read-only look.
-enum class LookMode { none, list };
+enum class LookMode { none, list, check };
 enum class ListFormat { tsv, csv };
 
 struct CommandLine {
   bool help = false;
   bool version = false;
-  std::string keysPath;       // empty: keys from the terminal
-  std::string screenLogPath;  // empty: no screen log
-  std::string tail;           // the words after the options, joined by single blanks
+  std::string keysPath;          // empty: keys from the terminal
+  std::string screenLogPath;     // empty: no screen log
+  bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
+  std::string tail;              // the words after the options, joined by single blanks
   LookMode look = LookMode::none;
   std::string lookDirectory;  // the DIRECTORY of --list or --check
   ListFormat format = ListFormat::tsv;

@@ -3,6 +3,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/printable_text.h"
 
 void showFailureReport(const std::string& text) {
   // Rows 24 and 25, over the gauge, so that the phase window stays in view.
@@ -17,4 +18,10 @@ void showFailureReport(const std::string& text) {
   writeText("Hit any key to return to system");
   showCursor();
   takeFinalKey();
+}
+
+std::string failureLine(const char* programName, const RunFailure& failure) {
+  std::string line = std::string(programName) + ": " + printableText(failure.text);
+  if (!failure.detail.empty()) line += ": " + printableText(failure.detail);
+  return line;
 }

@@ -8,6 +8,7 @@
 
 #include "datafiles/data_files.h"
 #include "datafiles/name_file.h"
+#include "driver/failure_report.h"
 #include "driver/phases.h"
 #include "names/name_table.h"
 #include "platform/codepage437.h"
@@ -61,8 +62,8 @@ std::string listText(NameTable& table, const StoredNameFile& stored, ListFormat 
   return out;
 }
 
-int failed(const ProgramConstants& program, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", program.programName, text.c_str());
+int failed(const ProgramConstants& program, const RunFailure& failure) {
+  std::fprintf(stderr, "%s\n", failureLine(program.programName, failure).c_str());
   return 1;
 }
 
@@ -79,11 +80,11 @@ int listNames(const ProgramConstants& program, const std::string& directory, Lis
     closeDataFiles(files);
     text = listText(table, readStoredNameFile(directory), format);
   } catch (const RunFailure& failure) {
-    return failed(program, failure.text);
+    return failed(program, failure);
   } catch (const std::bad_alloc&) {
-    return failed(program, "Out of memory");
+    return failed(program, RunFailure{"Out of memory", ""});
   }
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-    return failed(program, "cannot write the list");
+    return failed(program, RunFailure{"cannot write the list", ""});
   return 0;
 }

@@ -88,7 +88,8 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
   alphabetizeNames(table);
 }
 
-void runPhases(const ProgramConstants& program, const std::string& directory) {
+void runPhases(const ProgramConstants& program, const std::string& directory,
+               const RunChoices& choices) {
   times = PhaseTimes{};
   Run run;
   run.files.directory = directory;
@@ -101,7 +102,7 @@ void runPhases(const ProgramConstants& program, const std::string& directory) {
   openChangeList(run.changes, directory);
   setColours(7, 1);
   clearScreen();
-  reviewNames(run.table, run.changes);
+  reviewNames(run.table, run.changes, choices.mergeDuplicates);
 
   showPhase("Making changes to the names");
   applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);

@@ -9,10 +9,16 @@
 #include "names/name_table.h"
 #include "names/program_constants.h"
 
+// What the command line chose for the run beyond the directory.
+struct RunChoices {
+  bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
+};
+
 // Runs every phase on the database in `directory` (ending in "\") and puts
 // the new name file in place of NAME2.DAT. A failed file operation ends the
 // run (RunFailure) and leaves the files as they are at that moment.
-void runPhases(const ProgramConstants& program, const std::string& directory);
+void runPhases(const ProgramConstants& program, const std::string& directory,
+               const RunChoices& choices);
 
 // The phases before the review, in the run's order: the header counts, the
 // names loaded and capitalised, their references counted and the first

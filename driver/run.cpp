@@ -2,11 +2,14 @@
 // the one way out every ending passes through; see run.h.
 #include "driver/run.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <new>
 #include <sstream>
 
+#include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure_report.h"
 #include "driver/list_mode.h"
@@ -15,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/printable_text.h"
 #include "platform/run_end.h"
 #include "platform/screen_log.h"
 #include "platform/signals.h"
@@ -30,24 +34,33 @@ int usageError(const ProgramConstants& program, const std::string& message) {
   return 2;
 }
 
-// Leaves the screen, the log and the terminal behind with `status`.
-int finish(int status) {
-  logEndSnapshot();
+// Leaves the screen, the log and the terminal behind with `status`. Then,
+// on stderr, where they cannot land on the screen: the run's `failure` when
+// there is one, and a screen log that could not be finished, which makes the
+// status 1.
+int finish(const ProgramConstants& program, int status, const RunFailure* failure = nullptr) {
+  RunFailure logFailure;
+  try {
+    logEndSnapshot();
+  } catch (const RunFailure& caught) {
+    logFailure = caught;
+  }
   stopTerminal();
-  return status;
+  if (failure) std::fprintf(stderr, "%s\n", failureLine(program.programName, *failure).c_str());
+  if (logFailure.text.empty()) return status;
+  std::fprintf(stderr, "%s\n", failureLine(program.programName, logFailure).c_str());
+  return status == 0 ? 1 : status;
 }
 
-// The failure report, then the way out with status 1; the text goes to stderr
-// after the terminal is given back, so that it does not land on the screen.
-int failureEnd(const ProgramConstants& program, const std::string& text) {
+// The failure report, then the way out with status 1; the report goes to
+// stderr too, with what it concerns.
+int failureEnd(const ProgramConstants& program, const RunFailure& failure) {
   try {
-    showFailureReport(text);
+    showFailureReport(failure.text);
   } catch (const RunFailure&) {
   } catch (const ProgramExit&) {
   }
-  finish(1);
-  std::fprintf(stderr, "%s: %s\n", program.programName, text.c_str());
-  return 1;
+  return finish(program, 1, &failure);
 }
 
 }  // namespace
@@ -68,26 +81,32 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   if (line.look != LookMode::none) {
     std::string directory = directoryOfTail(line.lookDirectory);
     if (directory.empty()) return usageError(program, "no DIRECTORY given");
+    if (line.look == LookMode::check) return checkDatabase(program, directory);
     return listNames(program, directory, line.format);
   }
 
   resetConsole();
   resetSpeaker();
   if (!line.keysPath.empty()) {
+    // A folder opens as a stream that reads nothing; a pipe is fine.
+    struct stat info;
+    std::string shownPath = printableText(line.keysPath);
+    if (stat(line.keysPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      return usageError(program, "the key script " + shownPath + " is a folder");
     std::ifstream in(line.keysPath, std::ios::binary);
-    if (!in) return usageError(program, "cannot read the key script " + line.keysPath);
+    if (!in) return usageError(program, "cannot read the key script " + shownPath);
     std::stringstream text;
     text << in.rdbuf();
     std::vector<KeyCode> keys;
     std::string error;
     if (!parseKeyScript(text.str(), keys, error))
-      return usageError(program, line.keysPath + ": " + error);
+      return usageError(program, shownPath + ": " + error);
     useKeyScript(std::move(keys));
   } else if (!terminalAvailable()) {
     return usageError(program, "needs a terminal on stdin and stdout, or --keys FILE");
   }
   if (!line.screenLogPath.empty() && !openScreenLog(line.screenLogPath))
-    return usageError(program, "cannot create the screen log " + line.screenLogPath);
+    return usageError(program, "cannot create the screen log " + printableText(line.screenLogPath));
   installStopSignals();
 
   try {
@@ -95,19 +114,21 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
       startTerminal();
       useTerminalKeys();
     }
-    if (!acceptWarning()) return finish(0);
+    if (!acceptWarning()) return finish(program, 0);
     showPageZero();
     drawTitleScreen();
     std::string directory = settleDirectory(program, directoryOfTail(line.tail));
-    runPhases(program, directory);
+    RunChoices choices;
+    choices.mergeDuplicates = line.mergeDuplicates;
+    runPhases(program, directory, choices);
     setColours(7, 0);
     clearScreen();
-    return finish(0);
+    return finish(program, 0);
   } catch (const ProgramExit& exit) {
-    return finish(exit.status);
+    return finish(program, exit.status);
   } catch (const RunFailure& failure) {
-    return failureEnd(program, failure.text);
+    return failureEnd(program, failure);
   } catch (const std::bad_alloc&) {
-    return failureEnd(program, "Out of memory");
+    return failureEnd(program, RunFailure{"Out of memory", ""});
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "platform/codepage437.h"
 #include "platform/console.h"
 #include "textui/keys.h"
 #include "textui/title_screen.h"
@@ -45,7 +46,8 @@ std::string settleDirectory(const ProgramConstants& program, const std::string& 
       break;
     default:
       placeCursor(21, 25);
-      directory = readTypedLine("Location of NAME2.DAT: ");
+      // Typed in code page 437; the folders are named in the locale's encoding.
+      directory = localeTextOf(readTypedLine("Location of NAME2.DAT: "));
       placeCursor(21, 25);
       setColours(7, 0);
       writeText(std::string(80, ' '));

@@ -23,3 +23,9 @@ std::string utf8OfText(std::string_view bytes);
 // Decodes the UTF-8 character at `text[pos]`, advancing `pos`; returns -1 (and
 // advances one byte) for a malformed sequence.
 std::int32_t decodeUtf8(std::string_view text, std::size_t& pos);
+
+// A text of code page 437 bytes in the encoding of the user's locale (the
+// character type the environment names, LC_ALL, LC_CTYPE or LANG), for
+// looking up a path typed on the screen. A character the locale cannot
+// encode stays as its byte.
+std::string localeTextOf(std::string_view bytes);

@@ -20,6 +20,7 @@ namespace {
 std::int64_t operations = 0;
 std::int64_t faultAt = 0;
 bool faultCrashes = false;
+int faultError = 0;
 std::int64_t systemReads = 0;
 
 // The window's reads start on multiples of this many bytes.
@@ -27,6 +28,46 @@ constexpr std::int64_t kWindowBlock = 4096;
 
 enum class Op { open, read, write, flush, close, remove, rename };
 
+}  // namespace
+
+void failErrno(int error, const std::string& hostPath) {
+  const char* text = "Path/File access error";
+  switch (error) {
+    case ENOENT:
+      failRun("File not found", hostPath);
+    case ENOTDIR:
+      text = "Path not found";
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      text = "Disk full";
+      break;
+    case EACCES:
+    case EPERM:
+      text = "Permission denied";
+      break;
+    case EROFS:
+      text = "Disk write-protected";
+      break;
+    case EISDIR:
+      text = "Folder in place of a file";
+      break;
+    case EIO:
+      text = "Device I/O error";
+      break;
+    case EMFILE:
+    case ENFILE:
+      text = "Too many files";
+      break;
+    default:
+      break;
+  }
+  failRun(text, hostPath + ": " + std::strerror(error));
+}
+
+namespace {
+
+// The text of an injected fault without a system error of its own.
 const char* faultText(Op op) {
   switch (op) {
     case Op::read:
@@ -40,34 +81,15 @@ const char* faultText(Op op) {
   }
 }
 
-// Counts one operation and carries out an injected fault when it is due.
-void countOperation(Op op) {
+// Counts one operation on `where` and carries out an injected fault when it
+// is due.
+void countOperation(Op op, const std::string& where) {
   ++operations;
   if (faultAt == 0 || operations != faultAt) return;
   faultAt = 0;
   if (faultCrashes) _exit(86);
-  failRun(faultText(op));
-}
-
-[[noreturn]] void failErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      failRun("File not found");
-    case ENOTDIR:
-      failRun("Path not found");
-    case ENOSPC:
-    case EDQUOT:
-      failRun("Disk full");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      failRun("Permission denied");
-    case EMFILE:
-    case ENFILE:
-      failRun("Too many files");
-    default:
-      failRun("Device I/O error");
-  }
+  if (faultError != 0) failErrno(faultError, where);
+  failRun(faultText(op), where + ": injected fault");
 }
 
 bool isDirectory(const std::string& path) {
@@ -106,21 +128,29 @@ std::string matchEntry(const std::string& directory, std::string_view name, bool
   return found;
 }
 
+// Flushes the folder holding `hostPath`, so that a rename in it is durable.
+// A file system that cannot flush folders at all (EINVAL) is taken as it is.
 void syncDirectoryOf(const std::string& hostPath) {
   std::size_t slash = hostPath.rfind('/');
   std::string directory = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  fsync(fd);
+  countOperation(Op::flush, directory);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) failErrno(errno, directory);
+  if (fsync(fd) != 0 && errno != EINVAL) {
+    int error = errno;
+    ::close(fd);
+    failErrno(error, directory);
+  }
   ::close(fd);
 }
 
-void writeAll(int fd, std::int64_t offset, const std::uint8_t* bytes, std::size_t count) {
+void writeAll(const FileHandle& file, std::int64_t offset, const std::uint8_t* bytes,
+              std::size_t count) {
   while (count > 0) {
-    ssize_t done = pwrite(fd, bytes, count, offset);
+    ssize_t done = pwrite(file.descriptor.fd, bytes, count, offset);
     if (done < 0) {
       if (errno == EINTR) continue;
-      failErrno(errno);
+      failErrno(errno, file.hostPath);
     }
     bytes += done;
     offset += done;
@@ -128,13 +158,15 @@ void writeAll(int fd, std::int64_t offset, const std::uint8_t* bytes, std::size_
   }
 }
 
-std::size_t readUpTo(int fd, std::int64_t offset, std::uint8_t* out, std::size_t count) {
+std::size_t readUpTo(const FileHandle& file, std::int64_t offset, std::uint8_t* out,
+                     std::size_t count) {
   std::size_t total = 0;
   while (total < count) {
-    ssize_t done = pread(fd, out + total, count - total, offset + static_cast<std::int64_t>(total));
+    ssize_t done = pread(file.descriptor.fd, out + total, count - total,
+                         offset + static_cast<std::int64_t>(total));
     if (done < 0) {
       if (errno == EINTR) continue;
-      failErrno(errno);
+      failErrno(errno, file.hostPath);
     }
     if (done == 0) break;
     total += static_cast<std::size_t>(done);
@@ -148,8 +180,7 @@ std::int64_t windowEnd(const FileHandle& file) {
 
 void writeOutWindow(FileHandle& file) {
   if (file.dirtyTo > file.dirtyFrom) {
-    writeAll(file.descriptor.fd, file.dirtyFrom,
-             file.window.data() + (file.dirtyFrom - file.windowStart),
+    writeAll(file, file.dirtyFrom, file.window.data() + (file.dirtyFrom - file.windowStart),
              static_cast<std::size_t>(file.dirtyTo - file.dirtyFrom));
   }
   file.dirtyFrom = file.dirtyTo = 0;
@@ -161,7 +192,7 @@ void requireOpen(const FileHandle& file) {
 
 std::int64_t diskLength(const FileHandle& file) {
   struct stat info;
-  if (fstat(file.descriptor.fd, &info) != 0) failErrno(errno);
+  if (fstat(file.descriptor.fd, &info) != 0) failErrno(errno, file.hostPath);
   return info.st_size;
 }
 
@@ -178,7 +209,8 @@ std::string resolvePath(std::string_view dosPath) {
     char drive = static_cast<char>(dosPath[0] & ~0x20);
     std::string variable = std::string("MENDER_DRIVE_") + drive;
     const char* value = std::getenv(variable.c_str());
-    if (!value || !*value || !isDirectory(value)) failRun("Path not found");
+    if (!value || !*value) failRun("Path not found", variable + " is not set");
+    if (!isDirectory(value)) failRun("Path not found", variable + "=" + value + " is not a folder");
     base = value;
     i = 2;
   } else if (i < dosPath.size() && (dosPath[i] == '\\' || dosPath[i] == '/')) {
@@ -200,7 +232,7 @@ std::string resolvePath(std::string_view dosPath) {
     }
     std::string found = matchEntry(base, parts[k], !last);
     if (found.empty()) {
-      if (!last) failRun("Path not found");
+      if (!last) failRun("Path not found", join(base, parts[k]));
       found = join(base, parts[k]);
     }
     base = found;
@@ -258,15 +290,15 @@ FileDescriptor::~FileDescriptor() {
 }
 
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
-  countOperation(Op::open);
   std::string host = hostPathOf(dosPath);
+  countOperation(Op::open, host);
   int flags = (mode == OpenMode::readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   if (mode == OpenMode::createEmpty) flags |= O_CREAT | O_TRUNC;
   int fd = -1;
   // Read only, the access time stays as well where the owner allows it.
   if (mode == OpenMode::readOnly) fd = ::open(host.c_str(), flags | O_NOATIME);
   if (fd < 0) fd = ::open(host.c_str(), flags, 0644);
-  if (fd < 0) failErrno(errno);
+  if (fd < 0) failErrno(errno, host);
   file = FileHandle{};
   file.descriptor = FileDescriptor(fd);
   file.dosPath = dosPath;
@@ -301,11 +333,12 @@ const std::uint8_t* windowBytesAt(FileHandle& file, std::int64_t offset, std::si
       start = std::clamp<std::int64_t>(lastBlock + 2 * kWindowBlock - span, 0, firstBlock);
     }
     file.window.resize(static_cast<std::size_t>(std::max(span, end - start)));
-    std::size_t got = readUpTo(file.descriptor.fd, start, file.window.data(), file.window.size());
+    std::size_t got = readUpTo(file, start, file.window.data(), file.window.size());
     file.window.resize(got);
     file.windowStart = start;
     ++systemReads;
-    if (static_cast<std::int64_t>(got) < end - start) failRun("Input past end of file");
+    if (static_cast<std::int64_t>(got) < end - start)
+      failRun("Input past end of file", file.hostPath);
   }
   return file.window.data() + (offset - file.windowStart);
 }
@@ -313,31 +346,31 @@ const std::uint8_t* windowBytesAt(FileHandle& file, std::int64_t offset, std::si
 }  // namespace
 
 void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
-  countOperation(Op::read);
+  countOperation(Op::read, file.hostPath);
   std::memcpy(out, windowBytesAt(file, offset, count), count);
 }
 
 const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t count) {
-  countOperation(Op::read);
+  countOperation(Op::read, file.hostPath);
   return windowBytesAt(file, offset, count);
 }
 
 const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber) {
-  if (recordNumber < 1) failRun("Bad record number");
+  if (recordNumber < 1) failRun("Bad record number", file.hostPath);
   return viewBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
                    static_cast<std::size_t>(file.recordLength));
 }
 
 void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
                 const std::uint8_t* bytes) {
-  countOperation(Op::write);
+  countOperation(Op::write, file.hostPath);
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (file.writeThrough || count >= file.windowBytes) {
     // A write as large as the window goes to the file at once, after what
     // is gathered; the window keeps a copy of what it holds of it.
     writeOutWindow(file);
-    writeAll(file.descriptor.fd, offset, bytes, count);
+    writeAll(file, offset, bytes, count);
     std::int64_t from = std::max(offset, file.windowStart), to = std::min(end, windowEnd(file));
     if (from < to)
       std::memcpy(file.window.data() + (from - file.windowStart), bytes + (from - offset),
@@ -359,7 +392,7 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
     file.window.reserve(std::max(file.windowBytes, count));
     file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
     if (offset > oldEnd)
-      readUpTo(file.descriptor.fd, oldEnd, file.window.data() + (oldEnd - file.windowStart),
+      readUpTo(file, oldEnd, file.window.data() + (oldEnd - file.windowStart),
                static_cast<std::size_t>(offset - oldEnd));
   }
   std::memcpy(file.window.data() + (offset - file.windowStart), bytes, count);
@@ -373,19 +406,19 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
 }
 
 void readRecord(FileHandle& file, std::int32_t recordNumber, std::uint8_t* out) {
-  if (recordNumber < 1) failRun("Bad record number");
+  if (recordNumber < 1) failRun("Bad record number", file.hostPath);
   readBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
             static_cast<std::size_t>(file.recordLength), out);
 }
 
 void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t* bytes) {
-  if (recordNumber < 1) failRun("Bad record number");
+  if (recordNumber < 1) failRun("Bad record number", file.hostPath);
   writeBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
              static_cast<std::size_t>(file.recordLength), bytes);
 }
 
 void cutFile(FileHandle& file, std::int64_t length) {
-  countOperation(Op::write);
+  countOperation(Op::write, file.hostPath);
   requireOpen(file);
   if (length >= fileLength(file)) return;
   // Nothing gathered beyond the cut is written; the rest goes out first.
@@ -400,7 +433,7 @@ void cutFile(FileHandle& file, std::int64_t length) {
     }
   }
   while (ftruncate(file.descriptor.fd, length) != 0)
-    if (errno != EINTR) failErrno(errno);
+    if (errno != EINTR) failErrno(errno, file.hostPath);
 }
 
 std::int64_t fileLength(FileHandle& file) {
@@ -409,20 +442,21 @@ std::int64_t fileLength(FileHandle& file) {
 }
 
 void flushFile(FileHandle& file) {
-  countOperation(Op::flush);
+  countOperation(Op::flush, file.hostPath);
   requireOpen(file);
   writeOutWindow(file);
-  if (fsync(file.descriptor.fd) != 0) failErrno(errno);
+  if (fsync(file.descriptor.fd) != 0) failErrno(errno, file.hostPath);
 }
 
 void closeFile(FileHandle& file) {
   if (file.descriptor.fd < 0) return;
-  countOperation(Op::close);
+  countOperation(Op::close, file.hostPath);
   writeOutWindow(file);
   int fd = file.descriptor.fd;
   file.descriptor.fd = -1;
+  std::string host = file.hostPath;
   file = FileHandle{};
-  if (::close(fd) != 0) failErrno(errno);
+  if (::close(fd) != 0) failErrno(errno, host);
 }
 
 void gatherWrites(FileHandle& file, bool gather) {
@@ -435,22 +469,23 @@ void setWindowBytes(FileHandle& file, std::size_t bytes) {
 }
 
 void deleteFile(std::string_view dosPath) {
-  countOperation(Op::remove);
   std::string host = hostPathOf(dosPath);
-  if (::unlink(host.c_str()) != 0) failErrno(errno);
+  countOperation(Op::remove, host);
+  if (::unlink(host.c_str()) != 0) failErrno(errno, host);
 }
 
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable) {
-  countOperation(Op::rename);
   std::string from = hostPathOf(fromDosPath);
   std::string to = hostPathOf(toDosPath);
-  if (::rename(from.c_str(), to.c_str()) != 0) failErrno(errno);
+  countOperation(Op::rename, from);
+  if (::rename(from.c_str(), to.c_str()) != 0) failErrno(errno, from);
   if (durable) syncDirectoryOf(to);
 }
 
-void setFileFault(std::int64_t at, bool crash) {
+void setFileFault(std::int64_t at, bool crash, int error) {
   faultAt = at == 0 ? 0 : operations + at;
   faultCrashes = crash;
+  faultError = error;
 }
 
 std::int64_t fileOperationCount() {

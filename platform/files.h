@@ -55,8 +55,9 @@ struct FileHandle {
 };
 
 // Turns a DOS path into a host path. A missing directory ends the run with
-// "Path not found", a drive without its variable as well. The last component
-// names a file that need not exist.
+// "Path not found" (naming the folder), a drive without its variable as well
+// (naming the variable). The last component names a file that need not
+// exist.
 std::string hostPathOf(std::string_view dosPath);
 
 // Opens `dosPath` with `recordLength`-byte records, for reading and writing
@@ -111,14 +112,24 @@ void deleteFile(std::string_view dosPath);
 
 // Renames `fromDosPath` to `toDosPath` in the same directory, replacing the
 // target in one step when it exists. With `durable`, the directory is flushed
-// to disk afterwards, so that the rename survives a crash.
+// to disk afterwards (an operation of its own), so that the rename survives a
+// crash; a failed flush ends the run with the report, the rename done.
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable = false);
+
+// Ends the run with the report of a failure the system gave as `error` (an
+// errno value) for the file or folder `hostPath`: its own text for each kind
+// of failure the user can mend ("File not found", "Path not found", "Disk
+// full", "Permission denied", "Disk write-protected", "Folder in place of a
+// file", "Device I/O error", "Too many files", else "Path/File access
+// error"), with the path and the system's wording as the detail.
+[[noreturn]] void failErrno(int error, const std::string& hostPath);
 
 // Fault injection for tests. Every operation above (open, read, write, flush,
 // close, delete, rename) counts as one; the `at`-th from now fails with the
-// text it would give, or, with `crash`, ends the process at once with status
-// 86, with whatever is gathered unwritten. 0 disarms.
-void setFileFault(std::int64_t at, bool crash = false);
+// text it would give, or, with `error`, as if the system had answered with
+// that errno value; with `crash` it ends the process at once with status 86
+// instead, with whatever is gathered unwritten. 0 disarms.
+void setFileFault(std::int64_t at, bool crash = false, int error = 0);
 std::int64_t fileOperationCount();
 
 // How many times the window has been filled from a file since the process

@@ -91,4 +91,7 @@ inline constexpr KeyCode del = namedKey("Delete");
 inline constexpr KeyCode ctrlF10 = namedKey("Ctrl+F10");
 inline constexpr KeyCode ctrlLeft = namedKey("Ctrl+Left");
 inline constexpr KeyCode ctrlRight = namedKey("Ctrl+Right");
+// A character typed at the terminal that code page 437 has no code for: a
+// key that nothing acts on, so that the line editors beep at it.
+inline constexpr KeyCode uncodedCharacter = extendedKey(0xFF);
 }  // namespace keys

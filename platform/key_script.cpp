@@ -6,6 +6,7 @@
 
 #include "platform/ascii.h"
 #include "platform/codepage437.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -49,9 +50,11 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
       continue;
     }
     if (c == '"') {
+      // Quoted text ends on its line: a quote left open at the line end (or
+      // at the end of the script) is reported at the line it opened on.
       ++i;
       bool closed = false;
-      while (i < text.size()) {
+      while (i < text.size() && text[i] != '\n' && text[i] != '\r') {
         if (text[i] == '"') {
           closed = true;
           ++i;
@@ -66,7 +69,6 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
           i += 2;
           continue;
         }
-        if (text[i] == '\n') ++line;
         std::int32_t cp = decodeUtf8(text, i);
         int code = cp < 0 ? -1 : codeOfGlyph(static_cast<char32_t>(cp));
         if (code <= 0) {
@@ -94,8 +96,7 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
         break;
       }
     if (!known && !parseNumber(std::string(word), key)) {
-      error = "line " + std::to_string(line) + ": unknown key \"" +
-              std::string(text.substr(start, i - start)) + "\"";
+      error = "line " + std::to_string(line) + ": unknown key \"" + printableText(word) + "\"";
       return false;
     }
     keys.push_back(key);

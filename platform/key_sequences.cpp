@@ -126,6 +126,9 @@ KeyCode keyCodeOfTypedCharacter(char32_t character) {
   if (character == kF1StandIn) return keys::f1;
   if (character == kCtrlF10StandIn) return keys::ctrlF10;
   if (character < 127) return static_cast<KeyCode>(character);
+  // The glyphs of the control codes (the smiley, the arrows, ...) are no
+  // way to type Esc or Enter: like characters without a code, they are keys
+  // nothing acts on.
   int code = codeOfGlyph(character);
-  return code > 0 ? static_cast<KeyCode>(code) : 0;
+  return code >= 32 ? static_cast<KeyCode>(code) : keys::uncodedCharacter;
 }

@@ -36,5 +36,7 @@ KeyCode keyCodeOfCursesKey(int cursesKey);
 // The KeyCode of a character typed in the terminal: Backspace (8 or 127)
 // gives 8, a line end (10 or 13) gives 13, the stand-ins above give F1 and
 // Ctrl+F10, other control characters and printable ASCII give their own code,
-// any other character its code page 437 code, and a character without one 0.
+// NUL gives 0 (no key), any other character its code page 437 code from 128
+// on; a character without one, or with one of the control codes' glyphs
+// only, gives keys::uncodedCharacter.
 KeyCode keyCodeOfTypedCharacter(char32_t character);

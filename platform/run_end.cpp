@@ -3,8 +3,8 @@
 
 #include <utility>
 
-void failRun(std::string text) {
-  throw RunFailure{std::move(text)};
+void failRun(std::string text, std::string detail) {
+  throw RunFailure{std::move(text), std::move(detail)};
 }
 
 void exitProgram(int status) {

@@ -6,9 +6,13 @@
 #include <string>
 
 // Thrown by failRun: the entry shows `text`, then "Hit any key to return to
-// system", waits for a key and exits with status 1.
+// system", waits for a key and exits with status 1. On stderr the report
+// reads "PROGRAM: TEXT: DETAIL": `detail` says what the failure concerns
+// (the host path of the file or folder and the system's error text, the
+// missing setting, ...); empty when the text says it all.
 struct RunFailure {
   std::string text;
+  std::string detail;
 };
 
 // Thrown by exitProgram: the entry closes the files and exits with `status`
@@ -17,8 +21,9 @@ struct ProgramExit {
   int status;
 };
 
-// Ends the run with the failure report showing `text`. Never returns.
-[[noreturn]] void failRun(std::string text);
+// Ends the run with the failure report showing `text`, and `detail` after it
+// on stderr. Never returns.
+[[noreturn]] void failRun(std::string text, std::string detail = "");
 
 // Ends the program at once with `status`. Never returns.
 [[noreturn]] void exitProgram(int status);

@@ -1,26 +1,37 @@
 // The screen log file and the snapshot format; see screen_log.h.
 #include "platform/screen_log.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/codepage437.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/speaker.h"
 
 namespace {
 std::FILE* logFile = nullptr;
+std::string logPath;
 int keysLogged = 0;
 
+// Appends `text`; a write that fails closes the log, so that nothing more is
+// tried, and ends the run with the system's failure report.
 void append(const std::string& text) {
   if (!logFile) return;
-  std::fwrite(text.data(), 1, text.size(), logFile);
-  std::fflush(logFile);
+  errno = 0;
+  bool written = std::fwrite(text.data(), 1, text.size(), logFile) == text.size();
+  if (written && std::fflush(logFile) == 0) return;
+  int error = errno != 0 ? errno : EIO;
+  std::fclose(logFile);
+  logFile = nullptr;
+  failErrno(error, logPath);
 }
 }  // namespace
 
 bool openScreenLog(const std::string& hostPath) {
   if (logFile) std::fclose(logFile);
   logFile = std::fopen(hostPath.c_str(), "wb");
+  logPath = hostPath;
   keysLogged = 0;
   return logFile != nullptr;
 }
@@ -60,6 +71,7 @@ void logKeySnapshot() {
 void logEndSnapshot() {
   if (!logFile) return;
   append(screenSnapshot("@end"));
-  std::fclose(logFile);
+  std::FILE* file = logFile;
   logFile = nullptr;
+  if (std::fclose(file) != 0) failErrno(errno != 0 ? errno : EIO, logPath);
 }

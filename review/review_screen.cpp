@@ -11,6 +11,7 @@
 #include "review/change_entry.h"
 #include "review/decisions.h"
 #include "review/find_name.h"
+#include "review/merge_spellings.h"
 #include "textui/keys.h"
 #include "textui/line_editor.h"
 
@@ -179,6 +180,13 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
         if (!takeBackLatest(s.decisions, table, changes)) lineEditorBeep();
         redrawKeepingHighlight(s);
         return true;
+      case keys::f2: {
+        const int merged = mergeSpellings(table, changes, s.highlight.position);
+        if (merged == 0) lineEditorBeep();
+        noteDecision(s.decisions, Decision{DecisionKind::records, merged, 0, {}});
+        redrawKeepingHighlight(s);
+        return true;
+      }
       case keys::f3: {
         const std::string text = readFindText();
         if (text.empty())
@@ -231,9 +239,12 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
 
 }  // namespace
 
-void reviewNames(NameTable& table, ChangeList& changes) {
+void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst) {
   const int n = table.size;
   ReviewState s;
+  if (mergeDuplicatesFirst)
+    for (int merged : mergeDuplicates(table, changes))
+      noteDecision(s.decisions, Decision{DecisionKind::records, merged, 0, {}});
   s.nextRow = 1;
   s.nextColumn = 1;
   s.restore = false;

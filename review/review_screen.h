@@ -2,7 +2,8 @@
 // ReferenceCount, 80 a page in four columns, a highlight moved with the arrow
 // keys, paging with Home, End, Page Up and Page Down, finding a name (F3), the
 // actions on the highlighted name (Enter, Ctrl+F10) handed to the change
-// entry, and taking back the latest of them (F9).
+// entry, merging every equal spelling into it (F2), and taking back the
+// latest decision (F9).
 #pragma once
 
 #include "datafiles/change_list.h"
@@ -12,11 +13,17 @@
 // light grey on blue, and reads keys (waitKey) until Esc. Enter and Ctrl+F10
 // call editName for the highlighted position, which may change name texts,
 // turn the sign of counts and append to `changes`; the page is then drawn
-// again with the highlight on the same place. F3 reads a text on row 25 and
+// again with the highlight on the same place. F2 merges every name spelled
+// exactly like the highlighted one into it (mergeSpellings), beeping like the
+// line editor when there is nothing to merge or the highlighted name was
+// deleted or merged, and draws the page again as after Enter; the merges are
+// one decision. F3 reads a text on row 25 and
 // draws the page from the first name that does not sort before it (an empty
 // text redraws the page as it was). F9 takes back the latest decision not yet
 // taken back (a deletion, a merge or a change in place), or beeps when there
 // is none, and draws the page again as after Enter. Returns at once, drawing
 // nothing and reading no key, when the table is empty; otherwise leaves the
-// colours light grey on blue and the last page on screen.
-void reviewNames(NameTable& table, ChangeList& changes);
+// colours light grey on blue and the last page on screen. With
+// `mergeDuplicatesFirst` every group of equal spellings is merged
+// (mergeDuplicates) before the first page is drawn, each group one decision.
+void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst = false);

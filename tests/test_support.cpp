@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 #include "datafiles/codec.h"
 #include "datafiles/data_files.h"
@@ -20,11 +22,20 @@
 #include "platform/files.h"
 
 std::string scratchDir() {
-  std::string pattern = testing::TempDir() + "mender-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!mkdtemp(buffer.data())) ADD_FAILURE() << "mkdtemp failed";
-  return std::string(buffer.data()) + "/";
+  // Capitals and digits only: the runs put a directory given on the command
+  // line into capitals and look it up blind to case, so a name that differs
+  // from another scratch folder's only in case must not exist.
+  static std::mt19937_64 random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (;;) {
+    std::string name = testing::TempDir() + "MENDER-";
+    for (int i = 0; i < 10; ++i) name += letters[random() % 36];
+    if (mkdir(name.c_str(), 0700) == 0) return name + "/";
+    if (errno != EEXIST) {
+      ADD_FAILURE() << "cannot make " << name;
+      return name + "/";
+    }
+  }
 }
 
 Bytes readFileBytes(const std::string& path) {
@@ -121,22 +132,29 @@ void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& r
 
 namespace {
 int runArmed(const ProgramConstants& program, const std::string& dir, const std::string& keys,
-             const std::string& screenLog, std::int64_t faultAt, bool crash);
+             const std::string& screenLog, std::int64_t faultAt, bool crash, int error,
+             const std::vector<std::string>& options = {});
 }  // namespace
 
 int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,
                  const std::string& screenLog) {
-  return runArmed(program, dir, keys, screenLog, 0, false);
+  return runArmed(program, dir, keys, screenLog, 0, false, 0);
 }
 
 int runInProcessWithFault(const ProgramConstants& program, const std::string& dir,
-                          const std::string& keys, std::int64_t faultAt, bool crash) {
-  return runArmed(program, dir, keys, "", faultAt, crash);
+                          const std::string& keys, std::int64_t faultAt, bool crash, int error) {
+  return runArmed(program, dir, keys, "", faultAt, crash, error);
+}
+
+int runInProcessWithOptions(const ProgramConstants& program, const std::string& dir,
+                            const std::string& keys, const std::vector<std::string>& options) {
+  return runArmed(program, dir, keys, "", 0, false, 0, options);
 }
 
 namespace {
 int runArmed(const ProgramConstants& program, const std::string& dir, const std::string& keys,
-             const std::string& screenLog, std::int64_t faultAt, bool crash) {
+             const std::string& screenLog, std::int64_t faultAt, bool crash, int error,
+             const std::vector<std::string>& options) {
   static int runs = 0;
   std::string keyPath = testing::TempDir() + "mender-keys-" + std::to_string(getpid()) + "-" +
                         std::to_string(++runs) + ".txt";
@@ -149,12 +167,13 @@ int runArmed(const ProgramConstants& program, const std::string& dir, const std:
     words.push_back("--screen-log");
     words.push_back(screenLog);
   }
+  words.insert(words.end(), options.begin(), options.end());
   words.push_back("--");
   if (!dir.empty()) words.push_back(dir);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  setFileFault(faultAt, crash);
+  setFileFault(faultAt, crash, error);
   int status = runMender(program, static_cast<int>(words.size()), argv.data());
   setFileFault(0);
   std::remove(keyPath.c_str());

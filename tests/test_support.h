@@ -44,10 +44,16 @@ void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& r
 int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,
                  const std::string& screenLog = "");
 
+// The same with further options before the directory (such as
+// "--merge-duplicates").
+int runInProcessWithOptions(const ProgramConstants& program, const std::string& dir,
+                            const std::string& keys, const std::vector<std::string>& options);
+
 // The same with a fault armed at the `faultAt`-th file operation of the run
-// (see setFileFault); with `crash` the process ends there.
+// (see setFileFault); with `crash` the process ends there, with `error` the
+// operation fails as if the system had given that errno value.
 int runInProcessWithFault(const ProgramConstants& program, const std::string& dir,
-                          const std::string& keys, std::int64_t faultAt, bool crash);
+                          const std::string& keys, std::int64_t faultAt, bool crash, int error = 0);
 
 // Runs a built program as a child process with the given arguments; returns
 // its exit status and collects stderr (and stdout, when `output` is given).

@@ -2,7 +2,9 @@
 #include "textui/typed_line.h"
 
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
+#include "textui/line_editor.h"
 
 std::string readTypedLine(std::string_view prompt) {
   writeText(prompt);
@@ -22,6 +24,10 @@ std::string readTypedLine(std::string_view prompt) {
       placeCursor(row, column);
       writeText(" ");
       placeCursor(row, column);
+      continue;
+    }
+    if (key == keys::uncodedCharacter) {
+      lineEditorBeep();
       continue;
     }
     if (key < 32 || key > 255) continue;

@@ -8,7 +8,8 @@ bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build mender-mem mender-disk mender-sampledb
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/mender-demo-XXXXXX")
-build/mender-sampledb --names 2000 --individuals 3000 --marriages 1000 --seed 1 "$scratch"
+build/mender-sampledb --names 2000 --individuals 3000 --marriages 1000 --seed 1 --search-tree \
+  --out-of-range-percent 0 "$scratch"
 echo "sample database in $scratch"
 if [ -t 0 ] && [ -t 1 ]; then
   build/mender-mem "$scratch"

@@ -16,6 +16,8 @@
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
 #include "datafiles/name_record.h"
+#include "names/name_table.h"
+#include "names/tree_links.h"
 #include "platform/ascii.h"
 #include "platform/run_end.h"
 
@@ -536,6 +538,31 @@ void checkOptions(const SampleOptions& options) {
   checkRange(options.trailingBlankPercent, 0, 100, "trailingBlankPercent");
 }
 
+struct Links {
+  std::int16_t left, right;
+};
+
+// The links of names 1 to n (element 0 unused) that the programs would build
+// for these texts: their sort and their bisection with name 1 at the root.
+std::vector<Links> searchTreeOf(const std::vector<std::string>& names) {
+  NameTable table;
+  table.program = &kMemProgram;
+  table.size = static_cast<std::int16_t>(names.size() - 1);
+  table.names = names;
+  table.counts.assign(names.size(), 0);
+  table.oldNumbers.assign(names.size(), 0);
+  table.leftLinks.assign(names.size(), 0);
+  table.rightLinks.assign(names.size(), 0);
+  for (std::size_t k = 1; k < names.size(); ++k) table.oldNumbers[k] = static_cast<std::int16_t>(k);
+  alphabetizeNames(table);
+  buildTreeLinks(table);
+  std::vector<Links> links(names.size(), Links{0, 0});
+  for (std::size_t p = 1; p < names.size(); ++p)
+    links[static_cast<std::size_t>(table.oldNumbers[p])] = {table.leftLinks[p],
+                                                            table.rightLinks[p]};
+  return links;
+}
+
 std::vector<std::uint8_t> buildNames(const SampleOptions& options) {
   Rng rng = streamOf(options.seed, 1);
   const int count = options.names;
@@ -554,9 +581,15 @@ std::vector<std::uint8_t> buildNames(const SampleOptions& options) {
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count + 1) * kNameRecordLength);
   fillHeader(rng, count, kNameRecordLength, bytes.data());
+  std::vector<Links> tree;
+  if (options.searchTree) tree = searchTreeOf(names);
   for (int k = 1; k <= count; ++k) {
     std::int16_t left = oldLink(rng, count);
     std::int16_t right = oldLink(rng, count);
+    if (options.searchTree) {
+      left = tree[static_cast<std::size_t>(k)].left;
+      right = tree[static_cast<std::size_t>(k)].right;
+    }
     encodeName(rng, names[static_cast<std::size_t>(k)], left, right,
                bytes.data() + static_cast<std::size_t>(k) * kNameRecordLength);
   }

@@ -22,6 +22,10 @@ struct SampleOptions {
   int smallDeletedPercent = 1;   // live records with status "d"
   int repeatPercent = 5;         // records holding one name in two of their slots
   int trailingBlankPercent = 3;  // names stored with trailing blanks
+  // The links of NAME2.DAT: shaped like links but pointing anywhere, or those
+  // of a search tree over the stored names with name 1 at the root, as a
+  // sound database holds them.
+  bool searchTree = false;
 };
 
 // The bytes of the three files, header record first.

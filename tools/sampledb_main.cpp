@@ -14,11 +14,13 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: mender-sampledb [--names N] [--individuals N] [--marriages N] [--seed S]\n"
-    "                       [--deleted-percent P] [--out-of-range-percent P] DIRECTORY\n"
+    "                       [--deleted-percent P] [--out-of-range-percent P] [--search-tree]\n"
+    "                       DIRECTORY\n"
     "Writes a sample NAME2.DAT, INDIV2.DAT and MARR2.DAT into DIRECTORY (created when\n"
     "missing; existing files are replaced). N is 0 to 32767 (defaults: 2000 names,\n"
     "3000 individuals, 1000 marriages), S is 0 to 4294967295 (default 1), P is 0 to 100.\n"
-    "The same options always give the same bytes.\n";
+    "--search-tree gives NAME2.DAT the links of a search tree over its names instead of\n"
+    "links pointing anywhere. The same options always give the same bytes.\n";
 
 // The decimal number `text` when it is one and lies in `low` to `high`.
 bool parseNumber(std::string_view text, std::uint64_t low, std::uint64_t high,
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
     if (arg.size() < 2 || arg.substr(0, 2) != "--") {
       if (!directory.empty()) return usageError("more than one DIRECTORY given");
       directory = arg;
+      continue;
+    }
+    if (arg == "--search-tree") {
+      options.searchTree = true;
       continue;
     }
     std::string_view name = arg;

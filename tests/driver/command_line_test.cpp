@@ -1,5 +1,6 @@
-// The command line of the read-only looks: --list with its one directory
-// and --format, and what they cannot be combined with.
+// The command line: the choices of a run, and the read-only looks (--list
+// and --check with their one directory, --format) and what they cannot be
+// combined with.
 #include "driver/command_line.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 namespace {
 
-TEST(CommandLine, ListTakesOneDirectoryAndAFormat) {
+TEST(CommandLine, LooksTakeOneDirectoryAndListAFormat) {
   struct Case {
     std::vector<std::string> words;
     LookMode look;
@@ -22,17 +23,27 @@ TEST(CommandLine, ListTakesOneDirectoryAndAFormat) {
       {{"--list", "d", "--format=tsv"}, LookMode::list, "d", ListFormat::tsv, ""},
       {{"--list", "--keys"}, LookMode::list, "--keys", ListFormat::tsv, ""},
       {{"--list"}, LookMode::none, "", ListFormat::tsv, "--list needs a directory"},
-      {{"--list", "a", "--list", "b"}, LookMode::list, "a", ListFormat::tsv, "--list given twice"},
+      {{"--check", "c:\\kcb"}, LookMode::check, "c:\\kcb", ListFormat::tsv, ""},
+      {{"--list", "a", "--check", "b"},
+       LookMode::list,
+       "a",
+       ListFormat::tsv,
+       "--list and --check go alone"},
+      {{"--check", "a", "--format=csv"},
+       LookMode::check,
+       "a",
+       ListFormat::csv,
+       "--format goes with --list"},
       {{"--list", "a", "b"},
        LookMode::list,
        "a",
        ListFormat::tsv,
-       "--list takes one DIRECTORY and no other option"},
+       "--list and --check take one DIRECTORY and no other option"},
       {{"--keys", "k", "--list", "a"},
        LookMode::list,
        "a",
        ListFormat::tsv,
-       "--list takes one DIRECTORY and no other option"},
+       "--list and --check take one DIRECTORY and no other option"},
       {{"--format=csv", "dir"}, LookMode::none, "", ListFormat::csv, "--format goes with --list"},
       {{"--format=xls", "--list", "a"},
        LookMode::none,
@@ -58,6 +69,26 @@ TEST(CommandLine, ShortHelpIsHelp) {
   std::vector<std::string> words = {"mender-mem", "-h"};
   std::vector<char*> argv = {words[0].data(), words[1].data()};
   EXPECT_TRUE(parseCommandLine(2, argv.data()).help);
+}
+
+// The words of a command line after the program's name.
+CommandLine parsedLine(std::vector<std::string> words) {
+  words.insert(words.begin(), "mender-disk");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, TakesTheChoicesOfTheRun) {
+  CommandLine line = parsedLine({"--merge-duplicates", "--keys", "k", "dir"});
+  EXPECT_TRUE(line.mergeDuplicates);
+  EXPECT_EQ(line.keysPath, "k");
+  EXPECT_EQ(line.tail, "dir");
+  EXPECT_FALSE(parsedLine({"--", "--merge-duplicates"}).mergeDuplicates);
+  EXPECT_EQ(parsedLine({"--", "--merge-duplicates"}).tail, "--merge-duplicates");
+  EXPECT_FALSE(parsedLine({"dir"}).mergeDuplicates);
+  EXPECT_EQ(parsedLine({"--list", "a", "--merge-duplicates"}).error,
+            "--list and --check take one DIRECTORY and no other option");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "datafiles/codec.h"
 #include "datafiles/data_files.h"
 #include "tests/test_support.h"
+#include "tools/sampledb.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ struct SameFilesCase {
   const char* label;
   const char* keys;
   const char* sameAs;
+  bool mergeDuplicates = false;  // `keys` runs with --merge-duplicates
 };
 
 const SameFilesCase kSameFiles[] = {
@@ -129,6 +131,15 @@ const SameFilesCase kSameFiles[] = {
      "F1 End Enter \"smith\" Enter Esc"},
     {"nothing to take back", "F1 F9 Down Ctrl+F10 F9 F9 Down Ctrl+F10 Esc",
      "F1 Down Down Ctrl+F10 Esc"},
+    // The two names Jones, at positions 2 and 3, are one F2 group.
+    {"an F2 group taken back", "F1 Down F2 F9 Esc", "F1 Esc"},
+    {"an F2 group taken back, the deletion before it stands", "F1 End Ctrl+F10 Down F2 F9 Esc",
+     "F1 End Ctrl+F10 Esc"},
+    {"an F2 group and a merge taken back, then the group again",
+     "F1 Down F2 Down Down Down Enter \"smith\" Enter F9 F9 Up Up Up F2 Esc", "F1 Down F2 Esc"},
+    {"--merge-duplicates taken back", "F1 F9 Esc", "F1 Esc", true},
+    {"--merge-duplicates taken back, then F2 on the other member", "F1 F9 F9 Down Down F2 Esc",
+     "F1 Down Down F2 Esc", true},
 };
 
 TEST_P(DecisionsRun, KeySequencesThatMeanTheSameLeaveTheSameFiles) {
@@ -137,12 +148,40 @@ TEST_P(DecisionsRun, KeySequencesThatMeanTheSameLeaveTheSameFiles) {
     std::string mine = scratchDir(), other = scratchDir();
     writeFixture(mine);
     writeFixture(other);
-    ASSERT_EQ(runInProcess(*GetParam(), mine, c.keys), 0);
+    const std::vector<std::string> options = c.mergeDuplicates
+                                                 ? std::vector<std::string>{"--merge-duplicates"}
+                                                 : std::vector<std::string>{};
+    ASSERT_EQ(runInProcessWithOptions(*GetParam(), mine, c.keys, options), 0);
     ASSERT_EQ(runInProcess(*GetParam(), other, c.sameAs), 0);
     for (const char* file : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
       EXPECT_EQ(readFileBytes(mine + file), readFileBytes(other + file)) << file;
     EXPECT_EQ(directoryListing(mine), directoryListing(other));
   }
+}
+
+// On a sample database with many groups of equal spellings: every group of
+// --merge-duplicates taken back, one F9 each (the F9s beyond them beep),
+// leaves what a run without decisions leaves.
+TEST_P(DecisionsRun, EveryGroupOfMergeDuplicatesTakenBackWritesWhatNoDecisionWrites) {
+  SampleOptions options;
+  options.names = 1500;
+  options.individuals = 2500;
+  options.marriages = 800;
+  options.seed = 12;
+  std::string merged = scratchDir(), takenBack = scratchDir(), untouched = scratchDir();
+  for (const std::string& dir : {merged, takenBack, untouched}) makeSampleDatabase(options, dir);
+  std::string f9s;
+  for (int k = 0; k < options.names; ++k) f9s += "F9 ";
+  ASSERT_EQ(runInProcessWithOptions(*GetParam(), merged, "F1 Esc", {"--merge-duplicates"}), 0);
+  ASSERT_EQ(
+      runInProcessWithOptions(*GetParam(), takenBack, "F1 " + f9s + "Esc", {"--merge-duplicates"}),
+      0);
+  ASSERT_EQ(runInProcess(*GetParam(), untouched, "F1 Esc"), 0);
+  ASSERT_NE(readFileBytes(merged + "INDIV2.DAT"), readFileBytes(untouched + "INDIV2.DAT"))
+      << "the sample has equal spellings to merge";
+  for (const char* file : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
+    EXPECT_EQ(readFileBytes(takenBack + file), readFileBytes(untouched + file)) << file;
+  EXPECT_EQ(directoryListing(takenBack), directoryListing(untouched));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, DecisionsRun, testing::Values(&kMemProgram, &kDiskProgram),

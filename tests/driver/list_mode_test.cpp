@@ -183,9 +183,9 @@ void expectPagesShowTheList(const std::vector<std::vector<std::vector<std::strin
 class ListAgreesWithTheReview : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(ListAgreesWithTheReview, PageByPage) {
-  // The demo's sample database, another seed with names crossing a chunk of
-  // the sort, and a fixture of equal names whose sort keys tie in mender-disk
-  // (numbers 65 and 97 fold alike).
+  // The demo's sizes and seed (with the generator's references out of range,
+  // which count nothing), another seed with names crossing a chunk of the sort, and a fixture of
+  // equal names whose sort keys tie in mender-disk (numbers 65 and 97 fold alike).
   std::vector<std::string> tied(1100);
   for (std::size_t k = 0; k < tied.size(); ++k)
     tied[k] = std::vector<std::string>{"SMITH", "smith", "Smith", "JONES"}[k % 4];
@@ -273,7 +273,13 @@ TEST(ListMode, DamagedDatabasesFailWithTheTextsOfARun) {
       int runStatus = runChild(exe, {"--keys", ran + "keys", ran}, &runError);
       EXPECT_EQ(listStatus, 1) << c.what << " " << exe;
       EXPECT_EQ(runStatus, 1) << c.what << " " << exe;
-      EXPECT_EQ(listError, runError) << c.what << " " << exe;
+      // The same report, each naming its own folder.
+      auto inFolder = [](std::string error, const std::string& dir) {
+        for (std::size_t at; (at = error.find(dir)) != std::string::npos;)
+          error.replace(at, dir.size(), "DIR/");
+        return error;
+      };
+      EXPECT_EQ(inFolder(listError, listed), inFolder(runError, ran)) << c.what << " " << exe;
       EXPECT_EQ(out, "") << c.what;
       EXPECT_EQ(directoryState(listed), before) << c.what << " " << exe;
     }

@@ -41,7 +41,8 @@ TEST(LookModes, NeitherModeChangesAnythingInTheFolder) {
       {"an empty database", 0, false},
       {"work files of an interrupted run", 1200, true},
   };
-  const std::vector<std::vector<std::string>> modes = {{"--list"}, {"--format=csv", "--list"}};
+  const std::vector<std::vector<std::string>> modes = {
+      {"--list"}, {"--format=csv", "--list"}, {"--check"}};
   for (const Case& c : cases) {
     std::string dir = scratchDir();
     SampleOptions options;

@@ -9,6 +9,7 @@
 
 #include "driver/command_line.h"
 #include "platform/codepage437.h"
+#include "platform/key_codes.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -143,6 +144,61 @@ TEST_P(StartUp, EscInTheMenuAsksForADirectoryToType) {
   EXPECT_EQ(glyphRow(snapshots[2], 21).substr(24, 23), "Location of NAME2.DAT: ");
 }
 
+TEST_P(StartUp, ATypedFolderNameIsLookedUpInTheLocalesEncoding) {
+  // "Renée" and "Łódź": é has a code page 437 code (130), Ł and ź have none:
+  // typed at the terminal they beep and are not kept.
+  std::string parent = scratchDir();
+  std::string dir = parent +
+                    "Ren\xC3\xA9"
+                    "e/";
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  writeSmallDatabase(dir);
+  Bytes old = readFileBytes(dir + "NAME2.DAT");
+  std::string log = scratchDir() + "screen.log";
+  const char* saved = std::getenv("LC_ALL");
+  std::string savedValue = saved ? saved : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  std::string uncoded = std::to_string(static_cast<std::uint16_t>(keys::uncodedCharacter));
+  std::string keys =
+      "F1 Esc \"" + parent + "Ren\" " + uncoded + " \"\xC3\xA9\" " + uncoded + " \"e\" Enter Esc";
+  int status = runInProcess(*GetParam(), "", keys, log);
+  if (saved)
+    setenv("LC_ALL", savedValue.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(readFileBytes(dir + "NAME2.DAT"), old) << "the run found the folder";
+  auto snapshots = snapshotsOf(log);
+  ASSERT_GE(snapshots.size(), 7u);
+  std::size_t afterN = 2 + parent.size() + 3;  // F1, Esc, the folder and "Ren"
+  EXPECT_NE(snapshots[afterN][0].find("tones=0"), std::string::npos) << snapshots[afterN][0];
+  EXPECT_NE(snapshots[afterN + 1][0].find("tones=1"), std::string::npos) << "the beep";
+  EXPECT_NE(snapshots[afterN + 3][0].find("tones=2"), std::string::npos);
+  EXPECT_NE(glyphRow(snapshots[afterN + 4], 21).find("Location of NAME2.DAT: " + parent + "Renée"),
+            std::string::npos)
+      << "nothing kept of the characters without a code";
+}
+
+TEST(TypedFolderName, InTheLocalesEncoding) {
+  const char* saved = std::getenv("LC_ALL");
+  std::string savedValue = saved ? saved : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(localeTextOf("C:\\Ren\x82"
+                         "e\\\x8E\xE1"),
+            "C:\\Ren\xC3\xA9"
+            "e\\\xC3\x84\xC3\x9F");
+  setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(localeTextOf("Ren\x82"
+                         "e"),
+            "Ren\x82"
+            "e")
+      << "no form in the locale: the byte stays";
+  if (saved)
+    setenv("LC_ALL", savedValue.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+}
+
 TEST_P(StartUp, OtherAndAnEmptyTypedLineGiveTheRootWhereNoDatabaseIs) {
   std::string log = scratchDir() + "screen.log";
   EXPECT_EQ(runInProcess(*GetParam(), "", "F1 \"4\" Enter Enter", log), 1);
@@ -228,7 +284,7 @@ TEST(ProgramExit, UsageErrorsAndHelpFromTheBuiltPrograms) {
   std::remove((dir + "MARR2.DAT").c_str());
   std::string err;
   EXPECT_EQ(runChild(MENDER_MEM_EXE, {"--keys", keys, dir}, &err), 1);
-  EXPECT_EQ(err, "mender-mem: File not found\n");
+  EXPECT_EQ(err, "mender-mem: File not found: " + dir + "MARR2.DAT\n");
 }
 
 }  // namespace

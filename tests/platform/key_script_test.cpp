@@ -131,6 +131,33 @@ TEST(KeyScriptTest, TokensOfNoKnownFormAreErrors) {
   }
 }
 
+TEST(KeyScriptTest, ErrorsNameTheirLineAndEchoOnlyPrintableBytes) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      // A quote left open ends at its line, whatever follows.
+      {"F1\n\"open\nEnter \"x\"\n", "line 2: quoted text without its closing quote"},
+      {"F1\n\"open\r\nEnter\n", "line 2: quoted text without its closing quote"},
+      {"\n\n\"open", "line 3: quoted text without its closing quote"},
+      {"\"a\"\n\"b\n\"c\"", "line 2: quoted text without its closing quote"},
+      // Unknown words come back with control bytes and non-ASCII escaped.
+      {"F1\nEsc\x1B[2J", "line 2: unknown key \"Esc\\x1B[2J\""},
+      {"\x07\x7F", "line 1: unknown key \"\\x07\\x7F\""},
+      {"Entr\xC3\xA9"
+       "e",
+       "line 1: unknown key \"Entr\\xC3\\xA9e\""},
+      {"\"\xE2\x82\xAC\"", "line 1: a character with no code page 437 code"},
+  };
+  for (const Case& c : cases) {
+    std::vector<KeyCode> keys;
+    std::string error;
+    EXPECT_FALSE(parseKeyScript(c.script, keys, error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
+  }
+}
+
 TEST(KeyScriptTest, AWholeScript) {
   const char* script =
       "# warning screen, then the menu\n"

@@ -194,16 +194,21 @@ TEST(KeySequencesTest, TypedCharactersGiveTheirCodePage437Codes) {
       {U'\u2554', 201},
       {U'\u00a0', 255},
       {U'\u00df', 225},
-      {U'\u263a', 1},
-      {U'\u2190', 27},
-      // No code page 437 code: ignored.
+      {U'\u2302', 127},
       {0, 0},
-      {U'\u20ac', 0},
-      {0x80, 0},
-      {0x9b, 0},
-      {U'\u4e2d', 0},
-      {U'\u00e3', 0},
-      {0x1F600, 0},
+      // No code page 437 code, or only a control code's: a key nothing acts
+      // on, never Esc or Enter.
+      {U'\u263a', keys::uncodedCharacter},
+      {U'\u2190', keys::uncodedCharacter},
+      {U'\u266a', keys::uncodedCharacter},
+      {U'\u20ac', keys::uncodedCharacter},
+      {0x80, keys::uncodedCharacter},
+      {0x9b, keys::uncodedCharacter},
+      {U'\u4e2d', keys::uncodedCharacter},
+      {U'\u00e3', keys::uncodedCharacter},
+      {U'\u0142', keys::uncodedCharacter},
+      {U'\u015e', keys::uncodedCharacter},
+      {0x1F600, keys::uncodedCharacter},
   };
   for (const TypedCase& sample : cases)
     EXPECT_EQ(keyCodeOfTypedCharacter(sample.character), sample.code)

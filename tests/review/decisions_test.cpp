@@ -2,7 +2,7 @@
 // decision, several in a row, nothing left to take back, and new decisions
 // after a take-back, for both programs. A review with decisions taken back
 // must end exactly as the same review without them: the same table, the same
-// change list, the same screen.
+// change list, the same screen. An F2 group is taken back as one decision.
 #include "review/decisions.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ std::vector<KeyCode> line(const std::string& text) {
 
 std::vector<TakeBackCase> takeBackCases() {
   using namespace keys;
-  const KeyCode f9 = keys::f9, del = ctrlF10;
+  const KeyCode f2 = keys::f2, f9 = keys::f9, del = ctrlF10;
   return {
       {"a deletion", {down, del, f9}, {down}, 0},
       {"a merge into the next name", joined({{down, enter}, line("nm003"), {f9}}), {down}, 0},
@@ -80,11 +80,32 @@ std::vector<TakeBackCase> takeBackCases() {
       {"F3 between a decision and its take-back leaves the page found",
        joined({{down, enter}, line("Nm0015"), {f3}, line("Nm040"), {down, f9}}),
        joined({{down, f3}, line("Nm040"), {down}}), 0},
+      // Positions 200-202 are spelled Nm200 exactly, 203 NM200: one F2 group.
+      {"an F2 group", joined({{f3}, line("Nm200"), {f2, f9}}), joined({{f3}, line("Nm200")}), 0},
+      {"an F2 group, the deletion before it stands",
+       joined({{down, del, f3}, line("Nm200"), {f2, f9}}), joined({{down, del, f3}, line("Nm200")}),
+       0},
+      {"an F2 group and a deletion after it, both taken back",
+       joined({{f3}, line("Nm200"), {f2, down, del, f9, f9}}),
+       joined({{f3}, line("Nm200"), {down}}), 0},
+      {"an F2 group taken back and made again from another member",
+       joined({{f3}, line("Nm200"), {f2, f9, down, f2}}), joined({{f3}, line("Nm200"), {down, f2}}),
+       0},
+      {"an F2 that merged nothing is no decision", {down, del, f2, f9}, {down}, 1},
       {"nothing to take back", {down, f9}, {down}, 1},
       {"nothing left to take back", {down, del, f9, f9, f9}, {down}, 2},
       {"nothing to take back after a find", joined({{f3}, line("Nm007"), {f9}}),
        joined({{f3}, line("Nm007")}), 1},
   };
+}
+
+// Numbered names, with positions 201 and 202 spelled like 200 and 203 in
+// other capitals.
+std::vector<TestEntry> entriesWithEqualSpellings() {
+  std::vector<TestEntry> list = numberedEntries(250);
+  list[200].name = list[201].name = "Nm200";
+  list[202].name = "NM200";
+  return list;
 }
 
 class TakeBackTest : public ::testing::TestWithParam<const ProgramConstants*> {
@@ -96,13 +117,7 @@ class TakeBackTest : public ::testing::TestWithParam<const ProgramConstants*> {
 
   // Runs the review with `keys` and Esc; returns the screen it ends with.
   ConsoleState review(ReviewTables& tables, std::vector<KeyCode> keys) {
-    keys.push_back(keys::escape);
-    resetSpeaker();
-    setColours(7, 1);
-    clearScreen();
-    useKeyScript(keys);
-    reviewNames(tables.table, tables.changes);
-    EXPECT_FALSE(takeFinalKey()) << "keys left after Esc";
+    runReview(tables, keys);
     return consoleState();
   }
 };
@@ -141,10 +156,12 @@ void expectSameScreen(const ConsoleState& got, const ConsoleState& expected) {
 TEST_P(TakeBackTest, AReviewWithDecisionsTakenBackEndsAsTheReviewWithoutThem) {
   for (const TakeBackCase& c : takeBackCases()) {
     SCOPED_TRACE(c.label);
-    ReviewTables mine(*GetParam(), numberedEntries(250));
-    ReviewTables other(*GetParam(), numberedEntries(250));
+    ReviewTables mine(*GetParam(), entriesWithEqualSpellings());
+    ReviewTables other(*GetParam(), entriesWithEqualSpellings());
+    resetSpeaker();
     const ConsoleState withTakeBacks = review(mine, c.keys);
     const int tones = toneCount();
+    resetSpeaker();
     const ConsoleState without = review(other, c.sameAs);
     EXPECT_EQ(tones - toneCount(), c.beeps) << "the line editor's beep for nothing to take back";
     expectSameTable(mine, other);

@@ -48,20 +48,29 @@ int attribute(const Snapshot& s, int row, int column) {
   return std::stoi(s.attributes[row - 1].substr((column - 1) * 2, 2), nullptr, 16);
 }
 
+// A whole run of `program` with `keys` on five names (Brown, Jones, Jones,
+// Smith, Smyth once sorted) and `people`; the snapshots of its screen log.
+std::vector<Snapshot> loggedRun(const ProgramConstants& program,
+                                const std::vector<IndividualRecord>& people,
+                                const std::string& keys) {
+  std::string dir = scratchDir();
+  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown"});
+  writeIndividuals(dir, people);
+  writeMarriages(dir, std::vector<MarriageRecord>{});
+  std::string log = scratchDir() + "screen.log";
+  EXPECT_EQ(runInProcess(program, dir, keys, log), 0);
+  return readLog(log);
+}
+
 class ReviewLog : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(ReviewLog, PageHighlightChangeBoxAndEditorCursor) {
   const ProgramConstants& program = *GetParam();
-  std::string dir = scratchDir();
-  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown"});
   std::vector<IndividualRecord> people(1, blankIndividual());
   people[0].nameRefs[0] = 2;
   people[0].nameRefs[1] = 2;
-  writeIndividuals(dir, people);
-  writeMarriages(dir, std::vector<MarriageRecord>{});
-  std::string log = scratchDir() + "screen.log";
-  ASSERT_EQ(runInProcess(program, dir, "F1 Down Enter \"x\" Insert \"y\" Enter Esc", log), 0);
-  std::vector<Snapshot> s = readLog(log);
+  std::vector<Snapshot> s =
+      loggedRun(program, people, "F1 Down Enter \"x\" Insert \"y\" Enter Esc");
   ASSERT_EQ(s.size(), 9u);
 
   // @key 3 (Enter): the page, Brown first, the highlight moved to Jones(2).
@@ -110,13 +119,8 @@ TEST_P(ReviewLog, PageHighlightChangeBoxAndEditorCursor) {
 
 TEST_P(ReviewLog, FindPromptOnRowTwentyFive) {
   const ProgramConstants& program = *GetParam();
-  std::string dir = scratchDir();
-  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown"});
-  writeIndividuals(dir, std::vector<IndividualRecord>(1, blankIndividual()));
-  writeMarriages(dir, std::vector<MarriageRecord>{});
-  std::string log = scratchDir() + "screen.log";
-  ASSERT_EQ(runInProcess(program, dir, "F1 Down F3 \"s\" \"m\" Enter Esc", log), 0);
-  std::vector<Snapshot> s = readLog(log);
+  std::vector<Snapshot> s = loggedRun(program, std::vector<IndividualRecord>(1, blankIndividual()),
+                                      "F1 Down F3 \"s\" \"m\" Enter Esc");
   ASSERT_EQ(s.size(), 8u);
 
   // @key 4 ("s"): the prompt, the editor waiting behind it.

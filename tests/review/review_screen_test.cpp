@@ -299,7 +299,7 @@ std::vector<BrowseCase> browseCases() {
       // Keys outside the table.
       {"other keys are ignored",
        100,
-       {down, 'a', ' ', f1, insert, del, tab, backspace, ctrlLeft, ctrlRight, 0x3C00},
+       {down, 'a', ' ', f1, insert, del, tab, backspace, ctrlLeft, ctrlRight, 0x3E00},
        1,
        80,
        {2, 1, 2}},
@@ -313,16 +313,7 @@ class ReviewScreenTest : public ::testing::TestWithParam<const ProgramConstants*
     resetSpeaker();
   }
 
-  // Runs the review on a screen cleared in light grey on blue with `keys`
-  // followed by Esc, and checks that Esc ended it.
-  void review(ReviewTables& tables, std::vector<KeyCode> keys) {
-    keys.push_back(keys::escape);
-    setColours(7, 1);
-    clearScreen();
-    useKeyScript(keys);
-    reviewNames(tables.table, tables.changes);
-    EXPECT_FALSE(takeFinalKey()) << "keys left after Esc";
-  }
+  void review(ReviewTables& tables, std::vector<KeyCode> keys) { runReview(tables, keys); }
 };
 
 TEST_P(ReviewScreenTest, KeySequencesShowTheWantedPageAndHighlight) {

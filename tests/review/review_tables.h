@@ -17,6 +17,8 @@
 #include "names/name_table.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "review/review_screen.h"
+#include "textui/keys.h"
 
 namespace review_test {
 
@@ -132,6 +134,17 @@ inline std::vector<KeyCode> joined(std::vector<std::vector<KeyCode>> parts) {
 
 inline std::vector<KeyCode> repeated(KeyCode key, int times) {
   return std::vector<KeyCode>(static_cast<std::size_t>(times), key);
+}
+
+// Runs the review on a screen cleared in light grey on blue with `keys`
+// followed by Esc, and checks that Esc ended it.
+inline void runReview(ReviewTables& tables, std::vector<KeyCode> keys) {
+  keys.push_back(keys::escape);
+  setColours(7, 1);
+  clearScreen();
+  useKeyScript(keys);
+  reviewNames(tables.table, tables.changes);
+  EXPECT_FALSE(takeFinalKey()) << "keys left after Esc";
 }
 
 inline const ScreenCell& cell(int row, int column) {

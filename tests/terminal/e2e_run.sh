@@ -4,7 +4,8 @@
 # review page and its highlight, a highlight move made while the window is
 # too small, a Ctrl+F10 deletion sent as the terminal's escape sequence, an
 # Enter with a name typed and edited (Ctrl+Left, Ctrl+Right, Delete, End,
-# Home, Insert, Left and a character beyond ASCII), Esc, and a directory
+# Home, Insert, Left and a character beyond ASCII), F3 with a text, F9
+# taking the new text back, Esc, and a directory
 # typed at the prompt of the location menu; then the result files are
 # compared byte for byte with a headless run of the same keys (--keys), and
 # the terminal is checked to be as it was. mender-disk is driven with the stand-in keys
@@ -148,6 +149,15 @@ run_case() {
   send Left Enter
   wait_for_gone "Old Name:"
 
+  # F3 finds a name from the prompt on row 25; F9 then takes back the text
+  # just typed (tmux's key names, or the bytes rxvt sends for F3 and F9).
+  if [[ "$edit_kind" == tmux ]]; then send F3; else send_bytes 1b 5b 31 33 7e; fi
+  wait_for_text "Find:"
+  send_text "b"
+  send Enter
+  wait_for_gone "Find:"
+  if [[ "$edit_kind" == tmux ]]; then send F9; else send_bytes 1b 5b 32 30 7e; fi
+
   # Esc ends the review; the run ends and the shell is back.
   send Escape
   wait_for_line '^STATUS=[0-9]+$' 60
@@ -191,7 +201,7 @@ run_case() {
   # The same keys headless.
   printf '%s\n' 'F1 Down Ctrl+F10 Down Enter' \
     '"ab cd" Ctrl+Left "X" Ctrl+Right Delete End "ë" Home Insert "Z" Left Enter' \
-    'Esc' >"$SCRATCH/$label.keys"
+    'F3 "b" Enter F9 Esc' >"$SCRATCH/$label.keys"
   "$exe" --keys "$SCRATCH/$label.keys" "$headless_dir" </dev/null >"$SCRATCH/$label.out" 2>&1 ||
     fail "$label: the headless run failed: $(cat "$SCRATCH/$label.out")"
 

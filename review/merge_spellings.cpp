@@ -1,0 +1,73 @@
+// Merging equal spellings into one name; see merge_spellings.h.
+#include "review/merge_spellings.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Merges `members` (positions in table order) into `into`, skipping `into`
+// itself and every member whose count is negative; returns the records
+// appended.
+int recordMerges(NameTable& table, ChangeList& changes, std::int16_t into,
+                 const std::vector<std::int16_t>& members,
+                 const std::vector<std::int32_t>& counts) {
+  const std::int16_t target = fetchEntry(table, into).number;
+  int appended = 0;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    const std::int16_t j = members[k];
+    if (j == into || counts[k] < 0) continue;
+    appendChange(changes, changeSourceOf(table, j), target);
+    turnCountSign(table, j);
+    ++appended;
+  }
+  return appended;
+}
+
+// Positions that share one text, in table order, with their counts.
+struct SpellingGroup {
+  std::vector<std::int16_t> members;
+  std::vector<std::int32_t> counts;
+};
+
+}  // namespace
+
+int mergeSpellings(NameTable& table, ChangeList& changes, std::int16_t position) {
+  const NameEntry chosen = fetchEntry(table, position);
+  if (chosen.count < 0) return 0;
+  SpellingGroup group;
+  for (std::int32_t j = 1; j <= table.size; ++j) {
+    if (j == position) continue;
+    NameEntry entry = fetchEntry(table, static_cast<std::int16_t>(j));
+    if (entry.name != chosen.name) continue;
+    group.members.push_back(static_cast<std::int16_t>(j));
+    group.counts.push_back(entry.count);
+  }
+  return recordMerges(table, changes, position, group.members, group.counts);
+}
+
+std::vector<int> mergeDuplicates(NameTable& table, ChangeList& changes) {
+  // One walk over the table gathers the groups; the merges of one group
+  // touch only its own members, so each group's counts stay as read.
+  std::vector<SpellingGroup> groups;
+  std::unordered_map<std::string, std::size_t> groupOfText;
+  for (std::int32_t j = 1; j <= table.size; ++j) {
+    NameEntry entry = fetchEntry(table, static_cast<std::int16_t>(j));
+    auto [at, added] = groupOfText.try_emplace(std::move(entry.name), groups.size());
+    if (added) groups.emplace_back();
+    SpellingGroup& group = groups[at->second];
+    group.members.push_back(static_cast<std::int16_t>(j));
+    group.counts.push_back(entry.count);
+  }
+  std::vector<int> appended;
+  for (const SpellingGroup& group : groups) {
+    if (group.members.size() < 2) continue;
+    std::size_t chosen = 0;
+    for (std::size_t k = 1; k < group.members.size(); ++k)
+      if (group.counts[k] > group.counts[chosen]) chosen = k;
+    if (group.counts[chosen] < 0) continue;
+    int records = recordMerges(table, changes, group.members[chosen], group.members, group.counts);
+    if (records > 0) appended.push_back(records);
+  }
+  return appended;
+}

@@ -1,0 +1,97 @@
+// Whole runs with --merge-duplicates, for both programs: on a generated
+// sample database the result files equal, byte for byte, those of a run in
+// which the same merges are made by hand with F2, one group after the other.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "datafiles/data_files.h"
+#include "driver/phases.h"
+#include "names/name_table.h"
+#include "tests/test_support.h"
+#include "tools/sampledb.h"
+
+namespace {
+
+void writeSample(const std::string& dir) {
+  SampleOptions options;
+  options.names = 1500;
+  options.individuals = 2500;
+  options.marriages = 800;
+  options.seed = 12;
+  makeSampleDatabase(options, dir);
+}
+
+// The positions F2 is pressed on by hand: the review's table of `dir` is
+// gathered here, reading only, as the run gathers it, and in each group of equal texts, taken
+// in the order of their first members, the member with the most references
+// (the first of them on a tie) is chosen.
+std::vector<int> chosenPositions(const ProgramConstants& program, const std::string& dir) {
+  NameTable table;
+  DataFileSet files;
+  std::int16_t individualCount = 0, marriageCount = 0;
+  gatherNames(program, dir, TableUse::readOnly, files, table, individualCount, marriageCount);
+  std::map<std::string, std::vector<int>> members;
+  std::vector<std::string> order;
+  std::vector<std::int32_t> counts(static_cast<std::size_t>(table.size) + 1);
+  for (int p = 1; p <= table.size; ++p) {
+    NameEntry entry = fetchEntry(table, static_cast<std::int16_t>(p));
+    counts[static_cast<std::size_t>(p)] = entry.count;
+    if (members[entry.name].empty()) order.push_back(entry.name);
+    members[entry.name].push_back(p);
+  }
+  closeNameTable(table);
+  closeDataFiles(files);
+  std::vector<int> chosen;
+  for (const std::string& text : order) {
+    const std::vector<int>& group = members[text];
+    if (group.size() < 2) continue;
+    int best = group[0];
+    for (int p : group)
+      if (counts[static_cast<std::size_t>(p)] > counts[static_cast<std::size_t>(best)]) best = p;
+    chosen.push_back(best);
+  }
+  return chosen;
+}
+
+// Keys that move the highlight to `position` from anywhere and press F2.
+std::string f2At(int position) {
+  std::string keys = " Home";
+  for (int k = 0; k < (position - 1) / 80; ++k) keys += " PageDown";
+  for (int k = 0; k < (position - 1) % 80; ++k) keys += " Down";
+  return keys + " F2";
+}
+
+class MergeDuplicatesRun : public testing::TestWithParam<const ProgramConstants*> {};
+
+TEST_P(MergeDuplicatesRun, EqualsTheSameMergesMadeWithF2) {
+  const ProgramConstants& program = *GetParam();
+  std::string automatic = scratchDir(), byHand = scratchDir();
+  writeSample(automatic);
+  writeSample(byHand);
+  const Bytes oldPeople = readFileBytes(automatic + fileNames::individuals);
+  const Bytes oldMarriages = readFileBytes(automatic + fileNames::marriages);
+
+  std::vector<int> chosen = chosenPositions(program, byHand);
+  ASSERT_GT(chosen.size(), 20u) << "the sample should hold many equal spellings";
+  std::string keys = "F1";
+  for (int position : chosen) keys += f2At(position);
+  keys += " Esc";
+
+  ASSERT_EQ(runInProcessWithOptions(program, automatic, "F1 Esc", {"--merge-duplicates"}), 0);
+  ASSERT_EQ(runInProcess(program, byHand, keys), 0);
+  for (const char* file : {fileNames::names, fileNames::individuals, fileNames::marriages})
+    EXPECT_EQ(readFileBytes(automatic + file), readFileBytes(byHand + file)) << file;
+  EXPECT_EQ(directoryListing(automatic), directoryListing(byHand));
+  EXPECT_NE(readFileBytes(automatic + fileNames::individuals), oldPeople);
+  EXPECT_NE(readFileBytes(automatic + fileNames::marriages), oldMarriages);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, MergeDuplicatesRun,
+                         testing::Values(&kMemProgram, &kDiskProgram), [](const auto& info) {
+                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
+                         });
+
+}  // namespace
