@@ -89,7 +89,7 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
 }
 
 void runPhases(const ProgramConstants& program, const std::string& directory,
-               const RunChoices& choices) {
+               const RunChoices& choices, RunReport& report) {
   times = PhaseTimes{};
   Run run;
   run.files.directory = directory;
@@ -102,10 +102,15 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   openChangeList(run.changes, directory);
   setColours(7, 1);
   clearScreen();
+  const std::vector<std::string> textsBefore = entryTexts(run.table);
   reviewNames(run.table, run.changes, choices.mergeDuplicates);
+  noteReview(report, run.table, run.changes, textsBefore);
 
   showPhase("Making changes to the names");
-  applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);
+  const AppliedChanges applied =
+      applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);
+  report.individualReferences = applied.individualReferences;
+  report.marriageReferences = applied.marriageReferences;
 
   showPhase("Alphabetizing the names");
   alphabetizeNames(run.table);
