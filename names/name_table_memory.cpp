@@ -73,3 +73,10 @@ void memoryStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
   table.leftLinks[p] = leftLink;
   table.rightLinks[p] = rightLink;
 }
+
+void memoryStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
+  table.names[p] = entry.name;
+  table.oldNumbers[p] = entry.number;
+  table.counts[p] = entry.count;
+  memoryStoreLinks(table, p, entry.leftLink, entry.rightLink);
+}

@@ -15,6 +15,7 @@ NameWalkStop memoryWalk(NameTable& table, std::string_view text, std::int16_t fr
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
 void memoryStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                       std::int16_t rightLink);
+void memoryStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);
 
 void workFilePrepare(NameTable& table);
 void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name);
@@ -26,3 +27,4 @@ NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t 
 void workFileRename(NameTable& table, std::int16_t position, std::string_view text);
 void workFileStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                         std::int16_t rightLink);
+void workFileStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);

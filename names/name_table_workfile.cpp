@@ -302,3 +302,8 @@ void workFileStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
   else
     writeRecord(table.workFile, p, record);
 }
+
+void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
+  storeRecord(table, p, WorkNameRecord{entry.name, entry.number, entry.leftLink, entry.rightLink});
+  table.counts[static_cast<std::size_t>(entry.number)] = entry.count;
+}

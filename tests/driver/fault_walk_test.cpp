@@ -130,8 +130,6 @@ TEST_P(FaultWalk, ACrashAtAnyOperationLeavesOldOrNewFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultWalk, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 }  // namespace
