@@ -18,32 +18,9 @@ const char* exeOf(const ProgramConstants& program) {
   return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
 }
 
-// Eight names; 1, 6 and 7 become "Smith". Name 3 has four references, 1 and
-// 7 one each; a deleted individual's reference to 2 and references outside
-// 1 to 8 count nothing.
-void writeFixture(const std::string& dir) {
-  writeNameFile(dir, std::vector<std::string>{"SMITH", "adams", "Jones", "BROWN", "clark", "smith",
-                                              "Smith", "baker"});
-  std::vector<IndividualRecord> people(3, blankIndividual());
-  people[0].nameRefs[0] = 1;
-  people[0].groups[0].refs[1] = 3;
-  people[0].shortGroups[2].ref = 9;
-  people[1].status = 'D';
-  people[1].nameRefs[0] = 2;
-  people[2].status = 'd';
-  people[2].nameRefs[4] = -5;
-  people[2].groups[3].refs[3] = 7;
-  writeIndividuals(dir, people);
-  std::vector<MarriageRecord> marriages(1, blankMarriage());
-  marriages[0].group.refs[0] = 3;
-  marriages[0].group.refs[1] = 3;
-  marriages[0].group.refs[3] = 3;
-  writeMarriages(dir, marriages);
-}
-
 TEST(ListMode, ListsTheFixtureInEachProgramsOrder) {
   std::string dir = scratchDir();
-  writeFixture(dir);
+  writeSmithFixture(dir);
   const std::string head = "position\tnumber\tname\tstored\treferences\tequal\n";
   const std::string common =
       "1\t2\tAdams\tadams\t0\t1\n"
@@ -183,8 +160,8 @@ void expectPagesShowTheList(const std::vector<std::vector<std::vector<std::strin
 class ListAgreesWithTheReview : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(ListAgreesWithTheReview, PageByPage) {
-  // The demo's sizes and seed (with the generator's references out of range,
-  // which count nothing), another seed with names crossing a chunk of the sort, and a fixture of
+  // The demo's database, another seed with names crossing a chunk of the sort
+  // and references out of range (which count nothing), and a fixture of
   // equal names whose sort keys tie in mender-disk (numbers 65 and 97 fold alike).
   std::vector<std::string> tied(1100);
   for (std::size_t k = 0; k < tied.size(); ++k)
@@ -192,8 +169,10 @@ TEST_P(ListAgreesWithTheReview, PageByPage) {
   struct Case {
     int names, individuals, marriages;
     std::uint32_t seed;
-    bool tiedNames;
-  } cases[] = {{2000, 3000, 1000, 1, false}, {1234, 2000, 600, 7, false}, {0, 10, 0, 0, true}};
+    bool demo, tiedNames;
+  } cases[] = {{2000, 3000, 1000, 1, true, false},
+               {1234, 2000, 600, 7, false, false},
+               {0, 10, 0, 0, false, true}};
   for (const Case& c : cases) {
     std::string dir = scratchDir();
     if (c.tiedNames) {
@@ -210,6 +189,10 @@ TEST_P(ListAgreesWithTheReview, PageByPage) {
       options.individuals = c.individuals;
       options.marriages = c.marriages;
       options.seed = c.seed;
+      if (c.demo) {  // as tools/demo.sh makes it
+        options.searchTree = true;
+        options.outOfRangePercent = 0;
+      }
       makeSampleDatabase(options, dir);
     }
     std::string out;
@@ -261,7 +244,7 @@ TEST(ListMode, DamagedDatabasesFailWithTheTextsOfARun) {
     for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
       std::string listed = scratchDir(), ran = scratchDir();
       for (const std::string& dir : {listed, ran}) {
-        writeFixture(dir);
+        writeSmithFixture(dir);
         c.damage(dir);
       }
       std::string before = directoryState(listed);
