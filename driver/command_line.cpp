@@ -86,7 +86,7 @@ std::string usageText(const char* programName) {
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]\n" +
          indent + "[--backup DIR] [--] [DIRECTORY ...]\n" + "       " + name +
          " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
-         " --help | -h | --version\n" +
+         " --check DIRECTORY\n" + "       " + name + " --help | -h | --version\n" +
          "\n"
          "  --keys FILE         run without a terminal, the keys taken from FILE\n"
          "  --screen-log FILE   write a snapshot of the screen at each key to FILE\n"
@@ -95,7 +95,17 @@ std::string usageText(const char* programName) {
          "  --quiet             leave out the lines that tell at the end what the run did\n"
          "  --backup DIR        before anything is changed, copy NAME2.DAT, INDIV2.DAT and\n"
          "                      MARR2.DAT into DIR (made when missing; a DIR that holds one\n"
-         "                      of them is refused), each copy flushed and compared\n";
+         "                      of them is refused), each copy flushed and compared\n"
+         "  --list DIRECTORY    print the names as the review screen first lists them,\n"
+         "                      tab-separated (--format=tsv) or as CSV (--format=csv)\n"
+         "  --check DIRECTORY   verify the database and report its problems; exit status\n"
+         "                      0 when it is sound, 1 when not\n"
+         "                      (--list and --check open every file for reading only)\n"
+         "  -h, --help          print this help\n"
+         "  --version           print the version\n"
+         "\n"
+         "Exit status: 0 after a complete run, 1 after a failure report, 2 for a usage\n"
+         "error. The manual page mender-mem(1) tells more.\n";
 }
 
 std::string reviewKeysText() {
