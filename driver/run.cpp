@@ -123,6 +123,7 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line, Run
     report.directory = settled.directory;
     RunChoices choices;
     choices.mergeDuplicates = line.mergeDuplicates;
+    choices.backupDirectory = line.backupDirectory;
     runPhases(program, settled.directory, settled.written, choices, report);
     report.end = RunEnd::complete;
     setColours(7, 0);

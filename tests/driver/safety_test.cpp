@@ -286,7 +286,8 @@ TEST_P(Safety, AKeyScriptBeyondSixteenMebibytesIsRefusedAndPipesWork) {
 // Symbolic links -------------------------------------------------------------
 
 TEST_P(Safety, ALinkInThePlaceOfAWorkFileIsRemovedNotWrittenThrough) {
-  const char* work[] = {"NAME2.NEW", "CHANGES.LST", "NAME2.DXX", "NAME2.XXX", "NAME2.XXY"};
+  const char* work[] = {"NAME2.NEW", "CHANGES.LST", "NAME2.DXX",
+                        "NAME2.XXX", "NAME2.XXY",   "INDIV2.TMP"};
   for (const char* name : work) {
     std::string outside = scratchDir();
     std::string dir = scratchDir();
@@ -302,7 +303,7 @@ TEST_P(Safety, ALinkInThePlaceOfAWorkFileIsRemovedNotWrittenThrough) {
     // The files this program works with are gone after the run; the others
     // it leaves alone.
     bool used = std::string(name) == "CHANGES.LST" || std::string(name) == "NAME2.NEW" ||
-                std::string(name) == program().newNameFile;
+                std::string(name) == "INDIV2.TMP" || std::string(name) == program().newNameFile;
     if (used) {
       EXPECT_NE(lstat((dir + name).c_str(), &info), 0) << name;
     }
