@@ -21,6 +21,9 @@ std::int64_t operations = 0;
 std::int64_t faultAt = 0;
 bool faultCrashes = false;
 int faultError = 0;
+// The host paths of the work files opened with createEmpty since the last
+// forgetCreatedFiles.
+std::vector<std::string> createdFiles;
 std::int64_t systemReads = 0;
 
 // The window's reads start on multiples of this many bytes.
@@ -299,6 +302,9 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   if (mode == OpenMode::readOnly) fd = ::open(host.c_str(), flags | O_NOATIME);
   if (fd < 0) fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) failErrno(errno, host);
+  if (mode == OpenMode::createEmpty &&
+      std::find(createdFiles.begin(), createdFiles.end(), host) == createdFiles.end())
+    createdFiles.push_back(host);
   file = FileHandle{};
   file.descriptor = FileDescriptor(fd);
   file.dosPath = dosPath;
@@ -474,6 +480,15 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool d
   countOperation(Op::rename, from);
   if (::rename(from.c_str(), to.c_str()) != 0) failErrno(errno, from);
   if (durable) syncDirectoryOf(to);
+}
+
+void forgetCreatedFiles() {
+  createdFiles.clear();
+}
+
+void removeCreatedFiles() {
+  for (const std::string& host : createdFiles) ::unlink(host.c_str());
+  createdFiles.clear();
 }
 
 void setFileFault(std::int64_t at, bool crash, int error) {

@@ -116,6 +116,14 @@ void deleteFile(std::string_view dosPath);
 // crash; a failed flush ends the run with the report, the rename done.
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable = false);
 
+// The work files the run created: every file opened with createEmpty since
+// the last forgetCreatedFiles is noted by its host path. removeCreatedFiles
+// deletes those that are still there, quietly (a file already renamed or
+// deleted is passed over), and forgets them: for a run stopped before its
+// work files were any use.
+void forgetCreatedFiles();
+void removeCreatedFiles();
+
 // Ends the run with the report of a failure the system gave as `error` (an
 // errno value) for the file or folder `hostPath`: its own text for each kind
 // of failure the user can mend ("File not found", "Path not found", "Disk

@@ -45,8 +45,12 @@ PtyRun runInPty(const char* exe, const std::string& term, const std::string& dir
     if (got <= 0) break;  // the program is gone
     run.output.append(buffer, static_cast<std::size_t>(got));
   }
+  // The terminal closes a moment before the process is gone.
   int status = 0;
-  if (waitpid(child, &status, WNOHANG) == 0) {
+  pid_t ended = 0;
+  for (int tries = 0; tries < 100 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++tries)
+    usleep(20000);
+  if (ended == 0) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
   } else if (WIFEXITED(status)) {
