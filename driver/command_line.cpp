@@ -20,6 +20,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
       line.version = true;
     } else if (word == "--merge-duplicates") {
       line.mergeDuplicates = true;
+    } else if (word == "--quiet") {
+      line.quiet = true;
     } else if (word == "--keys" || word == "--screen-log") {
       if (i + 1 >= argc) {
         line.error = std::string(word) + " needs a file";
@@ -75,15 +77,16 @@ std::string directoryOfTail(const std::string& tail) {
 std::string usageText(const char* programName) {
   std::string name = programName;
   const std::string indent(name.size() + 8, ' ');
-  return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates]\n" + indent +
-         "[--] [DIRECTORY ...]\n" + "       " + name +
+  return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]\n" +
+         indent + "[--] [DIRECTORY ...]\n" + "       " + name +
          " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
          " --help | -h | --version\n" +
          "\n"
          "  --keys FILE         run without a terminal, the keys taken from FILE\n"
          "  --screen-log FILE   write a snapshot of the screen at each key to FILE\n"
          "  --merge-duplicates  as the review starts, merge every group of names spelled\n"
-         "                      exactly alike into its member with the most references\n";
+         "                      exactly alike into its member with the most references\n"
+         "  --quiet             leave out the lines that tell at the end what the run did\n";
 }
 
 std::string reviewKeysText() {

@@ -91,7 +91,7 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
 }
 
 void runPhases(const ProgramConstants& program, const std::string& directory,
-               const RunChoices& choices) {
+               const RunChoices& choices, RunReport& report) {
   times = PhaseTimes{};
   Run run;
   run.files.directory = directory;
@@ -106,7 +106,9 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
     openChangeList(run.changes, directory);
     setColours(7, 1);
     clearScreen();
+    const std::vector<std::string> textsBefore = entryTexts(run.table);
     reviewNames(run.table, run.changes, choices.mergeDuplicates);
+    noteReview(report, run.table, run.changes, textsBefore);
   } catch (const ProgramExit&) {
     // Stopped by a signal before any record was changed: the work files the
     // run made are of no use, and the data files are as they were. (After a
@@ -116,7 +118,10 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   }
 
   showPhase("Making changes to the names");
-  applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);
+  const AppliedChanges applied =
+      applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);
+  report.individualReferences = applied.individualReferences;
+  report.marriageReferences = applied.marriageReferences;
 
   showPhase("Alphabetizing the names");
   alphabetizeNames(run.table);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datafiles/data_files.h"
+#include "driver/run_report.h"
 #include "names/name_table.h"
 #include "names/program_constants.h"
 
@@ -17,8 +18,10 @@ struct RunChoices {
 // Runs every phase on the database in `directory` (ending in "\") and puts
 // the new name file in place of NAME2.DAT. A failed file operation ends the
 // run (RunFailure) and leaves the files as they are at that moment.
+// Fills in `report` the figures of the review and of the change application
+// as each is done.
 void runPhases(const ProgramConstants& program, const std::string& directory,
-               const RunChoices& choices);
+               const RunChoices& choices, RunReport& report);
 
 // The phases before the review, in the run's order: the header counts, the
 // names loaded and capitalised, their references counted and the first

@@ -15,8 +15,10 @@
 #include "driver/failure_report.h"
 #include "driver/list_mode.h"
 #include "driver/phases.h"
+#include "driver/run_report.h"
 #include "driver/start_up.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/printable_text.h"
@@ -62,6 +64,41 @@ int failureEnd(const ProgramConstants& program, const RunFailure& failure) {
   } catch (const ProgramExit&) {
   }
   return finish(program, 1, &failure);
+}
+
+// The run from the warning screen to its end, filling `report` as it goes;
+// returns the exit status with the terminal given back.
+int runFromWarning(const ProgramConstants& program, const CommandLine& line, RunReport& report) {
+  try {
+    if (line.keysPath.empty()) {
+      startTerminal();
+      useTerminalKeys();
+    }
+    if (!acceptWarning()) {
+      report.end = RunEnd::aborted;
+      return finish(program, 0);
+    }
+    showPageZero();
+    drawTitleScreen();
+    std::string directory = settleDirectory(program, directoryOfTail(line.tail));
+    report.directory = directory;
+    RunChoices choices;
+    choices.mergeDuplicates = line.mergeDuplicates;
+    runPhases(program, directory, choices, report);
+    report.end = RunEnd::complete;
+    setColours(7, 0);
+    clearScreen();
+    return finish(program, 0);
+  } catch (const ProgramExit& exit) {
+    report.end = RunEnd::stopped;
+    return finish(program, exit.status);
+  } catch (const RunFailure& failure) {
+    report.end = RunEnd::failed;
+    return failureEnd(program, failure);
+  } catch (const std::bad_alloc&) {
+    report.end = RunEnd::failed;
+    return failureEnd(program, RunFailure{"Out of memory", ""});
+  }
 }
 
 }  // namespace
@@ -118,26 +155,13 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     return usageError(program, "cannot create the screen log " + printableText(line.screenLogPath));
   installStopSignals();
 
-  try {
-    if (line.keysPath.empty()) {
-      startTerminal();
-      useTerminalKeys();
-    }
-    if (!acceptWarning()) return finish(program, 0);
-    showPageZero();
-    drawTitleScreen();
-    std::string directory = settleDirectory(program, directoryOfTail(line.tail));
-    RunChoices choices;
-    choices.mergeDuplicates = line.mergeDuplicates;
-    runPhases(program, directory, choices);
-    setColours(7, 0);
-    clearScreen();
-    return finish(program, 0);
-  } catch (const ProgramExit& exit) {
-    return finish(program, exit.status);
-  } catch (const RunFailure& failure) {
-    return failureEnd(program, failure);
-  } catch (const std::bad_alloc&) {
-    return failureEnd(program, RunFailure{"Out of memory", ""});
+  forgetFileChanges();
+  RunReport report;
+  const int status = runFromWarning(program, line, report);
+  if (!line.quiet) {
+    if (report.end == RunEnd::failed || report.end == RunEnd::stopped) noteChangedFiles(report);
+    std::fputs(summaryText(report).c_str(), stdout);
+    std::fflush(stdout);
   }
+  return status;
 }

@@ -80,13 +80,20 @@ bool isActive(const ChangeState& c) {
 }
 
 // Applies the change records to the slots of one record in place; returns
-// true when a slot changed.
+// how many slots were written (`written`, 0 when the record is unchanged) and
+// how many of them hold another value than before (`differing`).
+struct RecordChanges {
+  int written = 0;
+  int differing = 0;
+};
+
 template <std::size_t Slots>
-bool applyToRecord(Pass& pass, std::uint8_t* record,
-                   const std::array<std::uint16_t, Slots>& offsets) {
+RecordChanges applyToRecord(Pass& pass, std::uint8_t* record,
+                            const std::array<std::uint16_t, Slots>& offsets) {
   std::array<std::int16_t, Slots> values;
   for (std::size_t s = 0; s < Slots; ++s) values[s] = decodeInt16(record + offsets[s]);
-  bool changed = false;
+  const std::array<std::int16_t, Slots> before = values;
+  RecordChanges changes;
   std::int32_t done = -1;  // the last change record applied or passed over
   for (;;) {
     std::int32_t k = kNone;
@@ -105,11 +112,13 @@ bool applyToRecord(Pass& pass, std::uint8_t* record,
       values[s] = c.newNumber;
       encodeInt16(c.newNumber, record + offsets[s]);
       ++c.found;
-      changed = true;
+      ++changes.written;
     }
     if (!isActive(c)) --pass.active;
   }
-  return changed;
+  for (std::size_t s = 0; s < Slots; ++s)
+    if (values[s] != before[s]) ++changes.differing;
+  return changes;
 }
 
 // Where the literal routine's marriage pass of the last change record ended:
@@ -156,8 +165,9 @@ void drawLastPass(const LastPass& last, std::int16_t marriageCount) {
 
 }  // namespace
 
-void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
-                  std::int16_t individualCount, std::int16_t marriageCount) {
+AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
+                            std::int16_t individualCount, std::int16_t marriageCount) {
+  AppliedChanges applied;
   Pass pass;
   for (std::int32_t k = 1; k <= changes.count; ++k) {
     ChangeRecord change = readChange(changes, k);
@@ -170,7 +180,7 @@ void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
     pass.changes.push_back(state);
   }
   closeChangeList(changes);
-  if (pass.changes.empty()) return;
+  if (pass.changes.empty()) return applied;
   pass.index = indexChanges(pass.changes);
 
   // Progress while the files are walked; the end state is drawn after.
@@ -184,7 +194,9 @@ void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
     if ((i & 1023) == 0) gaugeStep(i, individualCount);
     readRecord(files.individuals, i + 1, record);
     if (record[kIndividualStatusOffset] == 'D') continue;
-    if (applyToRecord(pass, record, kIndividualSlotOffsets)) {
+    const RecordChanges changed = applyToRecord(pass, record, kIndividualSlotOffsets);
+    applied.individualReferences += changed.differing;
+    if (changed.written > 0) {
       writeRecord(files.individuals, i + 1, record);
       wroteIndividuals = true;
     }
@@ -198,7 +210,9 @@ void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
     noteLastPass(pass, last, m);
     readRecord(files.marriages, m + 1, record);
     if (record[kMarriageStatusOffset] == 'D') continue;
-    if (applyToRecord(pass, record, kMarriageSlotOffsets)) {
+    const RecordChanges changed = applyToRecord(pass, record, kMarriageSlotOffsets);
+    applied.marriageReferences += changed.differing;
+    if (changed.written > 0) {
       writeRecord(files.marriages, m + 1, record);
       wroteMarriages = true;
     }
@@ -210,4 +224,5 @@ void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
   if (m <= marriageCount) noteLastPass(pass, last, m);
   drawLastPass(last, marriageCount);
   terminalTick();
+  return applied;
 }

@@ -9,12 +9,19 @@
 #include "datafiles/data_files.h"
 #include "names/name_table.h"
 
+// How many name-reference slots of live records the change application left
+// holding another value than before, in each file.
+struct AppliedChanges {
+  std::int32_t individualReferences = 0;
+  std::int32_t marriageReferences = 0;
+};
+
 // Applies change records 1 to count in their order, with the screen work of
 // the "Making changes to the names" phase, then closes the change list.
 // Changed records are written back at once; a failed read or write ends the
 // run.
-void applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
-                  std::int16_t individualCount, std::int16_t marriageCount);
+AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
+                            std::int16_t individualCount, std::int16_t marriageCount);
 
 // The same, change record after change record: each searches the individuals
 // and then the marriages from the first record until it has replaced as many

@@ -26,6 +26,14 @@ int faultError = 0;
 std::vector<std::string> createdFiles;
 std::int64_t systemReads = 0;
 
+// The host paths of the files changed since forgetFileChanges.
+std::vector<std::string> changedFiles;
+
+void noteChanged(const std::string& hostPath) {
+  if (std::find(changedFiles.begin(), changedFiles.end(), hostPath) == changedFiles.end())
+    changedFiles.push_back(hostPath);
+}
+
 // The window's reads start on multiples of this many bytes.
 constexpr std::int64_t kWindowBlock = 4096;
 
@@ -155,6 +163,7 @@ void writeAll(const FileHandle& file, std::int64_t offset, const std::uint8_t* b
       if (errno == EINTR) continue;
       failErrno(errno, file.hostPath);
     }
+    if (done > 0) noteChanged(file.hostPath);
     bytes += done;
     offset += done;
     count -= static_cast<std::size_t>(done);
@@ -311,6 +320,7 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   file.hostPath = host;
   file.recordLength = recordLength;
   file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
+  if (mode == OpenMode::createEmpty) noteChanged(host);
 }
 
 bool isOpen(const FileHandle& file) {
@@ -434,6 +444,7 @@ void cutFile(FileHandle& file, std::int64_t length) {
   }
   while (ftruncate(file.descriptor.fd, length) != 0)
     if (errno != EINTR) failErrno(errno, file.hostPath);
+  noteChanged(file.hostPath);
 }
 
 std::int64_t fileLength(FileHandle& file) {
@@ -472,6 +483,7 @@ void deleteFile(std::string_view dosPath) {
   std::string host = hostPathOf(dosPath);
   countOperation(Op::remove, host);
   if (::unlink(host.c_str()) != 0) failErrno(errno, host);
+  noteChanged(host);
 }
 
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable) {
@@ -479,6 +491,8 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool d
   std::string to = hostPathOf(toDosPath);
   countOperation(Op::rename, from);
   if (::rename(from.c_str(), to.c_str()) != 0) failErrno(errno, from);
+  noteChanged(from);
+  noteChanged(to);
   if (durable) syncDirectoryOf(to);
 }
 
@@ -489,6 +503,20 @@ void forgetCreatedFiles() {
 void removeCreatedFiles() {
   for (const std::string& host : createdFiles) ::unlink(host.c_str());
   createdFiles.clear();
+}
+
+void forgetFileChanges() {
+  changedFiles.clear();
+}
+
+bool fileChanged(std::string_view dosPath) {
+  std::string host;
+  try {
+    host = hostPathOf(dosPath);
+  } catch (const RunFailure&) {
+    return false;
+  }
+  return std::find(changedFiles.begin(), changedFiles.end(), host) != changedFiles.end();
 }
 
 void setFileFault(std::int64_t at, bool crash, int error) {

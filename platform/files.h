@@ -132,6 +132,13 @@ void removeCreatedFiles();
 // error"), with the path and the system's wording as the detail.
 [[noreturn]] void failErrno(int error, const std::string& hostPath);
 
+// The files this process has changed since forgetFileChanges: a file counts
+// as changed once bytes were written to it, it was created, emptied or cut,
+// deleted, or renamed or another file renamed onto it. `dosPath` is resolved
+// as hostPathOf does; a path that cannot be resolved counts as unchanged.
+void forgetFileChanges();
+bool fileChanged(std::string_view dosPath);
+
 // Fault injection for tests. Every operation above (open, read, write, flush,
 // close, delete, rename) counts as one; the `at`-th from now fails with the
 // text it would give, or, with `error`, as if the system had answered with

@@ -2,12 +2,14 @@
 #include "tests/test_support.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +216,51 @@ int runChild(const std::string& exe, const std::vector<std::string>& args, std::
     std::remove(outPath.c_str());
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+namespace {
+int savedStdout = -1;
+std::string capturePath;
+
+template <std::size_t Slots>
+int differingSlots(const Bytes& before, const Bytes& now, std::size_t length,
+                   const std::array<std::uint16_t, Slots>& offsets) {
+  int differing = 0;
+  for (std::size_t at = length; at + length <= now.size() && at + length <= before.size();
+       at += length)
+    for (std::uint16_t offset : offsets)
+      if (std::memcmp(&before[at + offset], &now[at + offset], 2) != 0) ++differing;
+  return differing;
+}
+}  // namespace
+
+void beginStdoutCapture() {
+  std::fflush(stdout);
+  capturePath = testing::TempDir() + "mender-stdout-" + std::to_string(getpid()) + ".txt";
+  int fd = open(capturePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  savedStdout = dup(STDOUT_FILENO);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+}
+
+std::string endStdoutCapture() {
+  std::fflush(stdout);
+  if (savedStdout < 0) return {};
+  dup2(savedStdout, STDOUT_FILENO);
+  close(savedStdout);
+  savedStdout = -1;
+  Bytes written = readFileBytes(capturePath);
+  std::remove(capturePath.c_str());
+  return std::string(written.begin(), written.end());
+}
+
+int differingIndividualSlots(const Bytes& before, const Bytes& now) {
+  return differingSlots(before, now, kIndividualRecordLength, kIndividualSlotOffsets);
+}
+
+int differingMarriageSlots(const Bytes& before, const Bytes& now) {
+  return differingSlots(before, now, kMarriageRecordLength, kMarriageSlotOffsets);
 }
 
 Bytes nameRecordOf(const Bytes& file, int k) {

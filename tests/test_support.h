@@ -60,6 +60,16 @@ int runInProcessWithFault(const ProgramConstants& program, const std::string& di
 int runChild(const std::string& exe, const std::vector<std::string>& args,
              std::string* errorOutput = nullptr, std::string* output = nullptr);
 
+// Sends what this process writes on stdout to a scratch file until
+// endStdoutCapture, which gives stdout back and returns what was written.
+void beginStdoutCapture();
+std::string endStdoutCapture();
+
+// How many name-reference slots of the records of an INDIV2.DAT or MARR2.DAT
+// image hold another value in `now` than in `before`.
+int differingIndividualSlots(const Bytes& before, const Bytes& now);
+int differingMarriageSlots(const Bytes& before, const Bytes& now);
+
 // The 21-byte NameRecord k+1 of a name file image.
 Bytes nameRecordOf(const Bytes& file, int k);
 

@@ -1,6 +1,7 @@
 // Whole runs with --merge-duplicates, for both programs: on a generated
 // sample database the result files equal, byte for byte, those of a run in
-// which the same merges are made by hand with F2, one group after the other.
+// which the same merges are made by hand with F2, one group after the other,
+// and the summary's figures match the files.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,11 +25,18 @@ void writeSample(const std::string& dir) {
   makeSampleDatabase(options, dir);
 }
 
-// The positions F2 is pressed on by hand: the review's table of `dir` is
-// gathered here, reading only, as the run gathers it, and in each group of equal texts, taken
-// in the order of their first members, the member with the most references
-// (the first of them on a tie) is chosen.
-std::vector<int> chosenPositions(const ProgramConstants& program, const std::string& dir) {
+// The groups of equal texts and the positions F2 is pressed on by hand: the
+// review's table of `dir` is gathered here, reading only, as the run gathers
+// it, and in each group of equal texts, taken in the order of their first
+// members, the member with the most references (the first of them on a tie)
+// is chosen.
+struct Groups {
+  std::vector<int> chosen;  // one position a group
+  int merged = 0;           // names merged into them
+  int names = 0;
+};
+
+Groups duplicateGroups(const ProgramConstants& program, const std::string& dir) {
   NameTable table;
   DataFileSet files;
   std::int16_t individualCount = 0, marriageCount = 0;
@@ -42,18 +50,20 @@ std::vector<int> chosenPositions(const ProgramConstants& program, const std::str
     if (members[entry.name].empty()) order.push_back(entry.name);
     members[entry.name].push_back(p);
   }
+  Groups groups;
+  groups.names = table.size;
   closeNameTable(table);
   closeDataFiles(files);
-  std::vector<int> chosen;
   for (const std::string& text : order) {
     const std::vector<int>& group = members[text];
     if (group.size() < 2) continue;
     int best = group[0];
     for (int p : group)
       if (counts[static_cast<std::size_t>(p)] > counts[static_cast<std::size_t>(best)]) best = p;
-    chosen.push_back(best);
+    groups.chosen.push_back(best);
+    groups.merged += static_cast<int>(group.size()) - 1;
   }
-  return chosen;
+  return groups;
 }
 
 // Keys that move the highlight to `position` from anywhere and press F2.
@@ -74,19 +84,31 @@ TEST_P(MergeDuplicatesRun, EqualsTheSameMergesMadeWithF2) {
   const Bytes oldPeople = readFileBytes(automatic + fileNames::individuals);
   const Bytes oldMarriages = readFileBytes(automatic + fileNames::marriages);
 
-  std::vector<int> chosen = chosenPositions(program, byHand);
-  ASSERT_GT(chosen.size(), 20u) << "the sample should hold many equal spellings";
+  const Groups groups = duplicateGroups(program, byHand);
+  ASSERT_GT(groups.chosen.size(), 20u) << "the sample should hold many equal spellings";
   std::string keys = "F1";
-  for (int position : chosen) keys += f2At(position);
+  for (int position : groups.chosen) keys += f2At(position);
   keys += " Esc";
 
-  ASSERT_EQ(runInProcessWithOptions(program, automatic, "F1 Esc", {"--merge-duplicates"}), 0);
+  beginStdoutCapture();
+  int status = runInProcessWithOptions(program, automatic, "F1 Esc", {"--merge-duplicates"});
+  const std::string summary = endStdoutCapture();
+  ASSERT_EQ(status, 0);
   ASSERT_EQ(runInProcess(program, byHand, keys), 0);
   for (const char* file : {fileNames::names, fileNames::individuals, fileNames::marriages})
     EXPECT_EQ(readFileBytes(automatic + file), readFileBytes(byHand + file)) << file;
   EXPECT_EQ(directoryListing(automatic), directoryListing(byHand));
   EXPECT_NE(readFileBytes(automatic + fileNames::individuals), oldPeople);
   EXPECT_NE(readFileBytes(automatic + fileNames::marriages), oldMarriages);
+  EXPECT_EQ(summary, std::to_string(groups.names) + " names: 0 deletions, " +
+                         std::to_string(groups.merged) +
+                         " merges, 0 names changed in place.\nReferences changed: " +
+                         std::to_string(differingIndividualSlots(
+                             oldPeople, readFileBytes(automatic + fileNames::individuals))) +
+                         " in INDIV2.DAT, " +
+                         std::to_string(differingMarriageSlots(
+                             oldMarriages, readFileBytes(automatic + fileNames::marriages))) +
+                         " in MARR2.DAT. NAME2.DAT was replaced.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, MergeDuplicatesRun,

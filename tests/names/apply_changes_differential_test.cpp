@@ -2,7 +2,8 @@
 // on many generated databases and change lists (chains in both orders, names
 // acted on two and three times, deleted records, repeated slots, expected
 // counts that are never met) both must leave every byte of INDIV2.DAT and
-// MARR2.DAT, every count and the screen the same.
+// MARR2.DAT, every count and the screen the same; the one-pass routine's
+// figures of changed references must match the files.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,6 +58,8 @@ struct Outcome {
   Bytes individuals, marriages;
   std::vector<std::int32_t> counts;
   ConsoleState screen;
+  Bytes oldIndividuals, oldMarriages;
+  AppliedChanges applied;  // the one-pass routine's figures
 };
 
 // Name 1's only reference sits in marriage `where` (0: none) of four; the
@@ -80,6 +83,9 @@ Outcome run(const ProgramConstants& program, const Scenario& s, bool literal,
   else
     writeDatabase(dir, s);
   resetConsole();
+  Outcome outcome;
+  outcome.oldIndividuals = readFileBytes(dir + "INDIV2.DAT");
+  outcome.oldMarriages = readFileBytes(dir + "MARR2.DAT");
   NameTable table;
   DataFileSet files;
   files.directory = dir;
@@ -119,8 +125,7 @@ Outcome run(const ProgramConstants& program, const Scenario& s, bool literal,
   if (literal)
     applyChangesLiteral(changes, table, files, individuals, marriages);
   else
-    applyChanges(changes, table, files, individuals, marriages);
-  Outcome outcome;
+    outcome.applied = applyChanges(changes, table, files, individuals, marriages);
   outcome.counts = table.counts;
   closeNameTable(table);
   closeDataFiles(files);
@@ -166,6 +171,10 @@ TEST_P(ApplyChangesDifferential, OnePassEqualsTheReferenceByteForByte) {
     ASSERT_EQ(fast.marriages, reference.marriages);
     ASSERT_EQ(fast.counts, reference.counts);
     expectSameScreen(fast.screen, reference.screen);
+    EXPECT_EQ(fast.applied.individualReferences,
+              differingIndividualSlots(fast.oldIndividuals, fast.individuals));
+    EXPECT_EQ(fast.applied.marriageReferences,
+              differingMarriageSlots(fast.oldMarriages, fast.marriages));
   }
 }
 

@@ -1,0 +1,78 @@
+// Gathering what a run did and the summary lines; see run_report.h.
+#include "driver/run_report.h"
+
+#include "datafiles/data_files.h"
+#include "platform/files.h"
+
+namespace {
+
+// "1 name", "2 names".
+std::string counted(std::int32_t number, const char* one, const char* many) {
+  return std::to_string(number) + " " + (number == 1 ? one : many);
+}
+
+std::string backupSentence(const RunReport& report) {
+  if (report.backup.empty()) return "";
+  return " The files as they were before the run are kept in " + report.backup + ".";
+}
+
+// "INDIV2.DAT was changed, MARR2.DAT was not" and the like.
+std::string changedFilesClause(const RunReport& report) {
+  if (report.individualsChanged && report.marriagesChanged)
+    return "INDIV2.DAT and MARR2.DAT were changed";
+  if (report.individualsChanged) return "INDIV2.DAT was changed, MARR2.DAT was not";
+  if (report.marriagesChanged) return "MARR2.DAT was changed, INDIV2.DAT was not";
+  return "neither INDIV2.DAT nor MARR2.DAT was changed";
+}
+
+}  // namespace
+
+std::vector<std::string> entryTexts(NameTable& table) {
+  std::vector<std::string> texts(static_cast<std::size_t>(table.size) + 1);
+  for (std::int32_t p = 1; p <= table.size; ++p)
+    texts[static_cast<std::size_t>(p)] = fetchEntry(table, static_cast<std::int16_t>(p)).name;
+  return texts;
+}
+
+void noteReview(RunReport& report, NameTable& table, ChangeList& changes,
+                const std::vector<std::string>& textsBefore) {
+  report.names = table.size;
+  for (std::int32_t k = 1; k <= changes.count; ++k) {
+    if (readChange(changes, k).target == 0)
+      ++report.deletions;
+    else
+      ++report.merges;
+  }
+  for (std::int32_t p = 1; p <= table.size; ++p)
+    if (fetchEntry(table, static_cast<std::int16_t>(p)).name !=
+        textsBefore[static_cast<std::size_t>(p)])
+      ++report.changedInPlace;
+}
+
+void noteChangedFiles(RunReport& report) {
+  if (report.directory.empty()) return;
+  report.individualsChanged = fileChanged(dataPath(report.directory, fileNames::individuals));
+  report.marriagesChanged = fileChanged(dataPath(report.directory, fileNames::marriages));
+  report.namesReplaced = fileChanged(dataPath(report.directory, fileNames::names));
+}
+
+std::string summaryText(const RunReport& report) {
+  switch (report.end) {
+    case RunEnd::complete:
+      return counted(report.names, "name", "names") + ": " +
+             counted(report.deletions, "deletion", "deletions") + ", " +
+             counted(report.merges, "merge", "merges") + ", " +
+             counted(report.changedInPlace, "name", "names") + " changed in place.\n" +
+             "References changed: " + std::to_string(report.individualReferences) +
+             " in INDIV2.DAT, " + std::to_string(report.marriageReferences) +
+             " in MARR2.DAT. NAME2.DAT was replaced." + backupSentence(report) + "\n";
+    case RunEnd::aborted:
+      return "Nothing was changed.\n";
+    case RunEnd::failed:
+    case RunEnd::stopped:
+      break;
+  }
+  const char* how = report.end == RunEnd::failed ? "The run failed" : "The run was stopped";
+  return std::string(how) + ": " + changedFilesClause(report) + ", NAME2.DAT was " +
+         (report.namesReplaced ? "" : "not ") + "replaced." + backupSentence(report) + "\n";
+}

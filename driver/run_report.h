@@ -1,0 +1,48 @@
+// What a run did, gathered as it goes, and the one or two plain lines that
+// tell it on standard output once the terminal is given back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "datafiles/change_list.h"
+#include "names/name_table.h"
+
+enum class RunEnd : std::uint8_t {
+  complete,  // NAME2.DAT was replaced
+  aborted,   // a key other than F1 at the warning screen
+  failed,    // the failure report
+  stopped,   // a signal or a window error ended the program
+};
+
+struct RunReport {
+  RunEnd end = RunEnd::failed;
+  std::string directory;  // the DataDirectory once settled, else empty
+  std::string backup;     // the backup directory once the backup is complete, else empty
+  std::int32_t names = 0;
+  std::int32_t deletions = 0;       // change records with target 0
+  std::int32_t merges = 0;          // change records with a target
+  std::int32_t changedInPlace = 0;  // names whose text the review changed
+  std::int32_t individualReferences = 0;
+  std::int32_t marriageReferences = 0;
+  // Which data files the run had changed when it ended (failed or stopped).
+  bool individualsChanged = false;
+  bool marriagesChanged = false;
+  bool namesReplaced = false;
+};
+
+// The texts of positions 1 to size, as the review starts, to tell the
+// changes in place afterwards.
+std::vector<std::string> entryTexts(NameTable& table);
+
+// After the review: counts the deletions and merges of the change list and
+// the names whose text differs from `textsBefore`.
+void noteReview(RunReport& report, NameTable& table, ChangeList& changes,
+                const std::vector<std::string>& textsBefore);
+
+// Notes which of INDIV2.DAT, MARR2.DAT and NAME2.DAT this process changed in
+// the DataDirectory (nothing when none was settled).
+void noteChangedFiles(RunReport& report);
+
+// The summary: one or two lines, each ending in a line end.
+std::string summaryText(const RunReport& report);
