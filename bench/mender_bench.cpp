@@ -8,9 +8,7 @@
 // With --keep, the largest database and the two key scripts are left in DIR
 // (none.keys, decisions.keys) for profiling by hand.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +30,7 @@
 #include "names/reference_count.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
+#include "tools/child_run.h"
 #include "tools/sampledb.h"
 
 namespace {
@@ -141,33 +140,6 @@ std::string keyScriptOf(const std::vector<Decision>& plan) {
   return script + "Esc\n";
 }
 
-struct ChildRun {
-  double seconds;
-  long peakKiB;
-  int status;
-};
-
-ChildRun runChild(const std::string& exe, const std::vector<std::string>& args) {
-  auto start = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<std::string> words = {exe};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage;
-  wait4(pid, &status, 0, &usage);
-  return {secondsSince(start), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
 struct Measured {
   double seconds;
   long peakKiB;
@@ -178,9 +150,10 @@ Measured measureProgram(const std::string& exe, const std::string& master, const
   std::vector<double> times, peaks;
   for (int r = 0; r < runs; ++r) {
     copyDatabase(master, work);
-    ChildRun run = runChild(exe, {"--keys", keys, "--", work});
+    ChildRun run = runChildProgram(exe, {"--keys", keys, "--", work});
     if (run.status != 0) {
-      std::fprintf(stderr, "%s ended with status %d\n", exe.c_str(), run.status);
+      std::fprintf(stderr, "%s ended with status %d\n%s", exe.c_str(), run.status,
+                   run.errorOutput.c_str());
       std::exit(1);
     }
     times.push_back(run.seconds);
@@ -338,7 +311,7 @@ int main(int argc, char** argv) {
     }
 
     double floor = ioFloor(master, work, runs);
-    ChildRun baseline = runChild(MENDER_MEM_EXE, {"--version"});
+    ChildRun baseline = runChildProgram(MENDER_MEM_EXE, {"--version"});
 
     std::ostringstream table;
     char line[512];

@@ -80,13 +80,23 @@ std::string usageText(const char* programName) {
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]\n" +
          indent + "[--] [DIRECTORY ...]\n" + "       " + name +
          " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
-         " --help | -h | --version\n" +
+         " --check DIRECTORY\n" + "       " + name + " --help | -h | --version\n" +
          "\n"
          "  --keys FILE         run without a terminal, the keys taken from FILE\n"
          "  --screen-log FILE   write a snapshot of the screen at each key to FILE\n"
          "  --merge-duplicates  as the review starts, merge every group of names spelled\n"
          "                      exactly alike into its member with the most references\n"
-         "  --quiet             leave out the lines that tell at the end what the run did\n";
+         "  --quiet             leave out the lines that tell at the end what the run did\n"
+         "  --list DIRECTORY    print the names as the review screen first lists them,\n"
+         "                      tab-separated (--format=tsv) or as CSV (--format=csv)\n"
+         "  --check DIRECTORY   verify the database and report its problems; exit status\n"
+         "                      0 when it is sound, 1 when not\n"
+         "                      (--list and --check open every file for reading only)\n"
+         "  -h, --help          print this help\n"
+         "  --version           print the version\n"
+         "\n"
+         "Exit status: 0 after a complete run, 1 after a failure report, 2 for a usage\n"
+         "error. The manual page mender-mem(1) tells more.\n";
 }
 
 std::string reviewKeysText() {

@@ -59,3 +59,10 @@ void memoryStoreLinks(NameTable& table, std::int16_t p, const NameEntry& entry) 
   table.leftLinks[p] = entry.leftLink;
   table.rightLinks[p] = entry.rightLink;
 }
+
+void memoryStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
+  table.names[p] = entry.name;
+  table.oldNumbers[p] = entry.number;
+  table.counts[p] = entry.count;
+  memoryStoreLinks(table, p, entry);
+}

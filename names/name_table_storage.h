@@ -12,6 +12,7 @@ NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
 void memoryStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+void memoryStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);
 
 void workFilePrepare(NameTable& table);
 void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name);
@@ -20,3 +21,4 @@ NameEntry workFileFetch(NameTable& table, std::int16_t position);
 EntryView workFileView(NameTable& table, std::int16_t position);
 void workFileRename(NameTable& table, std::int16_t position, std::string_view text);
 void workFileStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+void workFileStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);

@@ -256,3 +256,8 @@ void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
 void workFileStoreLinks(NameTable& table, std::int16_t p, const NameEntry& entry) {
   storeRecord(table, p, WorkNameRecord{entry.name, entry.number, entry.leftLink, entry.rightLink});
 }
+
+void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
+  workFileStoreLinks(table, p, entry);
+  table.counts[static_cast<std::size_t>(entry.number)] = entry.count;
+}

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -22,6 +22,7 @@
 #include "driver/run.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tools/child_run.h"
 
 std::string scratchDir() {
   // Capitals and digits only: the runs put a directory given on the command
@@ -38,6 +39,11 @@ std::string scratchDir() {
       return name + "/";
     }
   }
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code error;
+  std::filesystem::remove_all(path, error);
 }
 
 Bytes readFileBytes(const std::string& path) {
@@ -185,37 +191,10 @@ int runArmed(const ProgramConstants& program, const std::string& dir, const std:
 
 int runChild(const std::string& exe, const std::vector<std::string>& args, std::string* errorOutput,
              std::string* output) {
-  std::string errPath = testing::TempDir() + "mender-child-" + std::to_string(getpid()) + ".err";
-  std::string outPath = testing::TempDir() + "mender-child-" + std::to_string(getpid()) + ".out";
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<std::string> words = {exe};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::FILE* err = std::freopen(errPath.c_str(), "w", stderr);
-    (void)err;
-    std::FILE* out = std::freopen(output ? outPath.c_str() : "/dev/null", "w", stdout);
-    (void)out;
-    std::FILE* in = std::freopen("/dev/null", "r", stdin);
-    (void)in;
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (errorOutput) {
-    Bytes err = readFileBytes(errPath);
-    errorOutput->assign(err.begin(), err.end());
-  }
-  std::remove(errPath.c_str());
-  if (output) {
-    Bytes out = readFileBytes(outPath);
-    output->assign(out.begin(), out.end());
-    std::remove(outPath.c_str());
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ChildRun run = runChildProgram(exe, args, output != nullptr);
+  if (errorOutput) *errorOutput = run.errorOutput;
+  if (output) *output = run.output;
+  return run.status;
 }
 
 namespace {
@@ -305,9 +284,37 @@ std::string directoryState(const std::string& dir) {
   return state;
 }
 
-std::string screenRowText(int row) {
+const ScreenCell& screenCell(int row, int column) {
+  return consoleState().cells[row - 1][column - 1];
+}
+
+std::string screenText(int row, int column, int length) {
   std::string text;
-  for (int c = 0; c < kScreenColumns; ++c)
-    text.push_back(static_cast<char>(consoleState().cells[row - 1][c].character));
+  for (int c = column; c < column + length; ++c)
+    text.push_back(static_cast<char>(screenCell(row, c).character));
   return text;
+}
+
+std::string screenRowText(int row) {
+  return screenText(row, 1, kScreenColumns);
+}
+
+bool screenHasAttribute(int row, int column, int length, std::uint8_t attribute) {
+  for (int c = column; c < column + length; ++c)
+    if (screenCell(row, c).attribute != attribute) return false;
+  return true;
+}
+
+std::vector<KeyCode> typedKeys(const std::string& text) {
+  std::vector<KeyCode> keys;
+  for (char c : text) keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+  return keys;
+}
+
+std::string programTag(const ProgramConstants* program) {
+  return program == &kMemProgram ? "Mem" : "Disk";
+}
+
+std::string programParamName(const testing::TestParamInfo<const ProgramConstants*>& info) {
+  return programTag(info.param);
 }

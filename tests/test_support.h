@@ -2,6 +2,8 @@
 // by byte, whole runs of either program in this process with a key script.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,11 +11,19 @@
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
 #include "names/program_constants.h"
+#include "platform/console.h"
+#include "platform/key_codes.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
 // A new empty folder under the test's temporary folder, ending in "/".
 std::string scratchDir();
+
+// A scratch folder removed with its contents when it goes.
+struct ScratchFolder {
+  std::string path = scratchDir();
+  ~ScratchFolder();
+};
 
 Bytes readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const Bytes& bytes);
@@ -81,5 +91,24 @@ std::vector<std::string> directoryListing(const std::string& dir);
 // that nothing in the folder was created, removed, written or touched.
 std::string directoryState(const std::string& dir);
 
+// The console's cell at `row` (1-25), `column` (1-80).
+const ScreenCell& screenCell(int row, int column);
+
+// The characters of the `length` cells of row `row` from `column`.
+std::string screenText(int row, int column, int length);
+
 // The 80 characters of screen row `row` (1-25) of the console.
 std::string screenRowText(int row);
+
+// True when every one of the `length` cells of row `row` from `column` has
+// `attribute`.
+bool screenHasAttribute(int row, int column, int length, std::uint8_t attribute);
+
+// The keys that type `text`, one character a key.
+std::vector<KeyCode> typedKeys(const std::string& text);
+
+// "Mem" or "Disk": how the names of test cases tell the two programs apart.
+std::string programTag(const ProgramConstants* program);
+
+// The name of a test case of a suite run over the two programs.
+std::string programParamName(const testing::TestParamInfo<const ProgramConstants*>& info);

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev libncurses-dev tmux clang-format clang
-  libclang-rt-14-dev)
+  libclang-rt-14-dev man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -72,9 +72,7 @@ TEST_P(CheckAfterRuns, AWholeRunWithDecisionsLeavesASoundDatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CheckAfterRuns, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 // A sound fixture: names 1 to 4 "Jones", "Adams", "Smith", "Brown" in a tree
 // with Jones at the root (Adams left, Smith right, Brown right of Adams); one

@@ -185,8 +185,6 @@ TEST_P(DecisionsRun, EveryGroupOfMergeDuplicatesTakenBackWritesWhatNoDecisionWri
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, DecisionsRun, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 }  // namespace

@@ -28,10 +28,14 @@ void writeFixture(const std::string& dir) {
 }
 
 // Sorted: Adams Brown Jones Jones Smith Smyth. Delete Brown, merge Smyth into
-// Smith, delete the second Jones twice.
-const char* kKeys =
+// Smith, delete the second Jones twice; the same again with decisions taken
+// back among them (F9 cuts the change list).
+const char* const kKeyScripts[] = {
     "F1 Down Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter "
-    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc";
+    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc",
+    "F1 Down Ctrl+F10 F9 Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter F9 Enter "
+    "\"smith\" Enter Home Down Down Down Ctrl+F10 Ctrl+F10 Ctrl+F10 F9 Esc",
+};
 
 struct Files {
   Bytes names, people, marriages;
@@ -75,12 +79,12 @@ struct Reference {
   std::int64_t operations;
 };
 
-Reference referenceRun(const ProgramConstants& program) {
+Reference referenceRun(const ProgramConstants& program, const char* keys) {
   std::string dir = scratchDir();
   writeFixture(dir);
   Reference reference{filesOf(dir), {}, 0};
   std::int64_t start = fileOperationCount();
-  EXPECT_EQ(runInProcess(program, dir, kKeys), 0);
+  EXPECT_EQ(runInProcess(program, dir, keys), 0);
   reference.operations = fileOperationCount() - start;
   reference.after = filesOf(dir);
   return reference;
@@ -89,39 +93,43 @@ Reference referenceRun(const ProgramConstants& program) {
 class FaultWalk : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(FaultWalk, EveryFailingOperationLeavesOldOrNewFiles) {
-  const auto [before, after, operations] = referenceRun(*GetParam());
-  ASSERT_NE(after.people, before.people) << "the decisions change individuals";
-  ASSERT_GT(operations, 20);
-  for (std::int64_t n = 1; n <= operations; ++n) {
-    std::string dir = scratchDir();
-    writeFixture(dir);
-    EXPECT_EQ(runInProcessWithFault(*GetParam(), dir, kKeys, n, false), 1) << "operation " << n;
-    expectOldOrNew(filesOf(dir), before, after, "failure at operation " + std::to_string(n));
+  for (const char* keys : kKeyScripts) {
+    SCOPED_TRACE(keys);
+    const auto [before, after, operations] = referenceRun(*GetParam(), keys);
+    ASSERT_NE(after.people, before.people) << "the decisions change individuals";
+    ASSERT_GT(operations, 20);
+    for (std::int64_t n = 1; n <= operations; ++n) {
+      std::string dir = scratchDir();
+      writeFixture(dir);
+      EXPECT_EQ(runInProcessWithFault(*GetParam(), dir, keys, n, false), 1) << "operation " << n;
+      expectOldOrNew(filesOf(dir), before, after, "failure at operation " + std::to_string(n));
+    }
   }
 }
 
 TEST_P(FaultWalk, ACrashAtAnyOperationLeavesOldOrNewFiles) {
-  const auto [before, after, operations] = referenceRun(*GetParam());
-  ASSERT_GT(operations, 20);
-  for (std::int64_t n = 1; n <= operations; ++n) {
-    std::string dir = scratchDir();
-    writeFixture(dir);
-    pid_t child = fork();
-    if (child == 0) {
-      runInProcessWithFault(*GetParam(), dir, kKeys, n, true);
-      _exit(0);
+  for (const char* keys : kKeyScripts) {
+    SCOPED_TRACE(keys);
+    const auto [before, after, operations] = referenceRun(*GetParam(), keys);
+    ASSERT_GT(operations, 20);
+    for (std::int64_t n = 1; n <= operations; ++n) {
+      std::string dir = scratchDir();
+      writeFixture(dir);
+      pid_t child = fork();
+      if (child == 0) {
+        runInProcessWithFault(*GetParam(), dir, keys, n, true);
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 86) << "operation " << n;
+      expectOldOrNew(filesOf(dir), before, after, "crash at operation " + std::to_string(n));
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 86) << "operation " << n;
-    expectOldOrNew(filesOf(dir), before, after, "crash at operation " + std::to_string(n));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultWalk, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 }  // namespace

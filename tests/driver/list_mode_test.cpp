@@ -227,9 +227,7 @@ TEST_P(ListAgreesWithTheReview, PageByPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ListAgreesWithTheReview,
-                         testing::Values(&kMemProgram, &kDiskProgram), [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 TEST(ListMode, DamagedDatabasesFailWithTheTextsOfARun) {
   struct Case {

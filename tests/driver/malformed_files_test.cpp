@@ -42,8 +42,6 @@ TEST_P(MalformedFiles, EndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, MalformedFiles, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 }  // namespace

@@ -112,8 +112,6 @@ TEST_P(MergeDuplicatesRun, EqualsTheSameMergesMadeWithF2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, MergeDuplicatesRun,
-                         testing::Values(&kMemProgram, &kDiskProgram), [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 }  // namespace

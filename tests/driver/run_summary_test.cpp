@@ -148,8 +148,6 @@ TEST_P(RunSummary, AfterEachFailingOperationTheChangedFilesAreTheOnesNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RunSummary, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 }  // namespace

@@ -258,9 +258,7 @@ TEST_P(StartUp, TheWarningScreenAndThePhaseWindowInTheLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, StartUp, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 TEST(ProgramExit, UsageErrorsAndHelpFromTheBuiltPrograms) {
   std::string dir = scratchDir();

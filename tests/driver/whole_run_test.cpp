@@ -171,9 +171,7 @@ TEST_P(WholeRun, AUsedUpKeyScriptIsAFailureThatLeavesTheDatabaseAlone) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, WholeRun,
                          testing::Values(ProgramCase{&kMemProgram, kMemLinks, true},
                                          ProgramCase{&kDiskProgram, kDiskLinks, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.program == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         [](const auto& info) { return programTag(info.param.program); });
 
 TEST(WholeRunBothPrograms, AgreeOnEveryByteButPaddingAndTheOrderOfEqualNames) {
   std::string memDir = scratchDir(), diskDir = scratchDir();

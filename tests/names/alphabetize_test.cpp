@@ -250,9 +250,7 @@ TEST_P(AlphabetizeTest, TheWorkFileGaugeEndsFullAndTheMemorySortShowsNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, AlphabetizeTest,
-                         testing::Values(&kMemProgram, &kDiskProgram), [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 // Names equal but for case: mender-disk orders them by the bytes of their
 // NameNumbers, low byte first, after upper-casing (so 98, whose low byte is

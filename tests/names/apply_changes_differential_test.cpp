@@ -191,8 +191,6 @@ TEST_P(ApplyChangesDifferential, TheScreenEndsWhereTheReferencesLastPassStopped)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ApplyChangesDifferential,
-                         testing::Values(&kMemProgram, &kDiskProgram), [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 }  // namespace

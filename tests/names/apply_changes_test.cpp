@@ -168,9 +168,6 @@ void expectFilesHold(const std::string& dir, const Database& db, const std::stri
 std::string routineName(Routine routine) {
   return routine == Routine::literal ? "Literal" : "Run";
 }
-std::string programName(const ProgramConstants* program) {
-  return program == &kMemProgram ? "Mem" : "Disk";
-}
 
 struct ApplyCase {
   const char* why;
@@ -331,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyChangesTest,
                                           testing::Values(Routine::literal, Routine::run),
                                           testing::ValuesIn(kApplyCases)),
                          [](const auto& info) {
-                           return programName(std::get<0>(info.param)) + "_" +
+                           return programTag(std::get<0>(info.param)) + "_" +
                                   routineName(std::get<1>(info.param)) + "_" +
                                   std::to_string(info.index % std::size(kApplyCases));
                          });
@@ -366,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyChangesWideTest,
                          testing::Combine(testing::Values(&kMemProgram, &kDiskProgram),
                                           testing::Values(Routine::literal, Routine::run)),
                          [](const auto& info) {
-                           return programName(std::get<0>(info.param)) + "_" +
+                           return programTag(std::get<0>(info.param)) + "_" +
                                   routineName(std::get<1>(info.param));
                          });
 
@@ -445,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyChangesScreenTest,
                                           testing::Values(Routine::literal, Routine::run),
                                           testing::ValuesIn(kScreenCases)),
                          [](const auto& info) {
-                           return programName(std::get<0>(info.param)) + "_" +
+                           return programTag(std::get<0>(info.param)) + "_" +
                                   routineName(std::get<1>(info.param)) + "_" +
                                   std::to_string(info.index % std::size(kScreenCases));
                          });

@@ -21,10 +21,6 @@
 
 namespace {
 
-std::string programName(const testing::TestParamInfo<const ProgramConstants*>& info) {
-  return info.param == &kMemProgram ? "Mem" : "Disk";
-}
-
 // A 17-byte name field given byte by byte.
 Bytes field(const char* bytes) {
   Bytes out(kNameFieldLength);
@@ -110,7 +106,7 @@ TEST_P(LoadNameTableTest, AMissingNameFileEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, LoadNameTableTest,
-                         testing::Values(&kMemProgram, &kDiskProgram), programName);
+                         testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 TEST(LoadWorkFileTest, HoldsTheNamesFilledWithNulAndTheirNumbers) {
   std::string dir = scratchDir();
@@ -239,9 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountReferencesTest,
                          testing::Combine(testing::Values(&kMemProgram, &kDiskProgram),
                                           testing::ValuesIn(kCountCases)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == &kMemProgram ? "Mem"
-                                                                                      : "Disk") +
-                                  "_" + std::to_string(info.index);
+                           return programTag(std::get<0>(info.param)) + "_" +
+                                  std::to_string(info.index);
                          });
 
 class CountWithoutRecordsTest : public testing::TestWithParam<const ProgramConstants*> {};
@@ -282,6 +277,6 @@ TEST_P(CountWithoutRecordsTest, ACountBeyondTheFileEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CountWithoutRecordsTest,
-                         testing::Values(&kMemProgram, &kDiskProgram), programName);
+                         testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 }  // namespace

@@ -22,38 +22,18 @@
 
 namespace {
 
-std::string programName(const testing::TestParamInfo<const ProgramConstants*>& info) {
-  return info.param == &kMemProgram ? "Mem" : "Disk";
-}
-
 // A sorted table made by hand in a new folder: entry p has names[p-1] and
 // NameNumber numbers[p-1], no links; mender-disk gets its work file.
 void makeTable(NameTable& table, const ProgramConstants& program,
                const std::vector<std::string>& names, const std::vector<std::int16_t>& numbers) {
   int n = static_cast<int>(names.size());
-  table = NameTable{};
-  table.program = &program;
-  table.directory = scratchDir();
-  table.size = static_cast<std::int16_t>(n);
+  std::vector<NameEntry> entries;
+  for (std::size_t p = 0; p < names.size(); ++p)
+    entries.push_back(NameEntry{names[p], numbers[p], 0, 0, 0});
+  makeSortedNameTable(table, program, scratchDir(), entries);
   Bytes header = headerBytes(n, kHeaderBytes);
   std::memcpy(table.header.bytes, header.data(), kHeaderBytes);
   table.header.count = table.size;
-  table.counts.assign(static_cast<std::size_t>(n) + 1, 0);
-  if (program.table == TableKind::memory) {
-    table.names.assign(1, "");
-    table.names.insert(table.names.end(), names.begin(), names.end());
-    table.oldNumbers.assign(1, 0);
-    table.oldNumbers.insert(table.oldNumbers.end(), numbers.begin(), numbers.end());
-    table.leftLinks.assign(static_cast<std::size_t>(n) + 1, 0);
-    table.rightLinks.assign(static_cast<std::size_t>(n) + 1, 0);
-  } else {
-    openFile(table.workFile, dataPath(table.directory, fileNames::workNames), kWorkNameRecordLength,
-             OpenMode::createEmpty);
-    for (int p = 1; p <= n; ++p)
-      writeWorkName(table.workFile, p,
-                    WorkNameRecord{names[static_cast<std::size_t>(p - 1)],
-                                   numbers[static_cast<std::size_t>(p - 1)], 0, 0});
-  }
 }
 
 Bytes newNameFile(NameTable& table) {
@@ -171,9 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkExampleTest,
                          testing::Combine(testing::Values(&kMemProgram, &kDiskProgram),
                                           testing::ValuesIn(kLinkCases)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == &kMemProgram ? "Mem"
-                                                                                      : "Disk") +
-                                  "_n" + std::to_string(std::get<1>(info.param).n) + "_root" +
+                           return programTag(std::get<0>(info.param)) + "_n" +
+                                  std::to_string(std::get<1>(info.param).n) + "_root" +
                                   std::to_string(std::get<1>(info.param).root);
                          });
 
@@ -298,7 +277,7 @@ TEST_P(TreeLinksProgramTest, NameOneStaysTheRootWhateverItsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TreeLinksProgramTest,
-                         testing::Values(&kMemProgram, &kDiskProgram), programName);
+                         testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 struct PaddingCase {
   const ProgramConstants* program;
@@ -341,8 +320,8 @@ const PaddingCase kPaddingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameFilePaddingTest, testing::ValuesIn(kPaddingCases),
                          [](const auto& info) {
-                           return std::string(info.param.program == &kMemProgram ? "Mem" : "Disk") +
-                                  "_" + std::to_string(std::strlen(info.param.name));
+                           return programTag(info.param.program) + "_" +
+                                  std::to_string(std::strlen(info.param.name));
                          });
 
 }  // namespace

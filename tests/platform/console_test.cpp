@@ -6,14 +6,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/test_support.h"
 
-std::string rowText(int row, int from = 1, int to = kScreenColumns) {
-  std::string text;
-  for (int c = from; c <= to; ++c)
-    text.push_back(static_cast<char>(consoleState().cells[row - 1][c - 1].character));
-  return text;
-}
+namespace {
 
 // 80 characters that differ from row to row.
 std::string fullRow(int k) {
@@ -46,41 +41,41 @@ TEST_F(ConsoleTest, StartState) {
 TEST_F(ConsoleTest, TextThatFitsStaysOnTheRow) {
   placeCursor(3, 71);
   writeText("0123456789");  // exactly the ten columns left
-  EXPECT_EQ(rowText(3, 71, 80), "0123456789");
-  EXPECT_EQ(rowText(4), std::string(80, ' '));
+  EXPECT_EQ(screenText(3, 71, 10), "0123456789");
+  EXPECT_EQ(screenRowText(4), std::string(80, ' '));
   EXPECT_EQ(cursorRow(), 3);
 }
 
 TEST_F(ConsoleTest, TextThatDoesNotFitStartsAtColumnOneOfTheNextRow) {
   placeCursor(3, 72);
   writeText("0123456789");  // one column short
-  EXPECT_EQ(rowText(3), std::string(80, ' '));
-  EXPECT_EQ(rowText(4, 1, 10), "0123456789");
+  EXPECT_EQ(screenRowText(3), std::string(80, ' '));
+  EXPECT_EQ(screenText(4, 1, 10), "0123456789");
   expectCursor(4, 11);
 
   // From column 2, a text of 80 does not fit either; it moves down and fills
   // the next row.
   placeCursor(10, 2);
   writeText(fullRow(0));
-  EXPECT_EQ(rowText(10), std::string(80, ' '));
-  EXPECT_EQ(rowText(11), fullRow(0));
+  EXPECT_EQ(screenRowText(10), std::string(80, ' '));
+  EXPECT_EQ(screenRowText(11), fullRow(0));
 }
 
 TEST_F(ConsoleTest, AtColumnOneALongTextRunsOnToTheNextRow) {
   std::string text = fullRow(0) + "tail of it";
   placeCursor(5, 1);
   writeText(text);
-  EXPECT_EQ(rowText(5), fullRow(0));
-  EXPECT_EQ(rowText(6, 1, 10), "tail of it");
+  EXPECT_EQ(screenRowText(5), fullRow(0));
+  EXPECT_EQ(screenText(6, 1, 10), "tail of it");
   expectCursor(6, 11);
 
   // The same after moving down from a row where it did not fit: it runs on
   // from column 1 of the next row.
   placeCursor(8, 40);
   writeText(text);
-  EXPECT_EQ(rowText(8), std::string(80, ' '));
-  EXPECT_EQ(rowText(9), fullRow(0));
-  EXPECT_EQ(rowText(10, 1, 10), "tail of it");
+  EXPECT_EQ(screenRowText(8), std::string(80, ' '));
+  EXPECT_EQ(screenRowText(9), fullRow(0));
+  EXPECT_EQ(screenText(10, 1, 10), "tail of it");
 }
 
 TEST_F(ConsoleTest, EightyCharactersThenALineEndMoveDownOnce) {
@@ -100,11 +95,11 @@ TEST_F(ConsoleTest, EightyCharactersThenALineEndMoveDownOnce) {
 TEST_F(ConsoleTest, ACharacterAfterColumnEightyGoesToTheNextRow) {
   placeCursor(2, 75);
   writeText("abcdef");  // ends in column 80
-  EXPECT_EQ(rowText(2, 75, 80), "abcdef");
+  EXPECT_EQ(screenText(2, 75, 6), "abcdef");
   writeText("g");
-  EXPECT_EQ(rowText(3, 1, 1), "g");
+  EXPECT_EQ(screenText(3, 1, 1), "g");
   expectCursor(3, 2);
-  EXPECT_EQ(rowText(2, 75, 80), "abcdef");
+  EXPECT_EQ(screenText(2, 75, 6), "abcdef");
 }
 
 TEST_F(ConsoleTest, PlacingTheCursorEndsThePendingState) {
@@ -112,8 +107,8 @@ TEST_F(ConsoleTest, PlacingTheCursorEndsThePendingState) {
   writeText("0123456789");
   placeCursor(2, 80);
   writeText("X");
-  EXPECT_EQ(rowText(2, 80, 80), "X");
-  EXPECT_EQ(rowText(3), std::string(80, ' '));
+  EXPECT_EQ(screenText(2, 80, 1), "X");
+  EXPECT_EQ(screenRowText(3), std::string(80, ' '));
 }
 
 TEST_F(ConsoleTest, RowsOfEightyWithLineEndsLeaveNoBlankRow) {
@@ -123,8 +118,8 @@ TEST_F(ConsoleTest, RowsOfEightyWithLineEndsLeaveNoBlankRow) {
     writeText(fullRow(k));
     writeLineEnd();
   }
-  for (int k = 1; k <= 20; ++k) EXPECT_EQ(rowText(k), fullRow(k)) << "row " << k;
-  EXPECT_EQ(rowText(21), std::string(80, ' '));
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(screenRowText(k), fullRow(k)) << "row " << k;
+  EXPECT_EQ(screenRowText(21), std::string(80, ' '));
   expectCursor(21, 1);
 }
 
@@ -147,8 +142,8 @@ TEST_F(ConsoleTest, NothingScrollsAtRow25) {
   placeCursor(25, 1);
   writeText(fullRow(4) + fullRow(5));  // runs past the last cell
   EXPECT_EQ(cursorRow(), 25);
-  EXPECT_EQ(rowText(25), fullRow(4));
-  for (int k = 1; k <= 24; ++k) EXPECT_EQ(rowText(k), fullRow(k)) << "row " << k;
+  EXPECT_EQ(screenRowText(25), fullRow(4));
+  for (int k = 1; k <= 24; ++k) EXPECT_EQ(screenRowText(k), fullRow(k)) << "row " << k;
 }
 
 TEST_F(ConsoleTest, ClearFillsWithBlanksInTheCurrentColours) {
@@ -205,7 +200,7 @@ TEST_F(ConsoleTest, ColoursApplyToTheFollowingWritesOnly) {
 TEST_F(ConsoleTest, CodePage437BytesAreStoredAsTheyAre) {
   placeCursor(1, 1);
   writeText("\xC9\xCD\xBB\x01\xFF");
-  EXPECT_EQ(rowText(1, 1, 5), "\xC9\xCD\xBB\x01\xFF");
+  EXPECT_EQ(screenText(1, 1, 5), "\xC9\xCD\xBB\x01\xFF");
 }
 
 TEST_F(ConsoleTest, CursorStateAndShape) {

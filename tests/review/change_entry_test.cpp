@@ -55,7 +55,7 @@ std::vector<std::int32_t> countsWith(int p, std::int32_t count) {
 }
 
 std::vector<KeyCode> line(const std::string& text) {
-  return joined({typed(text), {keys::enter}});
+  return joined({typedKeys(text), {keys::enter}});
 }
 
 std::vector<EditCase> editCases() {
@@ -334,19 +334,19 @@ TEST_P(ChangeEntryTest, TheChangeBoxShowsTheNameAndItsCount) {
   ReviewTables tables(*GetParam(), sixNames());
   edit(tables, 3, keys::ctrlF10, {});
   EXPECT_EQ(screenText(10, 25, 31), boxRow('\xDA', '\xC4', '\xBF'));
-  EXPECT_TRUE(hasAttribute(10, 25, 31, kFrame));
+  EXPECT_TRUE(screenHasAttribute(10, 25, 31, kFrame));
   for (int row = 11; row <= 14; ++row) {
     EXPECT_EQ(screenText(row, 25, 1), "\xB3") << row;
     EXPECT_EQ(screenText(row, 55, 1), "\xB3") << row;
-    EXPECT_EQ(cell(row, 25).attribute, kFrame) << row;
-    EXPECT_EQ(cell(row, 55).attribute, kFrame) << row;
+    EXPECT_EQ(screenCell(row, 25).attribute, kFrame) << row;
+    EXPECT_EQ(screenCell(row, 55).attribute, kFrame) << row;
   }
   EXPECT_EQ(screenText(15, 25, 31), boxRow('\xC0', '\xC4', '\xD9'));
-  EXPECT_TRUE(hasAttribute(15, 25, 31, kFrame));
+  EXPECT_TRUE(screenHasAttribute(15, 25, 31, kFrame));
   EXPECT_EQ(screenText(11, 26, 29), padded(" Old Name: Carter", 29));
   EXPECT_EQ(screenText(12, 26, 29), padded(" Number: %12345", 29));
   EXPECT_EQ(screenText(13, 26, 29), std::string(29, ' '));
-  for (int row = 11; row <= 13; ++row) EXPECT_TRUE(hasAttribute(row, 26, 29, kPlain)) << row;
+  for (int row = 11; row <= 13; ++row) EXPECT_TRUE(screenHasAttribute(row, 26, 29, kPlain)) << row;
   // Nothing outside the box.
   EXPECT_EQ(screenText(9, 1, 80), std::string(80, ' '));
   EXPECT_EQ(screenText(12, 24, 1), " ");
@@ -374,7 +374,7 @@ TEST_P(ChangeEntryTest, DeletingNameBlinksAtTheEntryPlace) {
   EXPECT_EQ(screenText(14, 27, 10),
             GetParam()->table == TableKind::memory ? "New Name: " : "Deleting n");
   EXPECT_EQ(screenText(14, column, 13), "Deleting name");
-  EXPECT_TRUE(hasAttribute(14, column, 13, kBlinking));
+  EXPECT_TRUE(screenHasAttribute(14, column, 13, kBlinking));
   EXPECT_FALSE(consoleState().cursorShown);
   EXPECT_EQ(consoleState().foreground, 7);
   EXPECT_EQ(consoleState().background, 1);
@@ -387,7 +387,7 @@ TEST_P(ChangeEntryTest, TheNewTextIsTypedOnRow14AtTheProgramsColumn) {
   const bool memory = GetParam()->table == TableKind::memory;
   EXPECT_EQ(GetParam()->changeEntryColumn, memory ? 37 : 27);
   EXPECT_EQ(screenText(14, 26, 29), padded(memory ? " New Name: Xy" : " Xy", 29));
-  EXPECT_TRUE(hasAttribute(14, 26, 29, kPlain));
+  EXPECT_TRUE(screenHasAttribute(14, 26, 29, kPlain));
   // editLine leaves the cursor visible behind the last character typed.
   EXPECT_EQ(cursorRow(), 14);
   EXPECT_EQ(cursorColumn(), GetParam()->changeEntryColumn + 2);
@@ -403,7 +403,7 @@ TEST_P(ChangeEntryTest, TheTextIsLimitedTo16Characters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ChangeEntryTest,
-                         ::testing::Values(&kMemProgram, &kDiskProgram), programName);
+                         ::testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 // mender-disk keeps 32-bit counts and shows their low 16 bits in the box.
 TEST(ChangeEntryDiskTest, TheBoxShowsTheLow16BitsOfTheCount) {

@@ -28,7 +28,7 @@ struct TakeBackCase {
 };
 
 std::vector<KeyCode> line(const std::string& text) {
-  return joined({typed(text), {keys::enter}});
+  return joined({typedKeys(text), {keys::enter}});
 }
 
 std::vector<TakeBackCase> takeBackCases() {
@@ -234,6 +234,6 @@ TEST_P(TakeBackTest, ATextTakenBackIsExactlyTheTextBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TakeBackTest, ::testing::Values(&kMemProgram, &kDiskProgram),
-                         programName);
+                         programParamName);
 
 }  // namespace

@@ -111,7 +111,7 @@ std::vector<F2Case> f2Cases() {
        0,
        2},
       {"a change in place makes two spellings equal",
-       joined({downs(2), {enter}, typed("Smith"), {enter, f2}}),
+       joined({downs(2), {enter}, typedKeys("Smith"), {enter, f2}}),
        {{2, 3}, {4, 3}, {5, 3}},
        {1, -4, 3, 0, -9, 2, 1},
        0,
@@ -123,7 +123,7 @@ std::vector<F2Case> f2Cases() {
        0,
        5},
       {"Enter on a merged member merges it on",
-       joined({{keys::down, f2}, downs(3), {enter}, typed("smyth"), {enter}}),
+       joined({{keys::down, f2}, downs(3), {enter}, typedKeys("smyth"), {enter}}),
        {{4, 2}, {5, 2}, {5, 6}},
        {1, 4, 3, 0, 9, 2, 1},
        0,
@@ -136,7 +136,7 @@ std::vector<F2Case> f2Cases() {
        0,
        4},
       {"Enter with its own text on a merged member changes it in place",
-       joined({{keys::down, f2}, downs(3), {enter}, typed("SMITH"), {enter}}),
+       joined({{keys::down, f2}, downs(3), {enter}, typedKeys("SMITH"), {enter}}),
        {{4, 2}, {5, 2}},
        {1, 4, 3, 0, -9, 2, 1},
        0,
@@ -159,9 +159,9 @@ TEST_P(MergeSpellingsTest, F2MergesEveryEqualSpellingIntoTheHighlightedName) {
     EXPECT_EQ(toneCount(), c.tones);
     EXPECT_EQ(bellCount(), 0);
     // The page is drawn again with the highlight in its place and no box.
-    EXPECT_TRUE(hasAttribute(c.highlight, 1, 5, kHighlight));
+    EXPECT_TRUE(screenHasAttribute(c.highlight, 1, 5, kHighlight));
     EXPECT_EQ(screenText(10, 25, 31), std::string(31, ' '));
-    EXPECT_TRUE(hasAttribute(10, 25, 31, kPlain));
+    EXPECT_TRUE(screenHasAttribute(10, 25, 31, kPlain));
     EXPECT_EQ(screenText(23, 10, 5), "<Esc>");
   }
 }
@@ -251,7 +251,7 @@ TEST_P(MergeSpellingsTest, TheReviewStartsOnThePageShowingTheMarks) {
   review(tables, {}, true);
   EXPECT_EQ(screenText(4, 1, 8), "Baker-5 ");
   EXPECT_EQ(screenText(9, 1, 7), "Dunn-3 ");
-  EXPECT_TRUE(hasAttribute(1, 1, 6, kHighlight));
+  EXPECT_TRUE(screenHasAttribute(1, 1, 6, kHighlight));
 }
 
 TEST_P(MergeSpellingsTest, MergeDuplicatesWithoutDuplicatesRecordsNothing) {
@@ -263,6 +263,6 @@ TEST_P(MergeSpellingsTest, MergeDuplicatesWithoutDuplicatesRecordsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, MergeSpellingsTest,
-                         ::testing::Values(&kMemProgram, &kDiskProgram), programName);
+                         ::testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 }  // namespace

@@ -147,8 +147,6 @@ TEST_P(ReviewLog, FindPromptOnRowTwentyFive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ReviewLog, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 }  // namespace

@@ -43,7 +43,7 @@ Highlight shownHighlight() {
   int lastColumn = 0;
   for (int row = 1; row <= 21; ++row)
     for (int column = 1; column <= kScreenColumns; ++column)
-      if (cell(row, column).attribute == kHighlight) {
+      if (screenCell(row, column).attribute == kHighlight) {
         if (cells++ == 0)
           found = Highlight{row, column, positionShownAt(row, column)};
         else
@@ -231,38 +231,43 @@ std::vector<BrowseCase> browseCases() {
       // typed text, the highlight on it; an empty text keeps the page.
       {"F3 with an exact name",
        250,
-       joined({{f3}, typed("Nm123"), {enter}}),
+       joined({{f3}, typedKeys("Nm123"), {enter}}),
        123,
        202,
        {1, 1, 123}},
-      {"F3 ignores letter case", 250, joined({{f3}, typed("NM050"), {enter}}), 50, 129, {1, 1, 50}},
+      {"F3 ignores letter case",
+       250,
+       joined({{f3}, typedKeys("NM050"), {enter}}),
+       50,
+       129,
+       {1, 1, 50}},
       {"F3 with a prefix stops at its first extension",
        250,
-       joined({{f3}, typed("nm12"), {enter}}),
+       joined({{f3}, typedKeys("nm12"), {enter}}),
        120,
        199,
        {1, 1, 120}},
       {"F3 near the end draws to the last name",
        250,
-       joined({{f3}, typed("Nm240"), {enter}}),
+       joined({{f3}, typedKeys("Nm240"), {enter}}),
        240,
        250,
        {1, 1, 240}},
       {"F3 with a text before every name",
        250,
-       joined({{pageDown, down, f3}, typed("A"), {enter}}),
+       joined({{pageDown, down, f3}, typedKeys("A"), {enter}}),
        1,
        80,
        {1, 1, 1}},
       {"F3 with a text after every name shows the last name",
        250,
-       joined({{f3}, typed("Zz"), {enter}}),
+       joined({{f3}, typedKeys("Zz"), {enter}}),
        250,
        250,
        {1, 1, 250}},
       {"F3 between two names finds the later",
        250,
-       joined({{f3}, typed("Nm0995"), {enter}}),
+       joined({{f3}, typedKeys("Nm0995"), {enter}}),
        100,
        179,
        {1, 1, 100}},
@@ -274,25 +279,29 @@ std::vector<BrowseCase> browseCases() {
        {2, 21, 102}},
       {"F3 with blanks only keeps the page and the highlight",
        250,
-       joined({{down, f3}, typed("   "), {enter}}),
+       joined({{down, f3}, typedKeys("   "), {enter}}),
        1,
        80,
        {2, 1, 2}},
       {"F3 with editing keys inside the prompt",
        250,
-       joined({{f3}, typed("Nmx17"), {home, right, right, del, end, insert}, typed("2"), {enter}}),
+       joined({{f3},
+               typedKeys("Nmx17"),
+               {home, right, right, del, end, insert},
+               typedKeys("2"),
+               {enter}}),
        172,
        250,
        {1, 1, 172}},
       {"F3 on a table shorter than a page",
        12,
-       joined({{f3}, typed("Nm007"), {enter}}),
+       joined({{f3}, typedKeys("Nm007"), {enter}}),
        7,
        12,
        {1, 1, 7}},
       {"F3 then the arrows and Page Up",
        250,
-       joined({{f3}, typed("Nm123"), {enter, down, right, pageUp}}),
+       joined({{f3}, typedKeys("Nm123"), {enter, down, right, pageUp}}),
        43,
        122,
        {1, 1, 43}},
@@ -340,10 +349,10 @@ TEST_P(ReviewScreenTest, PageLayoutHelpLinesAndColours) {
   EXPECT_EQ(screenText(1, 21, 9), "Nm021 21 ");
   EXPECT_EQ(screenText(20, 61, 9), "Nm080 80 ");
   // The first entry is highlighted, name and count; the next cell is plain.
-  EXPECT_TRUE(hasAttribute(1, 1, 8, kHighlight));
-  EXPECT_EQ(cell(1, 9).attribute, kPlain);
-  EXPECT_TRUE(hasAttribute(2, 1, 80, kPlain));
-  EXPECT_TRUE(hasAttribute(21, 1, 80, kPlain));
+  EXPECT_TRUE(screenHasAttribute(1, 1, 8, kHighlight));
+  EXPECT_EQ(screenCell(1, 9).attribute, kPlain);
+  EXPECT_TRUE(screenHasAttribute(2, 1, 80, kPlain));
+  EXPECT_TRUE(screenHasAttribute(21, 1, 80, kPlain));
   EXPECT_EQ(screenText(21, 1, 80), std::string(80, ' '));
   // The help lines.
   const std::string help1 =
@@ -355,7 +364,7 @@ TEST_P(ReviewScreenTest, PageLayoutHelpLinesAndColours) {
             std::string(9, ' ') + help2 + std::string(71 - help2.size(), ' '));
   EXPECT_EQ(screenText(24, 1, 80),
             std::string(7, ' ') + help3 + std::string(73 - help3.size(), ' '));
-  for (int row = 22; row <= 25; ++row) EXPECT_TRUE(hasAttribute(row, 1, 80, kPlain)) << row;
+  for (int row = 22; row <= 25; ++row) EXPECT_TRUE(screenHasAttribute(row, 1, 80, kPlain)) << row;
   EXPECT_EQ(consoleState().foreground, 7);
   EXPECT_EQ(consoleState().background, 1);
 }
@@ -363,11 +372,11 @@ TEST_P(ReviewScreenTest, PageLayoutHelpLinesAndColours) {
 TEST_P(ReviewScreenTest, MovingTheHighlightRewritesBothEntries) {
   ReviewTables tables(*GetParam(), numberedEntries(100));
   review(tables, {keys::down, keys::right});
-  EXPECT_TRUE(hasAttribute(1, 1, 80, kPlain));
-  EXPECT_TRUE(hasAttribute(2, 1, 20, kPlain));
-  EXPECT_TRUE(hasAttribute(2, 21, 9, kHighlight));
+  EXPECT_TRUE(screenHasAttribute(1, 1, 80, kPlain));
+  EXPECT_TRUE(screenHasAttribute(2, 1, 20, kPlain));
+  EXPECT_TRUE(screenHasAttribute(2, 21, 9, kHighlight));
   EXPECT_EQ(screenText(2, 21, 9), "Nm022 22 ");
-  EXPECT_TRUE(hasAttribute(2, 30, 51, kPlain));
+  EXPECT_TRUE(screenHasAttribute(2, 30, 51, kPlain));
   EXPECT_EQ(consoleState().foreground, 7);
   EXPECT_EQ(consoleState().background, 1);
 }
@@ -402,36 +411,36 @@ TEST_P(LongEntryTest, CountsThatDoNotFitGoToColumnOneOfTheNextRow) {
   EXPECT_EQ(screenText(3, 1, 9), " 12 3 3  ");
   EXPECT_EQ(screenText(20, 61, 20), "Cdefghijklmnopqrs   ");
   EXPECT_EQ(screenText(21, 1, 5), " 45  ");
-  EXPECT_TRUE(hasAttribute(3, 1, 80, kPlain));
-  EXPECT_TRUE(hasAttribute(21, 1, 80, kPlain));
+  EXPECT_TRUE(screenHasAttribute(3, 1, 80, kPlain));
+  EXPECT_TRUE(screenHasAttribute(21, 1, 80, kPlain));
 }
 
 TEST_P(LongEntryTest, AMovedCountTakesTheHighlightColours) {
   ReviewTables tables(*GetParam(), entries());
   review(tables, {keys::right, keys::right, keys::right, keys::down});
-  EXPECT_TRUE(hasAttribute(2, 61, 17, kHighlight));
-  EXPECT_TRUE(hasAttribute(2, 78, 3, kPlain));
+  EXPECT_TRUE(screenHasAttribute(2, 61, 17, kHighlight));
+  EXPECT_TRUE(screenHasAttribute(2, 78, 3, kPlain));
   EXPECT_EQ(screenText(3, 1, 4), " 12 ");
-  EXPECT_TRUE(hasAttribute(3, 1, 4, kHighlight));
-  EXPECT_TRUE(hasAttribute(3, 5, 76, kPlain));
-  EXPECT_TRUE(hasAttribute(1, 61, 20, kPlain));
+  EXPECT_TRUE(screenHasAttribute(3, 1, 4, kHighlight));
+  EXPECT_TRUE(screenHasAttribute(3, 5, 76, kPlain));
+  EXPECT_TRUE(screenHasAttribute(1, 61, 20, kPlain));
 }
 
 TEST_P(LongEntryTest, AOneDigitCountStaysOnItsRowWhenHighlighted) {
   ReviewTables tables(*GetParam(), entries());
   review(tables, {keys::right, keys::right, keys::right});
   EXPECT_EQ(screenText(1, 61, 20), "Abcdefghijklmnopq 7 ");
-  EXPECT_TRUE(hasAttribute(1, 61, 20, kHighlight));
-  EXPECT_TRUE(hasAttribute(2, 1, 80, kPlain));
+  EXPECT_TRUE(screenHasAttribute(1, 61, 20, kHighlight));
+  EXPECT_TRUE(screenHasAttribute(2, 1, 80, kPlain));
 }
 
 TEST_P(LongEntryTest, LeavingTheEntryRewritesTheMovedCountPlain) {
   ReviewTables tables(*GetParam(), entries());
   review(tables, {keys::right, keys::right, keys::right, keys::down, keys::down});
   EXPECT_EQ(screenText(3, 1, 4), " 12 ");
-  EXPECT_TRUE(hasAttribute(3, 1, 4, kPlain));
-  EXPECT_TRUE(hasAttribute(2, 61, 20, kPlain));
-  EXPECT_TRUE(hasAttribute(3, 61, 9, kHighlight));
+  EXPECT_TRUE(screenHasAttribute(3, 1, 4, kPlain));
+  EXPECT_TRUE(screenHasAttribute(2, 61, 20, kPlain));
+  EXPECT_TRUE(screenHasAttribute(3, 61, 9, kHighlight));
 }
 
 TEST_P(ReviewScreenTest, NoNamesEndsAtOnceWithoutReadingAKey) {
@@ -442,7 +451,7 @@ TEST_P(ReviewScreenTest, NoNamesEndsAtOnceWithoutReadingAKey) {
   reviewNames(tables.table, tables.changes);
   for (int row = 1; row <= kScreenRows; ++row) {
     EXPECT_EQ(screenText(row, 1, 80), std::string(80, ' '));
-    EXPECT_TRUE(hasAttribute(row, 1, 80, kPlain));
+    EXPECT_TRUE(screenHasAttribute(row, 1, 80, kPlain));
   }
 }
 
@@ -457,7 +466,7 @@ TEST_P(ReviewScreenTest, DeletionRedrawsThePageWithTheHighlightInPlace) {
   EXPECT_EQ(screenText(4, 21, 10), "Nm104-104 ");
   // The box is gone and the help lines are back.
   EXPECT_EQ(screenText(10, 41, 15), std::string(15, ' '));
-  EXPECT_TRUE(hasAttribute(10, 41, 15, kPlain));
+  EXPECT_TRUE(screenHasAttribute(10, 41, 15, kPlain));
   EXPECT_EQ(screenText(23, 10, 5), "<Esc>");
   auto records = tables.records();
   ASSERT_EQ(records.size(), 1u);
@@ -469,8 +478,8 @@ TEST_P(ReviewScreenTest, ANameActedOnTwiceShowsItsCountPositiveAgain) {
   ReviewTables tables(*GetParam(), numberedEntries(110));
   review(tables, {keys::down, keys::ctrlF10, keys::ctrlF10, keys::down});
   EXPECT_EQ(screenText(2, 1, 8), "Nm002 2 ");
-  EXPECT_TRUE(hasAttribute(2, 1, 8, kPlain));
-  EXPECT_TRUE(hasAttribute(3, 1, 8, kHighlight));
+  EXPECT_TRUE(screenHasAttribute(2, 1, 8, kPlain));
+  EXPECT_TRUE(screenHasAttribute(3, 1, 8, kHighlight));
   EXPECT_EQ(tables.records().size(), 2u);
 }
 
@@ -481,9 +490,9 @@ TEST_P(ReviewScreenTest, MergeAndChangeInPlaceRedrawTheSamePage) {
   review(tables, joined({{keys::pageDown, keys::right},
                          repeated(keys::down, 2),
                          {keys::enter},
-                         typed("nm104"),
+                         typedKeys("nm104"),
                          {keys::enter, keys::down, keys::down, keys::enter},
-                         typed("Nm105b"),
+                         typedKeys("Nm105b"),
                          {keys::enter}}));
   expectPage(81, 160);
   Highlight h = shownHighlight();
@@ -512,11 +521,11 @@ TEST_P(ReviewScreenTest, EnterWithAnEmptyTextRedrawsUnchanged) {
 TEST_P(ReviewScreenTest, FindBlanksRowTwentyFiveAndRecordsNothing) {
   ReviewTables tables(*GetParam(), numberedEntries(250));
   // Esc and Up inside the prompt beep and are otherwise ignored.
-  review(tables, joined({{keys::f3, keys::escape, keys::up}, typed("Nm200"), {keys::enter}}));
+  review(tables, joined({{keys::f3, keys::escape, keys::up}, typedKeys("Nm200"), {keys::enter}}));
   expectPage(200, 250);
   EXPECT_EQ(shownHighlight().position, 200);
   EXPECT_EQ(screenText(25, 1, 80), std::string(80, ' '));
-  EXPECT_TRUE(hasAttribute(25, 1, 80, kPlain));
+  EXPECT_TRUE(screenHasAttribute(25, 1, 80, kPlain));
   EXPECT_EQ(screenText(23, 10, 5), "<Esc>");
   EXPECT_EQ(toneCount(), 2);
   EXPECT_TRUE(tables.records().empty());
@@ -527,7 +536,7 @@ TEST_P(ReviewScreenTest, FindComparesTheTextsAsTheyStandAfterAChangeInPlace) {
   // Position 2 becomes "Zed" in place, out of order: the search stops there
   // for any text from "Nm003" on, and passes it for a text after "Zed".
   const std::vector<KeyCode> rename =
-      joined({{keys::down, keys::enter}, typed("Zed"), {keys::enter}});
+      joined({{keys::down, keys::enter}, typedKeys("Zed"), {keys::enter}});
   struct Case {
     const char* text;
     int position;
@@ -535,9 +544,9 @@ TEST_P(ReviewScreenTest, FindComparesTheTextsAsTheyStandAfterAChangeInPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ReviewTables fresh(*GetParam(), numberedEntries(100));
-    review(fresh, joined({rename, {keys::f3}, typed(c.text), {keys::enter}}));
+    review(fresh, joined({rename, {keys::f3}, typedKeys(c.text), {keys::enter}}));
     ASSERT_EQ(fresh.nameAt(2), "Zed");
-    EXPECT_TRUE(hasAttribute(1, 1, 6, kHighlight));
+    EXPECT_TRUE(screenHasAttribute(1, 1, 6, kHighlight));
     if (c.position == 2) {
       EXPECT_EQ(screenText(1, 1, 7), "Zed 2  ");
       EXPECT_EQ(positionShownAt(2, 1), 3);
@@ -549,9 +558,9 @@ TEST_P(ReviewScreenTest, FindComparesTheTextsAsTheyStandAfterAChangeInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ReviewScreenTest,
-                         ::testing::Values(&kMemProgram, &kDiskProgram), programName);
+                         ::testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 INSTANTIATE_TEST_SUITE_P(BothPrograms, LongEntryTest,
-                         ::testing::Values(&kMemProgram, &kDiskProgram), programName);
+                         ::testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
 TEST(ReviewScreenDiskTest, TheListShowsThe32BitCount) {
   resetConsole();

@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "review/review_screen.h"
+#include "tests/test_support.h"
 #include "textui/keys.h"
 
 namespace review_test {
@@ -29,17 +30,6 @@ struct TestEntry {
   std::int32_t count;   // ReferenceCount
 };
 
-inline std::string makeTemporaryDirectory() {
-  std::string base = ::testing::TempDir();
-  if (base.empty() || base.back() != '/') base += '/';
-  std::string pattern = base + "review_XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = mkdtemp(buffer.data());
-  if (made == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-  return std::string(made == nullptr ? "" : made) + "/";
-}
-
 // The name table of `program` holding `entries` at positions 1, 2, ..., with
 // an open, empty change list, both in a directory of their own.
 struct ReviewTables {
@@ -49,33 +39,13 @@ struct ReviewTables {
   std::vector<TestEntry> entries;  // element 0 unused
 
   ReviewTables(const ProgramConstants& program, const std::vector<TestEntry>& list)
-      : directory(makeTemporaryDirectory()) {
+      : directory(scratchDir()) {
     entries.push_back(TestEntry{"", 0, 0});
     entries.insert(entries.end(), list.begin(), list.end());
-    const std::size_t n = list.size();
-    table.program = &program;
-    table.directory = directory;
-    table.size = static_cast<std::int16_t>(n);
-    table.counts.assign(n + 1, 0);
-    if (program.table == TableKind::memory) {
-      table.names.assign(n + 1, std::string());
-      table.oldNumbers.assign(n + 1, 0);
-      table.leftLinks.assign(n + 1, 0);
-      table.rightLinks.assign(n + 1, 0);
-      for (std::size_t p = 1; p <= n; ++p) {
-        table.names[p] = entries[p].name;
-        table.oldNumbers[p] = entries[p].number;
-        table.counts[p] = entries[p].count;
-      }
-    } else {
-      openFile(table.workFile, dataPath(directory, fileNames::workNames), kWorkNameRecordLength,
-               OpenMode::createEmpty);
-      for (std::size_t p = 1; p <= n; ++p) {
-        writeWorkName(table.workFile, static_cast<std::int32_t>(p),
-                      WorkNameRecord{entries[p].name, entries[p].number, 0, 0});
-        table.counts[static_cast<std::size_t>(entries[p].number)] = entries[p].count;
-      }
-    }
+    std::vector<NameEntry> sorted;
+    for (const TestEntry& entry : list)
+      sorted.push_back(NameEntry{entry.name, entry.number, entry.count, 0, 0});
+    makeSortedNameTable(table, program, directory, sorted);
     openChangeList(changes, directory);
   }
 
@@ -119,13 +89,6 @@ inline std::vector<TestEntry> numberedEntries(int n) {
   return list;
 }
 
-// Keys that type `text` one character a key.
-inline std::vector<KeyCode> typed(const std::string& text) {
-  std::vector<KeyCode> keys;
-  for (char c : text) keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
-  return keys;
-}
-
 inline std::vector<KeyCode> joined(std::vector<std::vector<KeyCode>> parts) {
   std::vector<KeyCode> keys;
   for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
@@ -147,30 +110,9 @@ inline void runReview(ReviewTables& tables, std::vector<KeyCode> keys) {
   EXPECT_FALSE(takeFinalKey()) << "keys left after Esc";
 }
 
-inline const ScreenCell& cell(int row, int column) {
-  return consoleState().cells[row - 1][column - 1];
-}
-
-inline std::string screenText(int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c)
-    text.push_back(static_cast<char>(cell(row, c).character));
-  return text;
-}
-
-inline bool hasAttribute(int row, int column, int length, std::uint8_t attribute) {
-  for (int c = column; c < column + length; ++c)
-    if (cell(row, c).attribute != attribute) return false;
-  return true;
-}
-
 const std::uint8_t kPlain = attributeOf(7, 1);
 const std::uint8_t kHighlight = attributeOf(14, 4);
 const std::uint8_t kFrame = attributeOf(14, 0);
 const std::uint8_t kBlinking = attributeOf(7 + 16, 1);
-
-inline const char* programName(const ::testing::TestParamInfo<const ProgramConstants*>& info) {
-  return info.param->table == TableKind::memory ? "Mem" : "Disk";
-}
 
 }  // namespace review_test

@@ -6,19 +6,9 @@
 #include <string>
 
 #include "platform/console.h"
+#include "tests/test_support.h"
 
 namespace {
-
-const ScreenCell& cell(int row, int column) {
-  return consoleState().cells[row - 1][column - 1];
-}
-
-std::string rowText(int row) {
-  std::string text;
-  for (int c = 1; c <= kScreenColumns; ++c)
-    text.push_back(static_cast<char>(cell(row, c).character));
-  return text;
-}
 
 // Row 25 as a step leaves it on a blank row: the percentage field, then the
 // bar, then blanks.
@@ -37,13 +27,13 @@ TEST_F(GaugeTest, BeginWritesTheScaleInGreyOnBlackWithoutLineEnd) {
   setColours(14, 4);
   placeCursor(3, 9);
   gaugeBegin();
-  const std::string row = rowText(24);
+  const std::string row = screenRowText(24);
   EXPECT_EQ(row.substr(0, 56), "   %  1                       50                     100");
   EXPECT_EQ(row[3], '%');
   EXPECT_EQ(row[6], '1');
   EXPECT_EQ(row.substr(30, 2), "50");
   EXPECT_EQ(row.substr(53, 3), "100");
-  for (int c = 1; c <= 56; ++c) EXPECT_EQ(cell(24, c).attribute, attributeOf(7, 0));
+  for (int c = 1; c <= 56; ++c) EXPECT_EQ(screenCell(24, c).attribute, attributeOf(7, 0));
   EXPECT_EQ(consoleState().foreground, 7);
   EXPECT_EQ(consoleState().background, 0);
   EXPECT_EQ(cursorRow(), 24);
@@ -62,10 +52,10 @@ class GaugeStepTest : public GaugeTest, public ::testing::WithParamInterface<Ste
 TEST_P(GaugeStepTest, ShowsFlooredPercentAndBar) {
   const StepCase& c = GetParam();
   gaugeStep(c.i, c.n);
-  EXPECT_EQ(rowText(25), expectedRow(c.field, c.bar));
+  EXPECT_EQ(screenRowText(25), expectedRow(c.field, c.bar));
   EXPECT_EQ(cursorRow(), 25);
   EXPECT_EQ(cursorColumn(), 7 + c.bar);
-  EXPECT_EQ(rowText(24), std::string(80, ' '));
+  EXPECT_EQ(screenRowText(24), std::string(80, ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,23 +85,23 @@ TEST_F(GaugeTest, HalfStepsAreExact) {
   for (const Case& c : cases) {
     resetConsole();
     gaugeStepHalves(c.twiceI, c.n);
-    EXPECT_EQ(rowText(25), expectedRow(c.field, c.bar)) << c.twiceI << " / 2 of " << c.n;
+    EXPECT_EQ(screenRowText(25), expectedRow(c.field, c.bar)) << c.twiceI << " / 2 of " << c.n;
   }
 }
 
 TEST_F(GaugeTest, StepsOverwriteWithoutErasingInTheCurrentColours) {
   gaugeBegin();
-  const std::string scale = rowText(24);
+  const std::string scale = screenRowText(24);
   for (int i = 1; i <= 3; ++i) gaugeStep(i, 3);
-  EXPECT_EQ(rowText(25), expectedRow("  100 ", 50));
+  EXPECT_EQ(screenRowText(25), expectedRow("  100 ", 50));
 
   // A later, smaller step rewrites the field and its bar; the rest stays.
   setColours(14, 1);
   gaugeStep(1, 3);
-  EXPECT_EQ(rowText(25), expectedRow("   33 ", 50));
-  for (int c = 1; c <= 22; ++c) EXPECT_EQ(cell(25, c).attribute, attributeOf(14, 1)) << c;
-  for (int c = 23; c <= 56; ++c) EXPECT_EQ(cell(25, c).attribute, attributeOf(7, 0)) << c;
-  EXPECT_EQ(rowText(24), scale);
+  EXPECT_EQ(screenRowText(25), expectedRow("   33 ", 50));
+  for (int c = 1; c <= 22; ++c) EXPECT_EQ(screenCell(25, c).attribute, attributeOf(14, 1)) << c;
+  for (int c = 23; c <= 56; ++c) EXPECT_EQ(screenCell(25, c).attribute, attributeOf(7, 0)) << c;
+  EXPECT_EQ(screenRowText(24), scale);
 }
 
 }  // namespace

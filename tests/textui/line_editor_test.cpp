@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "tests/test_support.h"
 #include "textui/keys.h"
 
 namespace {
@@ -17,17 +18,7 @@ constexpr int kRow = 14;
 constexpr int kColumn = 27;
 
 std::string fieldText(int length) {
-  std::string text;
-  for (int c = kColumn; c < kColumn + length; ++c)
-    text.push_back(static_cast<char>(consoleState().cells[kRow - 1][c - 1].character));
-  return text;
-}
-
-// Keys that type `text` one character a key.
-std::vector<KeyCode> typed(const std::string& text) {
-  std::vector<KeyCode> keys;
-  for (char c : text) keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
-  return keys;
+  return screenText(kRow, kColumn, length);
 }
 
 std::vector<KeyCode> join(std::vector<KeyCode> a, const std::vector<KeyCode>& b) {
@@ -92,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  0},
         EditCase{"EmptyTextEnter", "", 16, {}, "", 0, 0},
-        EditCase{"TypeABC", "", 16, typed("ABC"), "ABC", 3, 0},
-        EditCase{"TypeABCBackspace", "", 16, join(typed("ABC"), {keys::backspace}), "AB", 2, 0},
-        EditCase{"SixteenthCharacter", "", 16, typed(kFull), kFull, 16, 0},
-        EditCase{"SeventeenthCharacterBeeps", "", 16, typed(kFull + "Q"), kFull, 16, 1},
+        EditCase{"TypeABC", "", 16, typedKeys("ABC"), "ABC", 3, 0},
+        EditCase{"TypeABCBackspace", "", 16, join(typedKeys("ABC"), {keys::backspace}), "AB", 2, 0},
+        EditCase{"SixteenthCharacter", "", 16, typedKeys(kFull), kFull, 16, 0},
+        EditCase{"SeventeenthCharacterBeeps", "", 16, typedKeys(kFull + "Q"), kFull, 16, 1},
         EditCase{"InsertIntoFullTextDropsLast",
                  kFull,
                  16,
@@ -104,12 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  0},
         EditCase{"InsertAtStartOfFullText", kFull, 16, {'-'}, "-ABCDEFGHIJKLMNO", 1, 0},
-        EditCase{"OverwriteReplaces", "Smith", 16, join({keys::insert}, typed("Jo")), "Joith", 2,
-                 0},
+        EditCase{"OverwriteReplaces", "Smith", 16, join({keys::insert}, typedKeys("Jo")), "Joith",
+                 2, 0},
         EditCase{"OverwriteAppendsAtEnd", "Smith", 16,
-                 join({keys::insert, keys::end}, typed("xyz")), "Smitxyz", 7, 0},
+                 join({keys::insert, keys::end}, typedKeys("xyz")), "Smitxyz", 7, 0},
         EditCase{"OverwriteAppendsUpToMaximum", "Smith", 6,
-                 join({keys::insert, keys::end}, typed("xyz")), "Smitxy", 6, 1},
+                 join({keys::insert, keys::end}, typedKeys("xyz")), "Smitxy", 6, 1},
         EditCase{"InsertTwiceIsInsertAgain",
                  "Smith",
                  16,
@@ -133,16 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  0},
         EditCase{"EndIsOnLast", "AB CD", 16, {keys::end}, "AB CD", 4, 0},
-        EditCase{"HomeAfterTyping", "AB", 16, join(typed("xy"), {keys::home}), "xyAB", 0, 0},
+        EditCase{"HomeAfterTyping", "AB", 16, join(typedKeys("xy"), {keys::home}), "xyAB", 0, 0},
         EditCase{
             "LeftStopsAtStart", "AB", 16, {keys::right, keys::left, keys::left, 'x'}, "xAB", 1, 0},
         EditCase{"BackspaceInMiddle", "ABCD", 16, {keys::end, keys::backspace}, "ABD", 2, 0},
         EditCase{"BackspaceAtStartDoesNothing", "ABCD", 16, {keys::backspace}, "ABCD", 0, 0},
         EditCase{"DeleteAtCursor", "ABCD", 16, {keys::right, keys::del}, "ACD", 1, 0},
         EditCase{"DeleteTwiceKeepsLength", "ABCD", 16, {keys::del, keys::del, 'x'}, "xCD", 1, 0},
-        EditCase{"DeleteAfterEndDoesNothing", "", 16, join(typed("AB"), {keys::del}), "AB", 2, 0},
-        EditCase{"CtrlLeftFromAfterEnd", "", 16, join(typed("AB CD"), {keys::ctrlLeft}), "AB CD", 0,
+        EditCase{"DeleteAfterEndDoesNothing", "", 16, join(typedKeys("AB"), {keys::del}), "AB", 2,
                  0},
+        EditCase{"CtrlLeftFromAfterEnd", "", 16, join(typedKeys("AB CD"), {keys::ctrlLeft}),
+                 "AB CD", 0, 0},
         EditCase{"CtrlLeftFromSecondWord",
                  "AB CD",
                  16,
@@ -194,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"HighCharacterTyped", "", 16, {0x82, 0xFF}, "\x82\xFF", 2, 0},
         EditCase{"TrailingBlanksRemoved", "Ab   ", 16, {}, "Ab", 0, 0},
         EditCase{"AllBlankBecomesEmpty", "    ", 16, {}, "", 0, 0},
-        EditCase{"InnerBlanksKept", "", 16, typed("A B  "), "A B", 5, 0}),
+        EditCase{"InnerBlanksKept", "", 16, typedKeys("A B  "), "A B", 5, 0}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LineEditorTest, ShowsTheTextInTheCallersColoursAfterEveryKey) {
@@ -203,7 +195,7 @@ TEST_F(LineEditorTest, ShowsTheTextInTheCallersColoursAfterEveryKey) {
   writeText("zz");  // beyond the text, left alone
   setColours(15, 1);
   placeCursor(kRow, kColumn);
-  EXPECT_EQ(edit("", 16, join(typed("ABC"), {keys::backspace})), "AB");
+  EXPECT_EQ(edit("", 16, join(typedKeys("ABC"), {keys::backspace})), "AB");
   EXPECT_EQ(fieldText(6), "AB  zz");
   for (int c = kColumn; c < kColumn + 3; ++c)
     EXPECT_EQ(consoleState().cells[kRow - 1][c - 1].attribute, attributeOf(15, 1));

@@ -7,19 +7,9 @@
 #include <string>
 
 #include "platform/console.h"
+#include "tests/test_support.h"
 
 namespace {
-
-const ScreenCell& cell(int row, int column) {
-  return consoleState().cells[row - 1][column - 1];
-}
-
-std::string rowText(int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c)
-    text.push_back(static_cast<char>(cell(row, c).character));
-  return text;
-}
 
 const std::uint8_t kGrey = attributeOf(7, 0);
 const std::uint8_t kYellow = attributeOf(14, 0);
@@ -42,16 +32,16 @@ class TitleScreenTest : public ::testing::Test {
 
 TEST_F(TitleScreenTest, BannerOnShadedFieldAndBlankBottomRows) {
   drawTitleScreen();
-  EXPECT_EQ(rowText(6, 31, 17), " * Name Mender * ");
-  EXPECT_EQ(rowText(7, 31, 17), " *     for     * ");
-  EXPECT_EQ(rowText(8, 25, 30), " Kindred Chronicle Books (tm) ");
+  EXPECT_EQ(screenText(6, 31, 17), " * Name Mender * ");
+  EXPECT_EQ(screenText(7, 31, 17), " *     for     * ");
+  EXPECT_EQ(screenText(8, 25, 30), " Kindred Chronicle Books (tm) ");
 
   for (int row = 1; row <= 20; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const bool banner = (row == 6 || row == 7) ? (col >= 31 && col <= 47)
                           : row == 8             ? (col >= 25 && col <= 54)
                                                  : false;
-      const ScreenCell& c = cell(row, col);
+      const ScreenCell& c = screenCell(row, col);
       if (banner) {
         EXPECT_EQ(c.attribute, kYellow) << row << "," << col;
       } else if (row >= 12 && row <= 14) {
@@ -66,8 +56,8 @@ TEST_F(TitleScreenTest, BannerOnShadedFieldAndBlankBottomRows) {
   }
   for (int row = 21; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      EXPECT_EQ(cell(row, col).character, ' ') << row << "," << col;
-      EXPECT_EQ(cell(row, col).attribute, kGrey) << row << "," << col;
+      EXPECT_EQ(screenCell(row, col).character, ' ') << row << "," << col;
+      EXPECT_EQ(screenCell(row, col).attribute, kGrey) << row << "," << col;
     }
   }
 }
@@ -78,15 +68,15 @@ TEST_F(TitleScreenTest, NoticeLinesAreCentredYellowText) {
     int first = 0;
     int last = 0;
     for (int col = 1; col <= 80; ++col) {
-      if (cell(row, col).attribute == kYellow) {
+      if (screenCell(row, col).attribute == kYellow) {
         if (first == 0) first = col;
         last = col;
       }
     }
     ASSERT_NE(first, 0) << "row " << row << " has no notice";
-    for (int col = first; col <= last; ++col) EXPECT_EQ(cell(row, col).attribute, kYellow);
-    EXPECT_NE(cell(row, first).character, ' ');
-    EXPECT_NE(cell(row, last).character, ' ');
+    for (int col = first; col <= last; ++col) EXPECT_EQ(screenCell(row, col).attribute, kYellow);
+    EXPECT_NE(screenCell(row, first).character, ' ');
+    EXPECT_NE(screenCell(row, last).character, ' ');
     const int leftMargin = first - 1;
     const int rightMargin = 80 - last;
     EXPECT_TRUE(rightMargin == leftMargin || rightMargin == leftMargin + 1)
@@ -102,8 +92,8 @@ TEST_F(TitleScreenTest, LeavesGreyOnBlackAndCursorAfterLastNotice) {
   EXPECT_FALSE(consoleState().cursorShown);
   EXPECT_EQ(cursorRow(), 14);
   const int column = cursorColumn();
-  EXPECT_EQ(cell(14, column - 1).attribute, kYellow);
-  EXPECT_NE(cell(14, column).attribute, kYellow);
+  EXPECT_EQ(screenCell(14, column - 1).attribute, kYellow);
+  EXPECT_NE(screenCell(14, column).attribute, kYellow);
 
   showCursor();
   drawTitleScreen();

@@ -10,23 +10,11 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/run_end.h"
+#include "tests/test_support.h"
 
 namespace {
 
 constexpr const char* kPrompt = "Location of NAME2.DAT: ";
-
-std::string rowText(int row, int from, int to) {
-  std::string text;
-  for (int c = from; c <= to; ++c)
-    text.push_back(static_cast<char>(consoleState().cells[row - 1][c - 1].character));
-  return text;
-}
-
-std::vector<KeyCode> typed(const std::string& text) {
-  std::vector<KeyCode> keys;
-  for (char c : text) keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
-  return keys;
-}
 
 class TypedLineTest : public testing::Test {
  protected:
@@ -42,18 +30,18 @@ class TypedLineTest : public testing::Test {
 };
 
 TEST_F(TypedLineTest, TypedTextIsEchoedAfterThePrompt) {
-  std::vector<KeyCode> keys = typed("C:\\KCB\\DATA");
+  std::vector<KeyCode> keys = typedKeys("C:\\KCB\\DATA");
   keys.push_back(13);
   EXPECT_EQ(read(keys), "C:\\KCB\\DATA");
-  EXPECT_EQ(rowText(21, 25, 58), std::string(kPrompt) + "C:\\KCB\\DATA");
-  EXPECT_EQ(rowText(21, 59, 80), std::string(22, ' '));
+  EXPECT_EQ(screenText(21, 25, 34), std::string(kPrompt) + "C:\\KCB\\DATA");
+  EXPECT_EQ(screenText(21, 59, 22), std::string(22, ' '));
   EXPECT_EQ(cursorRow(), 22);
   EXPECT_EQ(cursorColumn(), 1);
 }
 
 TEST_F(TypedLineTest, AnEmptyLine) {
   EXPECT_EQ(read({13}), "");
-  EXPECT_EQ(rowText(21, 25, 47), kPrompt);
+  EXPECT_EQ(screenText(21, 25, 23), kPrompt);
   EXPECT_EQ(cursorRow(), 22);
   EXPECT_EQ(cursorColumn(), 1);
 }
@@ -61,8 +49,8 @@ TEST_F(TypedLineTest, AnEmptyLine) {
 TEST_F(TypedLineTest, BackspaceRemovesTheLastCharacterButNotThePrompt) {
   std::vector<KeyCode> keys = {8, 'a', 'b', 'x', 8, 'c', 8, 8, 8, 8, 'd', 'e', 8, 13};
   EXPECT_EQ(read(keys), "d");
-  EXPECT_EQ(rowText(21, 25, 47), kPrompt);
-  EXPECT_EQ(rowText(21, 48, 52), "d    ");
+  EXPECT_EQ(screenText(21, 25, 23), kPrompt);
+  EXPECT_EQ(screenText(21, 48, 5), "d    ");
 }
 
 TEST_F(TypedLineTest, BackspaceMovesTheCursorBack) {
@@ -73,7 +61,7 @@ TEST_F(TypedLineTest, BackspaceMovesTheCursorBack) {
   // ends there, which ends the run, and the screen shows the state.
   EXPECT_THROW(readTypedLine(""), RunFailure);
   EXPECT_EQ(cursorColumn(), start + 1);
-  EXPECT_EQ(rowText(21, start, start + 1), "a ");
+  EXPECT_EQ(screenText(21, start, 2), "a ");
 }
 
 TEST_F(TypedLineTest, ExtendedAndControlKeysAreIgnored) {
@@ -81,45 +69,45 @@ TEST_F(TypedLineTest, ExtendedAndControlKeysAreIgnored) {
   std::string text = read(keys);
   const std::string expected = {'a', '\x82', 'b'};  // 130 is e acute
   EXPECT_EQ(text, expected);
-  EXPECT_EQ(rowText(21, 48, 51), expected + " ");
+  EXPECT_EQ(screenText(21, 48, 4), expected + " ");
 }
 
 TEST_F(TypedLineTest, TypingFillsTheRowUpToColumn80AndNoFurther) {
   placeCursor(3, 50);
-  std::vector<KeyCode> keys = typed(std::string(40, 'x'));
+  std::vector<KeyCode> keys = typedKeys(std::string(40, 'x'));
   keys.push_back(13);
   std::string text = read(keys);  // the prompt ends in column 72
   EXPECT_EQ(text, std::string(8, 'x'));
-  EXPECT_EQ(rowText(3, 73, 80), text);
-  EXPECT_EQ(rowText(4, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(screenText(3, 73, 8), text);
+  EXPECT_EQ(screenText(4, 1, 80), std::string(80, ' '));
   EXPECT_EQ(cursorRow(), 4);  // the line end after column 80 moves down once
   EXPECT_EQ(cursorColumn(), 1);
 }
 
 TEST_F(TypedLineTest, BackspaceFromColumn80) {
   placeCursor(3, 50);
-  std::vector<KeyCode> keys = typed("abcdefgh");  // columns 73-80
+  std::vector<KeyCode> keys = typedKeys("abcdefgh");  // columns 73-80
   keys.insert(keys.end(), {8, 8, 'Y', 'Z', 'W', 13});
   EXPECT_EQ(read(keys), "abcdefYZ");
-  EXPECT_EQ(rowText(3, 73, 80), "abcdefYZ");
-  EXPECT_EQ(rowText(4, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(screenText(3, 73, 8), "abcdefYZ");
+  EXPECT_EQ(screenText(4, 1, 80), std::string(80, ' '));
   EXPECT_EQ(cursorRow(), 4);
   EXPECT_EQ(cursorColumn(), 1);
 }
 
 TEST_F(TypedLineTest, APromptEndingInColumn80LeavesNoRoom) {
   placeCursor(5, 58);  // the prompt fills columns 58-80
-  std::vector<KeyCode> keys = typed("abc");
+  std::vector<KeyCode> keys = typedKeys("abc");
   keys.push_back(13);
   EXPECT_EQ(read(keys), "");
-  EXPECT_EQ(rowText(5, 58, 80), kPrompt);
-  EXPECT_EQ(rowText(6, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(screenText(5, 58, 23), kPrompt);
+  EXPECT_EQ(screenText(6, 1, 80), std::string(80, ' '));
   EXPECT_EQ(cursorRow(), 6);
   EXPECT_EQ(cursorColumn(), 1);
 }
 
 TEST_F(TypedLineTest, AUsedUpScriptEndsTheRun) {
-  useKeyScript(typed("abc"));
+  useKeyScript(typedKeys("abc"));
   try {
     readTypedLine(kPrompt);
     FAIL() << "no failure";

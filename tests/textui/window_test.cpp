@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/run_end.h"
+#include "tests/test_support.h"
 #include "textui/keys.h"
 
 namespace {
@@ -41,24 +42,6 @@ TextWindow makeWindow(int mode, int edgeType, int top, int left) {
   return w;
 }
 
-const ScreenCell& cell(int row, int column) {
-  return consoleState().cells[row - 1][column - 1];
-}
-
-std::string rowText(int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c)
-    text.push_back(static_cast<char>(cell(row, c).character));
-  return text;
-}
-
-// True when every cell of the run has attribute `attribute`.
-bool runHasAttribute(int row, int column, int length, std::uint8_t attribute) {
-  for (int c = column; c < column + length; ++c)
-    if (cell(row, c).attribute != attribute) return false;
-  return true;
-}
-
 const std::uint8_t kFrameAttr = attributeOf(kFrameFg, kFrameBg);
 const std::uint8_t kTextAttr = attributeOf(kTextFg, kTextBg);
 const std::uint8_t kHighAttr = attributeOf(kHighFg, kHighBg);
@@ -79,24 +62,24 @@ TEST_F(WindowTest, DrawsFrameLinesAndBlankColumnsInTheirColours) {
   showWindow(w, {"One", "Three"}, "", "");
 
   // w = 5: rows 3..6, columns 5..13.
-  EXPECT_EQ(rowText(3, 5, 9), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
-  EXPECT_EQ(rowText(4, 5, 9), "\xBA One   \xBA");
-  EXPECT_EQ(rowText(5, 5, 9), "\xBA Three \xBA");
-  EXPECT_EQ(rowText(6, 5, 9), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
-  EXPECT_TRUE(runHasAttribute(3, 5, 9, kFrameAttr));
-  EXPECT_TRUE(runHasAttribute(6, 5, 9, kFrameAttr));
+  EXPECT_EQ(screenText(3, 5, 9), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(screenText(4, 5, 9), "\xBA One   \xBA");
+  EXPECT_EQ(screenText(5, 5, 9), "\xBA Three \xBA");
+  EXPECT_EQ(screenText(6, 5, 9), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
+  EXPECT_TRUE(screenHasAttribute(3, 5, 9, kFrameAttr));
+  EXPECT_TRUE(screenHasAttribute(6, 5, 9, kFrameAttr));
   for (int row : {4, 5}) {
-    EXPECT_EQ(cell(row, 5).attribute, kFrameAttr);
-    EXPECT_TRUE(runHasAttribute(row, 6, 7, kTextAttr));
-    EXPECT_EQ(cell(row, 13).attribute, kFrameAttr);
+    EXPECT_EQ(screenCell(row, 5).attribute, kFrameAttr);
+    EXPECT_TRUE(screenHasAttribute(row, 6, 7, kTextAttr));
+    EXPECT_EQ(screenCell(row, 13).attribute, kFrameAttr);
   }
   // Nothing outside the box is touched.
   for (int row = 2; row <= 7; ++row) {
-    EXPECT_EQ(cell(row, 4).attribute, kPlainAttr);
-    EXPECT_EQ(cell(row, 14).attribute, kPlainAttr);
+    EXPECT_EQ(screenCell(row, 4).attribute, kPlainAttr);
+    EXPECT_EQ(screenCell(row, 14).attribute, kPlainAttr);
   }
-  EXPECT_TRUE(runHasAttribute(2, 5, 9, kPlainAttr));
-  EXPECT_TRUE(runHasAttribute(7, 5, 9, kPlainAttr));
+  EXPECT_TRUE(screenHasAttribute(2, 5, 9, kPlainAttr));
+  EXPECT_TRUE(screenHasAttribute(7, 5, 9, kPlainAttr));
 
   // Mode 0: result 0, cursor back and hidden.
   EXPECT_EQ(w.result, 0);
@@ -117,22 +100,22 @@ TEST_P(FrameStyleTest, UsesTheStylesCharactersAtTheSameSize) {
   TextWindow w = makeWindow(0, c.edgeType, 10, 20);
   showWindow(w, {"abcd"}, "", "");
   // w = 4: rows 10..12, columns 20..27.
-  EXPECT_EQ(cell(10, 20).character, c.topLeft);
-  EXPECT_EQ(cell(10, 27).character, c.topRight);
-  EXPECT_EQ(cell(12, 20).character, c.bottomLeft);
-  EXPECT_EQ(cell(12, 27).character, c.bottomRight);
-  EXPECT_EQ(cell(11, 20).character, c.vertical);
-  EXPECT_EQ(cell(11, 27).character, c.vertical);
+  EXPECT_EQ(screenCell(10, 20).character, c.topLeft);
+  EXPECT_EQ(screenCell(10, 27).character, c.topRight);
+  EXPECT_EQ(screenCell(12, 20).character, c.bottomLeft);
+  EXPECT_EQ(screenCell(12, 27).character, c.bottomRight);
+  EXPECT_EQ(screenCell(11, 20).character, c.vertical);
+  EXPECT_EQ(screenCell(11, 27).character, c.vertical);
   for (int col = 21; col <= 26; ++col) {
-    EXPECT_EQ(cell(10, col).character, c.horizontal);
-    EXPECT_EQ(cell(12, col).character, c.horizontal);
+    EXPECT_EQ(screenCell(10, col).character, c.horizontal);
+    EXPECT_EQ(screenCell(12, col).character, c.horizontal);
   }
-  EXPECT_TRUE(runHasAttribute(10, 20, 8, kFrameAttr));
-  EXPECT_TRUE(runHasAttribute(12, 20, 8, kFrameAttr));
-  EXPECT_EQ(cell(11, 20).attribute, kFrameAttr);
-  EXPECT_EQ(cell(11, 27).attribute, kFrameAttr);
-  EXPECT_EQ(cell(11, 28).attribute, kPlainAttr);
-  EXPECT_EQ(cell(13, 20).attribute, kPlainAttr);
+  EXPECT_TRUE(screenHasAttribute(10, 20, 8, kFrameAttr));
+  EXPECT_TRUE(screenHasAttribute(12, 20, 8, kFrameAttr));
+  EXPECT_EQ(screenCell(11, 20).attribute, kFrameAttr);
+  EXPECT_EQ(screenCell(11, 27).attribute, kFrameAttr);
+  EXPECT_EQ(screenCell(11, 28).attribute, kPlainAttr);
+  EXPECT_EQ(screenCell(13, 20).attribute, kPlainAttr);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStyles, FrameStyleTest,
@@ -144,33 +127,33 @@ TEST_F(WindowTest, CaptionAndFooterAreCentredInTheirColours) {
   TextWindow w = makeWindow(0, 1, 2, 1);
   showWindow(w, {"0123456789"}, "ab", "xyz");
   // right column 14; caption at (1 + 14 + 1 - 2) / 2 = 7, footer at 6.
-  EXPECT_EQ(rowText(2, 7, 2), "ab");
-  EXPECT_TRUE(runHasAttribute(2, 7, 2, attributeOf(kCaptionFg, kCaptionBg)));
-  EXPECT_EQ(cell(2, 6).character, 196);
-  EXPECT_EQ(cell(2, 9).character, 196);
-  EXPECT_EQ(rowText(4, 6, 3), "xyz");
-  EXPECT_TRUE(runHasAttribute(4, 6, 3, attributeOf(kFooterFg, kFooterBg)));
-  EXPECT_EQ(cell(4, 5).character, 196);
-  EXPECT_EQ(cell(4, 9).character, 196);
+  EXPECT_EQ(screenText(2, 7, 2), "ab");
+  EXPECT_TRUE(screenHasAttribute(2, 7, 2, attributeOf(kCaptionFg, kCaptionBg)));
+  EXPECT_EQ(screenCell(2, 6).character, 196);
+  EXPECT_EQ(screenCell(2, 9).character, 196);
+  EXPECT_EQ(screenText(4, 6, 3), "xyz");
+  EXPECT_TRUE(screenHasAttribute(4, 6, 3, attributeOf(kFooterFg, kFooterBg)));
+  EXPECT_EQ(screenCell(4, 5).character, 196);
+  EXPECT_EQ(screenCell(4, 9).character, 196);
 }
 
 TEST_F(WindowTest, LongCaptionOrFooterWidensTheBox) {
   TextWindow w = makeWindow(0, 1, 5, 10);
   showWindow(w, {"ab"}, "Caption", "");
   // w = 7: right column 20, caption from left + 2.
-  EXPECT_EQ(cell(5, 10).character, 218);
-  EXPECT_EQ(rowText(5, 12, 7), "Caption");
-  EXPECT_EQ(cell(5, 11).character, 196);
-  EXPECT_EQ(cell(5, 19).character, 196);
-  EXPECT_EQ(cell(5, 20).character, 191);
-  EXPECT_EQ(rowText(6, 10, 11), "\xB3 ab      \xB3");
-  EXPECT_TRUE(runHasAttribute(6, 11, 9, kTextAttr));
+  EXPECT_EQ(screenCell(5, 10).character, 218);
+  EXPECT_EQ(screenText(5, 12, 7), "Caption");
+  EXPECT_EQ(screenCell(5, 11).character, 196);
+  EXPECT_EQ(screenCell(5, 19).character, 196);
+  EXPECT_EQ(screenCell(5, 20).character, 191);
+  EXPECT_EQ(screenText(6, 10, 11), "\xB3 ab      \xB3");
+  EXPECT_TRUE(screenHasAttribute(6, 11, 9, kTextAttr));
 
   resetConsole();
   TextWindow f = makeWindow(0, 1, 5, 10);
   showWindow(f, {"ab"}, "", "Footer text");
-  EXPECT_EQ(cell(7, 24).character, 217);
-  EXPECT_EQ(rowText(7, 12, 11), "Footer text");
+  EXPECT_EQ(screenCell(7, 24).character, 217);
+  EXPECT_EQ(screenText(7, 12, 11), "Footer text");
 }
 
 // Places a box whose text is `width` wide with `count` lines at (top, left).
@@ -195,8 +178,8 @@ TEST_P(WindowPlaceTest, DrawsOnlyWhatFitsOnTheScreen) {
     showWindow(w, lines, "", "");
     const int bottom = c.top + c.count + 1;
     const int right = c.left + c.width + 3;
-    EXPECT_EQ(cell(bottom, right).character, 188);
-    EXPECT_EQ(cell(c.top, c.left).character, 201);
+    EXPECT_EQ(screenCell(bottom, right).character, 188);
+    EXPECT_EQ(screenCell(c.top, c.left).character, 201);
     EXPECT_EQ(cursorRow(), 1);
     EXPECT_EQ(cursorColumn(), 3);
   } else {
@@ -207,13 +190,13 @@ TEST_P(WindowPlaceTest, DrawsOnlyWhatFitsOnTheScreen) {
       EXPECT_EQ(e.status, 0);
     }
     const std::string message = "Error: Windows - part of window is off screen";
-    EXPECT_EQ(rowText(1, 3, static_cast<int>(message.size())), message);
-    EXPECT_TRUE(runHasAttribute(1, 3, static_cast<int>(message.size()), attributeOf(11, 0)));
+    EXPECT_EQ(screenText(1, 3, static_cast<int>(message.size())), message);
+    EXPECT_TRUE(screenHasAttribute(1, 3, static_cast<int>(message.size()), attributeOf(11, 0)));
     EXPECT_EQ(cursorRow(), 2);
     EXPECT_EQ(cursorColumn(), 1);
     // Nothing of the box was drawn.
     for (int row = 2; row <= kScreenRows; ++row)
-      EXPECT_TRUE(runHasAttribute(row, 1, 80, kPlainAttr));
+      EXPECT_TRUE(screenHasAttribute(row, 1, 80, kPlainAttr));
   }
 }
 
@@ -253,10 +236,10 @@ TEST_F(WindowTest, ChecksRunInOrderBeforeAnythingIsDrawn) {
     TextWindow w = makeWindow(2, c.edgeType, c.top, 5);
     expectWindowExit(w, c.lines);
     const std::string message = c.message;
-    EXPECT_EQ(rowText(20, 10, static_cast<int>(message.size())), message);
+    EXPECT_EQ(screenText(20, 10, static_cast<int>(message.size())), message);
     EXPECT_EQ(cursorRow(), 21);
     EXPECT_EQ(cursorColumn(), 1);
-    for (int row = 1; row <= 19; ++row) EXPECT_TRUE(runHasAttribute(row, 1, 80, kPlainAttr));
+    for (int row = 1; row <= 19; ++row) EXPECT_TRUE(screenHasAttribute(row, 1, 80, kPlainAttr));
   }
 }
 
@@ -341,13 +324,13 @@ TEST_F(WindowTest, MenuMovesTheHighlightAndLeavesItOnEscape) {
   showWindow(w, {"one", "two", "three"}, "", "");
   EXPECT_EQ(w.result, -1);
   // w = 5: text columns 12..16, blank columns 11 and 17 stay in text colours.
-  EXPECT_EQ(rowText(5, 12, 5), "two  ");
-  EXPECT_TRUE(runHasAttribute(5, 12, 5, kHighAttr));
-  EXPECT_EQ(cell(5, 11).attribute, kTextAttr);
-  EXPECT_EQ(cell(5, 17).attribute, kTextAttr);
-  EXPECT_EQ(rowText(4, 12, 5), "one  ");
-  EXPECT_TRUE(runHasAttribute(4, 11, 7, kTextAttr));
-  EXPECT_TRUE(runHasAttribute(6, 11, 7, kTextAttr));
+  EXPECT_EQ(screenText(5, 12, 5), "two  ");
+  EXPECT_TRUE(screenHasAttribute(5, 12, 5, kHighAttr));
+  EXPECT_EQ(screenCell(5, 11).attribute, kTextAttr);
+  EXPECT_EQ(screenCell(5, 17).attribute, kTextAttr);
+  EXPECT_EQ(screenText(4, 12, 5), "one  ");
+  EXPECT_TRUE(screenHasAttribute(4, 11, 7, kTextAttr));
+  EXPECT_TRUE(screenHasAttribute(6, 11, 7, kTextAttr));
 }
 
 TEST_F(WindowTest, MenuHighlightsThePresetLine) {
@@ -356,9 +339,9 @@ TEST_F(WindowTest, MenuHighlightsThePresetLine) {
   w.result = 3;
   showWindow(w, {"one", "two", "three"}, "", "");
   EXPECT_EQ(w.result, 3);
-  EXPECT_TRUE(runHasAttribute(6, 12, 5, kHighAttr));
-  EXPECT_TRUE(runHasAttribute(4, 11, 7, kTextAttr));
-  EXPECT_TRUE(runHasAttribute(5, 11, 7, kTextAttr));
+  EXPECT_TRUE(screenHasAttribute(6, 12, 5, kHighAttr));
+  EXPECT_TRUE(screenHasAttribute(4, 11, 7, kTextAttr));
+  EXPECT_TRUE(screenHasAttribute(5, 11, 7, kTextAttr));
 }
 
 TEST_F(WindowTest, KeyChoiceMovesTheHighlight) {
@@ -366,8 +349,8 @@ TEST_F(WindowTest, KeyChoiceMovesTheHighlight) {
   TextWindow w = makeWindow(2, 1, 3, 10);
   showWindow(w, {"one", "two", "three"}, "", "");
   EXPECT_EQ(w.result, 2);  // "two" takes T, "three" takes H
-  EXPECT_TRUE(runHasAttribute(5, 12, 5, kHighAttr));
-  EXPECT_TRUE(runHasAttribute(4, 11, 7, kTextAttr));
+  EXPECT_TRUE(screenHasAttribute(5, 12, 5, kHighAttr));
+  EXPECT_TRUE(screenHasAttribute(4, 11, 7, kTextAttr));
 }
 
 TEST_F(WindowTest, LineWithoutAFreeCharacterEndsAfterTheBoxIsDrawn) {
@@ -386,17 +369,18 @@ TEST_F(WindowTest, LineWithoutAFreeCharacterEndsAfterTheBoxIsDrawn) {
     for (const std::string& line : lines) width = std::max(width, static_cast<int>(line.size()));
     const int bottom = 2 + static_cast<int>(lines.size()) + 1;
     const int right = 1 + width + 3;
-    EXPECT_EQ(cell(2, 1).character, 201);
-    EXPECT_EQ(cell(bottom, right).character, 188);
+    EXPECT_EQ(screenCell(2, 1).character, 201);
+    EXPECT_EQ(screenCell(bottom, right).character, 188);
     // The message follows the bottom-right corner, in the frame colours.
     const std::string message = "Error: Windows - No unique character";
-    EXPECT_EQ(rowText(bottom, right + 1, static_cast<int>(message.size())), message);
-    EXPECT_TRUE(runHasAttribute(bottom, right + 1, static_cast<int>(message.size()), kFrameAttr));
+    EXPECT_EQ(screenText(bottom, right + 1, static_cast<int>(message.size())), message);
+    EXPECT_TRUE(
+        screenHasAttribute(bottom, right + 1, static_cast<int>(message.size()), kFrameAttr));
     EXPECT_EQ(cursorRow(), bottom + 1);
     EXPECT_EQ(cursorColumn(), 1);
     // No line was highlighted and no key was taken.
     for (int row = 3; row < bottom; ++row)
-      EXPECT_TRUE(runHasAttribute(row, 2, width + 2, kTextAttr));
+      EXPECT_TRUE(screenHasAttribute(row, 2, width + 2, kTextAttr));
     EXPECT_EQ(pollKey(), keys::enter);
   }
 }

@@ -25,16 +25,6 @@
 
 namespace {
 
-// A scratch folder under the test's temporary folder, removed with its
-// contents when the test ends.
-struct ScratchFolder {
-  std::string path = scratchDir();
-  ~ScratchFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-};
-
 SampleOptions sized(int names, int individuals, int marriages, std::uint32_t seed = 1) {
   SampleOptions options;
   options.names = names;
