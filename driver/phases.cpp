@@ -45,8 +45,16 @@ void showPhase(const char* title) {
   markStep(title);
   drawTitleScreen();
   std::int16_t length = static_cast<std::int16_t>(std::strlen(title));
-  TextWindow window{
-      0, 1, 21, static_cast<std::int16_t>(38 - length / 2), 14, 1, 15, 1, 0, 0, 14, 1, 14, 1, 0};
+  TextWindow window{.mode = windowMode::displayOnly,
+                    .edgeType = edgeType::singleLine,
+                    .top = 21,
+                    .left = static_cast<std::int16_t>(38 - length / 2),
+                    .frame = {colour::yellow, colour::blue},
+                    .text = {colour::white, colour::blue},
+                    .highlight = {colour::black, colour::black},
+                    .caption = {colour::yellow, colour::blue},
+                    .footer = {colour::yellow, colour::blue},
+                    .result = 0};
   showWindow(window, std::vector<std::string>{title}, "", "");
 }
 

@@ -22,8 +22,16 @@ bool acceptWarning() {
 
 std::string settleDirectory(const ProgramConstants& program, const std::string& tailDirectory) {
   if (!tailDirectory.empty()) return tailDirectory;
-  TextWindow menu{2,  2, 15, static_cast<std::int16_t>(program.menuLeft), 14, 7, 0, 7, 15, 0, 14, 7,
-                  14, 7, 0};
+  TextWindow menu{.mode = windowMode::selectionMenu,
+                  .edgeType = edgeType::doubleLine,
+                  .top = 15,
+                  .left = static_cast<std::int16_t>(program.menuLeft),
+                  .frame = {colour::yellow, colour::lightGrey},
+                  .text = {colour::black, colour::lightGrey},
+                  .highlight = {colour::white, colour::black},
+                  .caption = {colour::yellow, colour::lightGrey},
+                  .footer = {colour::yellow, colour::lightGrey},
+                  .result = 0};
   const std::vector<std::string> lines = {
       "1.  A:                       ",
       "2.  B:                       ",

@@ -42,9 +42,13 @@ std::string padded(const std::string& text, std::size_t width) {
 
 // Writes line `line` (1-based) of the box at its text place in the given
 // colours, blank-padded to the box's width.
+void setPartColours(ColourPair colours) {
+  setColours(colours.foreground, colours.background);
+}
+
 void writeMenuLine(const TextWindow& window, const std::vector<std::string>& lines, int line,
-                   std::size_t width, int foreground, int background) {
-  setColours(foreground, background);
+                   std::size_t width, ColourPair colours) {
+  setPartColours(colours);
   placeCursor(window.top + line, window.left + 2);
   writeText(padded(lines[static_cast<std::size_t>(line - 1)], width));
 }
@@ -79,8 +83,7 @@ void runMenu(TextWindow& window, const std::vector<std::string>& lines, std::siz
   window.result = 0;
   const std::string keyString = selectionKeys(lines);
 
-  writeMenuLine(window, lines, selected, width, window.highlightForeground,
-                window.highlightBackground);
+  writeMenuLine(window, lines, selected, width, window.highlight);
   int shown = selected;
   while (window.result == 0) {
     KeyCode key = pollKey();
@@ -101,9 +104,8 @@ void runMenu(TextWindow& window, const std::vector<std::string>& lines, std::siz
       }
     }
     if (selected != shown) {
-      writeMenuLine(window, lines, shown, width, window.textForeground, window.textBackground);
-      writeMenuLine(window, lines, selected, width, window.highlightForeground,
-                    window.highlightBackground);
+      writeMenuLine(window, lines, shown, width, window.text);
+      writeMenuLine(window, lines, selected, width, window.highlight);
       shown = selected;
     }
   }
@@ -133,13 +135,13 @@ void showWindow(TextWindow& window, const std::vector<std::string>& lines, std::
 
   FrameCharacters frame{};
   switch (window.edgeType) {
-    case 0:
+    case edgeType::blank:
       frame = kBlankFrame;
       break;
-    case 1:
+    case edgeType::singleLine:
       frame = kSingleFrame;
       break;
-    case 2:
+    case edgeType::doubleLine:
       frame = kDoubleFrame;
       break;
     default:
@@ -148,46 +150,46 @@ void showWindow(TextWindow& window, const std::vector<std::string>& lines, std::
 
   hideCursor();
   const std::string run(width + 2, frame.horizontal);
-  setColours(window.frameForeground, window.frameBackground);
+  setPartColours(window.frame);
   placeCursor(window.top, window.left);
   writeText(frame.topLeft + run + frame.topRight);
 
   const std::string vertical(1, frame.vertical);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    setColours(window.frameForeground, window.frameBackground);
+    setPartColours(window.frame);
     placeCursor(window.top + static_cast<int>(i) + 1, window.left);
     writeText(vertical);
-    setColours(window.textForeground, window.textBackground);
+    setPartColours(window.text);
     std::string text(1, ' ');
     text += padded(lines[i], width);
     text += ' ';
     writeText(text);
-    setColours(window.frameForeground, window.frameBackground);
+    setPartColours(window.frame);
     writeText(vertical);
   }
 
-  setColours(window.frameForeground, window.frameBackground);
+  setPartColours(window.frame);
   placeCursor(static_cast<int>(bottom), window.left);
   writeText(frame.bottomLeft + run + frame.bottomRight);
 
   if (!caption.empty()) {
-    setColours(window.captionForeground, window.captionBackground);
+    setPartColours(window.caption);
     placeCursor(window.top,
                 static_cast<int>((left + right + 1 - static_cast<long long>(caption.size())) / 2));
     writeText(caption);
   }
   if (!footer.empty()) {
-    setColours(window.footerForeground, window.footerBackground);
+    setPartColours(window.footer);
     placeCursor(static_cast<int>(bottom),
                 static_cast<int>((left + right + 1 - static_cast<long long>(footer.size())) / 2));
     writeText(footer);
   }
 
-  if (window.mode == 1) {
+  if (window.mode == windowMode::waitForKey) {
     KeyCode key = 0;
     while (key == 0) key = pollKey();
     window.result = key;
-  } else if (window.mode == 2) {
+  } else if (window.mode == windowMode::selectionMenu) {
     runMenu(window, lines, width);
   } else {
     window.result = 0;

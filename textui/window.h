@@ -8,25 +8,50 @@
 #include <string_view>
 #include <vector>
 
-// The description of one framed box. The caller owns it; showWindow reads it
-// and writes only `result`.
+// What a window does once it is drawn (TextWindow::mode).
+namespace windowMode {
+constexpr std::int16_t displayOnly = 0;  // so does any value but the two below
+constexpr std::int16_t waitForKey = 1;
+constexpr std::int16_t selectionMenu = 2;
+}  // namespace windowMode
+
+// How a window's frame is drawn (TextWindow::edgeType).
+namespace edgeType {
+constexpr std::int16_t blank = 0;
+constexpr std::int16_t singleLine = 1;
+constexpr std::int16_t doubleLine = 2;
+}  // namespace edgeType
+
+// The DOS colour numbers the windows are written with.
+namespace colour {
+constexpr std::int16_t black = 0;
+constexpr std::int16_t blue = 1;
+constexpr std::int16_t lightGrey = 7;
+constexpr std::int16_t yellow = 14;
+constexpr std::int16_t white = 15;
+}  // namespace colour
+
+// The colours of one part of a window.
+struct ColourPair {
+  std::int16_t foreground;
+  std::int16_t background;
+};
+
+// The description of one framed box: fifteen 16-bit fields. The caller owns
+// it; showWindow reads it and writes only `result`.
 struct TextWindow {
-  std::int16_t mode;      // 1 wait for a key, 2 selection menu, other: display only
-  std::int16_t edgeType;  // 0 blank, 1 single line, 2 double line
+  std::int16_t mode;      // windowMode
+  std::int16_t edgeType;  // edgeType
   std::int16_t top;       // row of the top edge, 1-based
   std::int16_t left;      // column of the left edge, 1-based
-  std::int16_t frameForeground;
-  std::int16_t frameBackground;
-  std::int16_t textForeground;
-  std::int16_t textBackground;
-  std::int16_t highlightForeground;
-  std::int16_t highlightBackground;
-  std::int16_t captionForeground;
-  std::int16_t captionBackground;
-  std::int16_t footerForeground;
-  std::int16_t footerBackground;
+  ColourPair frame;
+  ColourPair text;
+  ColourPair highlight;
+  ColourPair caption;
+  ColourPair footer;
   std::int16_t result;  // mode 2: line to highlight first on entry, choice on return
 };
+static_assert(sizeof(TextWindow) == 15 * sizeof(std::int16_t));
 
 // Draws the box described by `window` around `lines` (element 0 is line 1),
 // with `caption` centred on the top edge and `footer` on the bottom edge

@@ -28,16 +28,11 @@ TextWindow makeWindow(int mode, int edgeType, int top, int left) {
   w.edgeType = static_cast<std::int16_t>(edgeType);
   w.top = static_cast<std::int16_t>(top);
   w.left = static_cast<std::int16_t>(left);
-  w.frameForeground = kFrameFg;
-  w.frameBackground = kFrameBg;
-  w.textForeground = kTextFg;
-  w.textBackground = kTextBg;
-  w.highlightForeground = kHighFg;
-  w.highlightBackground = kHighBg;
-  w.captionForeground = kCaptionFg;
-  w.captionBackground = kCaptionBg;
-  w.footerForeground = kFooterFg;
-  w.footerBackground = kFooterBg;
+  w.frame = {kFrameFg, kFrameBg};
+  w.text = {kTextFg, kTextBg};
+  w.highlight = {kHighFg, kHighBg};
+  w.caption = {kCaptionFg, kCaptionBg};
+  w.footer = {kFooterFg, kFooterBg};
   w.result = 0;
   return w;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <system_error>
@@ -121,6 +122,11 @@ struct SizeCase {
   int marriages;
 };
 
+// "3 names, 0 individuals, 9 marriages" in test output.
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.names << " names, " << c.individuals << " individuals, " << c.marriages << " marriages";
+}
+
 class SampleDbSizeTest : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(SampleDbSizeTest, WritesHeaderPlusCountRecordsAndTheCountsParseBack) {
@@ -148,7 +154,12 @@ TEST_P(SampleDbSizeTest, WritesHeaderPlusCountRecordsAndTheCountsParseBack) {
 INSTANTIATE_TEST_SUITE_P(Sizes, SampleDbSizeTest,
                          testing::Values(SizeCase{0, 0, 0}, SizeCase{1, 1, 1}, SizeCase{3, 0, 9},
                                          SizeCase{0, 12, 0}, SizeCase{2000, 3000, 1000},
-                                         SizeCase{32767, 32767, 32767}));
+                                         SizeCase{32767, 32767, 32767}),
+                         [](const testing::TestParamInfo<SizeCase>& info) {
+                           return "Names" + std::to_string(info.param.names) + "Individuals" +
+                                  std::to_string(info.param.individuals) + "Marriages" +
+                                  std::to_string(info.param.marriages);
+                         });
 
 TEST(SampleDbHeaders, CountIsWrittenRightAlignedOrLeftAlignedAndTheRestIsText) {
   bool rightAligned = false;
