@@ -23,10 +23,24 @@ bool upperEquals(const std::string& name, std::size_t index, std::string_view to
   return true;
 }
 
-// Upper-cases the character after each occurrence of `mark` when there is one.
-void raiseAfter(std::string& name, char mark) {
-  for (std::size_t p = name.find(mark); p != std::string::npos; p = name.find(mark, p + 1))
-    if (p + 1 < name.size()) raiseAt(name, p + 1);
+// The common punctuation after which a character is put into capitals:
+// , ( ) ? ] [ . " - /
+constexpr bool raisesNext(char c) {
+  switch (c) {
+    case ',':
+    case '(':
+    case ')':
+    case '?':
+    case ']':
+    case '[':
+    case '.':
+    case '"':
+    case '-':
+    case '/':
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -60,8 +74,11 @@ void capitalizeName(std::string& name) {
     }
   }
 
-  // 5. The character after common punctuation.
-  for (char mark : std::string_view(",()?][.\"-/")) raiseAfter(name, mark);
+  // 5. The character after common punctuation, in one pass: putting a letter
+  // into capitals never makes or unmakes a mark, so the marks may be taken
+  // in any order.
+  for (std::size_t p = 0; p + 1 < name.size(); ++p)
+    if (raisesNext(name[p])) raiseAt(name, p + 1);
 
   // 6. The character after an apostrophe followed by at least two characters;
   // a possessive s followed by a blank stays small.

@@ -8,17 +8,6 @@
 
 #include "platform/ascii.h"
 
-int compareNames(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(asciiUpper(a[i]));
-    auto y = static_cast<unsigned char>(asciiUpper(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 namespace {
 
 // 8 bytes as a big-endian word, with a-z put into capitals eight bytes at a
@@ -46,6 +35,10 @@ SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length) {
   else
     std::memcpy(padded, bytes, length < 24 ? length : 24);
   return SortKey{foldedWord(padded), foldedWord(padded + 8), foldedWord(padded + 16)};
+}
+
+std::uint64_t sortKeyHighOf(const std::uint8_t* bytes) {
+  return foldedWord(bytes);
 }
 
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {

@@ -10,8 +10,31 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
+
 // Below 0, 0 or above 0 as `a` sorts before, with or after `b`, case ignored.
-int compareNames(std::string_view a, std::string_view b);
+// Inline: the scans of the review compare a text with every name they pass.
+inline int compareNames(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(asciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(asciiUpper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+// compareNames(text, name) for a text whose first byte in capitals is
+// `textFirst` (any value for an empty text): what a walk over many names
+// compares, most of them settled by their first byte.
+inline int compareWithText(std::string_view text, unsigned char textFirst, std::string_view name) {
+  if (!text.empty() && !name.empty()) {
+    const auto first = static_cast<unsigned char>(asciiUpper(name[0]));
+    if (first != textFirst) return textFirst < first ? -1 : 1;
+  }
+  return compareNames(text, name);
+}
 
 // A sort key of up to 24 bytes: the bytes with a-z put into capitals, filled
 // with NUL bytes, held as three big-endian words so that comparing keys is
@@ -28,6 +51,10 @@ struct SortKey {
 
 // The key of `length` (at most 24) bytes.
 SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length);
+
+// The high word of the key of at least 8 bytes: what most comparisons of two
+// keys come down to.
+std::uint64_t sortKeyHighOf(const std::uint8_t* bytes);
 
 // The rank of each key among the distinct keys (equal keys, equal ranks), for
 // keys[1..m] compared by their operator< (unsigned bytes for std::string and

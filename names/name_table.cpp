@@ -31,22 +31,18 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   else
     workFilePrepare(table);
   gaugeBegin();
-  std::uint8_t record[kNameRecordLength];
   for (std::int32_t k = 1; k <= table.size; ++k) {
     gaugeStep(k, table.size);
-    readBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength, record);
+    const std::uint8_t* record =
+        viewBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength);
     std::string name = nameOfField(record + kNameRecordNameOffset);
     capitalizeName(name);
     if (inMemory(table))
-      memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
+      memoryStoreLoaded(table, static_cast<std::int16_t>(k), std::move(name));
     else
       workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
   }
   closeFile(names);
-}
-
-void addReference(NameTable& table, std::int16_t number) {
-  ++table.counts[number];
 }
 
 void alphabetizeNames(NameTable& table) {
@@ -62,6 +58,11 @@ NameEntry fetchEntry(NameTable& table, std::int16_t position) {
 
 EntryView viewEntry(NameTable& table, std::int16_t position) {
   return inMemory(table) ? memoryView(table, position) : workFileView(table, position);
+}
+
+NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t from,
+                       std::int16_t to) {
+  return inMemory(table) ? memoryWalk(table, text, from, to) : workFileWalk(table, text, from, to);
 }
 
 void renameEntry(NameTable& table, std::int16_t position, std::string_view text) {
@@ -91,11 +92,12 @@ std::int32_t turnBackCount(NameTable& table, std::int16_t source) {
   return count;
 }
 
-void storeEntryLinks(NameTable& table, std::int16_t position, const NameEntry& entry) {
+void storeEntryLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
+                     std::int16_t rightLink) {
   if (inMemory(table))
-    memoryStoreLinks(table, position, entry);
+    memoryStoreLinks(table, position, leftLink, rightLink);
   else
-    workFileStoreLinks(table, position, entry);
+    workFileStoreLinks(table, position, leftLink, rightLink);
 }
 
 void closeNameTable(NameTable& table) {

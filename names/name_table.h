@@ -55,6 +55,16 @@ struct EntryView {
   std::string_view name;
   std::int16_t number;
   std::int32_t count;
+  std::int16_t leftLink;
+  std::int16_t rightLink;
+};
+
+// Where a walk over the names stopped: the position and how the text
+// compared with its name (compareNames), or position 0 when the walk passed
+// every name it was given.
+struct NameWalkStop {
+  std::int16_t position;
+  int order;
 };
 
 // Reads NAME2.DAT: its header (nameHeader, nameCount) and every name,
@@ -67,7 +77,9 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
 
 // Adds one reference to name `number` (1 to size); only while the table is
 // in its loading order.
-void addReference(NameTable& table, std::int16_t number);
+inline void addReference(NameTable& table, std::int16_t number) {
+  ++table.counts[static_cast<std::size_t>(number)];
+}
 
 // Sorts the table alphabetically, letter case ignored (mender-disk: in chunks
 // of 1000 merged through NAME2.XXX and NAME2.XXY, with the gauge).
@@ -79,6 +91,12 @@ NameEntry fetchEntry(NameTable& table, std::int16_t position);
 // The entry at position p without copying its name; mender-disk reads the
 // same work record as fetchEntry does.
 EntryView viewEntry(NameTable& table, std::int16_t position);
+
+// Compares `text` with the names from position `from` to `to`, one by one
+// in that direction, comparing them where they lie, and stops at the first
+// name `text` does not sort after (walking forward, `to` >= `from`) or
+// before (walking backward).
+NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t from, std::int16_t to);
 
 // Gives position p the new text (a change in place; mender-disk writes the
 // work record again with both links 0).
@@ -98,7 +116,8 @@ std::int16_t nameNumberOfSource(NameTable& table, std::int16_t source);
 std::int32_t turnBackCount(NameTable& table, std::int16_t source);
 
 // Stores the links of position p (mender-disk writes its work record).
-void storeEntryLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+void storeEntryLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
+                     std::int16_t rightLink);
 
 // Closes the work file, if any.
 void closeNameTable(NameTable& table);

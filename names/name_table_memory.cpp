@@ -13,8 +13,8 @@ void memoryPrepare(NameTable& table) {
   table.rightLinks.assign(n, 0);
 }
 
-void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::string& name) {
-  table.names[k] = name;
+void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string&& name) {
+  table.names[k] = std::move(name);
   table.oldNumbers[k] = k;
 }
 
@@ -48,21 +48,35 @@ NameEntry memoryFetch(NameTable& table, std::int16_t p) {
 }
 
 EntryView memoryView(NameTable& table, std::int16_t p) {
-  return EntryView{table.names[p], table.oldNumbers[p], table.counts[p]};
+  return EntryView{table.names[p], table.oldNumbers[p], table.counts[p], table.leftLinks[p],
+                   table.rightLinks[p]};
+}
+
+NameWalkStop memoryWalk(NameTable& table, std::string_view text, std::int16_t from,
+                        std::int16_t to) {
+  const auto textFirst = static_cast<unsigned char>(text.empty() ? 0 : asciiUpper(text[0]));
+  const int step = to >= from ? 1 : -1;
+  for (int j = from;; j += step) {
+    const int order = compareWithText(text, textFirst, table.names[static_cast<std::size_t>(j)]);
+    if (step > 0 ? order <= 0 : order >= 0)
+      return NameWalkStop{static_cast<std::int16_t>(j), order};
+    if (j == to) return NameWalkStop{0, 0};
+  }
 }
 
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
   table.names[p] = std::string(text);
 }
 
-void memoryStoreLinks(NameTable& table, std::int16_t p, const NameEntry& entry) {
-  table.leftLinks[p] = entry.leftLink;
-  table.rightLinks[p] = entry.rightLink;
+void memoryStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
+                      std::int16_t rightLink) {
+  table.leftLinks[p] = leftLink;
+  table.rightLinks[p] = rightLink;
 }
 
 void memoryStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
   table.names[p] = entry.name;
   table.oldNumbers[p] = entry.number;
   table.counts[p] = entry.count;
-  memoryStoreLinks(table, p, entry);
+  memoryStoreLinks(table, p, entry.leftLink, entry.rightLink);
 }

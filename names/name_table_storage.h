@@ -6,12 +6,15 @@
 #include "names/name_table.h"
 
 void memoryPrepare(NameTable& table);
-void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::string& name);
+void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string&& name);
 void memoryAlphabetize(NameTable& table);
 NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);
+NameWalkStop memoryWalk(NameTable& table, std::string_view text, std::int16_t from,
+                        std::int16_t to);
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
-void memoryStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+void memoryStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
+                      std::int16_t rightLink);
 void memoryStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);
 
 void workFilePrepare(NameTable& table);
@@ -19,6 +22,9 @@ void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& na
 void workFileAlphabetize(NameTable& table);
 NameEntry workFileFetch(NameTable& table, std::int16_t position);
 EntryView workFileView(NameTable& table, std::int16_t position);
+NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t from,
+                          std::int16_t to);
 void workFileRename(NameTable& table, std::int16_t position, std::string_view text);
-void workFileStoreLinks(NameTable& table, std::int16_t position, const NameEntry& entry);
+void workFileStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
+                        std::int16_t rightLink);
 void workFileStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);

@@ -20,35 +20,11 @@ void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode
   openFile(file, dataPath(table.directory, name), kWorkNameRecordLength, mode);
 }
 
-// Sequential reading of work records block by block: records first..last.
-struct RecordReader {
-  FileHandle* file;
-  std::int32_t next;  // the next record to hand out
-  std::int32_t last;
-  std::vector<std::uint8_t> block;
-  std::int32_t blockFirst = 0;  // record number of the block's first record
-  std::int32_t blockCount = 0;
-};
-
+// The run is read a block of records at a time, seen in its file's window.
 constexpr std::int32_t kBlockRecords = 1024;
 
-// The next record, valid until the next call; the reader must not be at its end.
-const std::uint8_t* nextRecord(RecordReader& reader) {
-  if (reader.next >= reader.blockFirst + reader.blockCount) {
-    reader.blockFirst = reader.next;
-    reader.blockCount = std::min(kBlockRecords, reader.last - reader.next + 1);
-    reader.block.resize(static_cast<std::size_t>(reader.blockCount) * kWorkNameRecordLength);
-    readBytes(*reader.file, static_cast<std::int64_t>(reader.next - 1) * kWorkNameRecordLength,
-              reader.block.size(), reader.block.data());
-  }
-  const std::uint8_t* record =
-      &reader.block[static_cast<std::size_t>(reader.next - reader.blockFirst) *
-                    kWorkNameRecordLength];
-  ++reader.next;
-  return record;
-}
-
-// Sequential writing of work records from record 1, block by block.
+// Sequential writing of work records from record 1, in pieces as large as a
+// file's window, which go to the file without passing through it.
 struct RecordWriter {
   FileHandle* file;
   std::vector<std::uint8_t> block;
@@ -62,10 +38,10 @@ void writeOut(RecordWriter& writer) {
   writer.block.clear();
 }
 
-void putRecord(RecordWriter& writer, const std::uint8_t* record) {
-  writer.block.insert(writer.block.end(), record, record + kWorkNameRecordLength);
-  if (writer.block.size() >= static_cast<std::size_t>(kBlockRecords) * kWorkNameRecordLength)
-    writeOut(writer);
+// Appends `count` records that lie one after the other.
+void putRecords(RecordWriter& writer, const std::uint8_t* records, std::size_t count) {
+  writer.block.insert(writer.block.end(), records, records + count * kWorkNameRecordLength);
+  if (writer.block.size() >= writer.file->windowBytes) writeOut(writer);
 }
 
 // Sorts the m records of `chunk` by the Shell sort of their keys: keys[i] is
@@ -103,6 +79,12 @@ void storeRecord(NameTable& table, std::int32_t k, const WorkNameRecord& record)
     encodeWorkName(record, memoryRecord(table, k));
   else
     writeWorkName(table.workFile, k, record);
+}
+
+// Record k where it lies: in memory or in the work file's window, valid until
+// the next operation on the table.
+const std::uint8_t* recordBytes(NameTable& table, std::int32_t k) {
+  return keptInMemory(table) ? memoryRecord(table, k) : viewRecord(table.workFile, k);
 }
 
 WorkNameRecord fetchRecord(NameTable& table, std::int32_t k) {
@@ -186,7 +168,7 @@ void workFileAlphabetize(NameTable& table) {
     if (run == 0) {
       openWorkFile(table, merge[0], fileNames::mergeRun, OpenMode::createEmpty);
       RecordWriter writer{&merge[0], {}};
-      for (int k = 1; k <= m; ++k) putRecord(writer, chunkRecord(k));
+      for (int k = 1; k <= m; ++k) putRecords(writer, chunkRecord(k), 1);
       writeOut(writer);
     } else {
       // The run moves between the two merge files, each written over from
@@ -194,25 +176,45 @@ void workFileAlphabetize(NameTable& table) {
       FileHandle& from = merge[runIn];
       FileHandle& to = merge[1 - runIn];
       if (!isOpen(to)) openWorkFile(table, to, mergeNames[1 - runIn], OpenMode::createEmpty);
-      RecordReader reader{&from, 1, run, {}};
       RecordWriter writer{&to, {}};
-      std::int32_t x = 1;  // next record of the run
-      int c = 1;           // next entry of the chunk
-      const std::uint8_t* runRecord = nextRecord(reader);
-      SortKey runKey = sortKeyOf(runRecord, kWorkNameRecordLength);
-      for (std::int32_t out = 1; out <= run + m; ++out) {
-        bool takeChunk = chunkGoesFirst(x > run, c > m, keys[order[c <= m ? c : m]], runKey);
-        if (takeChunk) {
-          putRecord(writer, chunkRecord(c));
-          ++c;
-        } else {
-          putRecord(writer, runRecord);
-          if (++x <= run) {
-            runRecord = nextRecord(reader);
-            runKey = sortKeyOf(runRecord, kWorkNameRecordLength);
+      writer.block.reserve(to.windowBytes + kBlockRecords * kWorkNameRecordLength);
+      int c = 1;  // next entry of the chunk
+      for (std::int32_t x = 1; x <= run;) {
+        const std::int32_t count = std::min(kBlockRecords, run - x + 1);
+        const std::uint8_t* block =
+            viewBytes(from, static_cast<std::int64_t>(x - 1) * kWorkNameRecordLength,
+                      static_cast<std::size_t>(count) * kWorkNameRecordLength);
+        // Records [0, done) of the block are written; the chunk's entries
+        // that go before record r are written before it.
+        std::int32_t done = 0;
+        for (std::int32_t r = 0; r < count && c <= m; ++r) {
+          const std::uint8_t* runRecord =
+              block + static_cast<std::size_t>(r) * kWorkNameRecordLength;
+          const std::uint64_t runHigh = sortKeyHighOf(runRecord);
+          SortKey runKey{};
+          bool runKeyMade = false;
+          while (c <= m) {
+            const SortKey& chunkKey = keys[order[c]];
+            if (chunkKey.high != runHigh) {
+              if (chunkKey.high > runHigh) break;
+            } else {
+              if (!runKeyMade) runKey = sortKeyOf(runRecord, kWorkNameRecordLength);
+              runKeyMade = true;
+              if (!chunkGoesFirst(false, false, chunkKey, runKey)) break;
+            }
+            putRecords(writer, block + static_cast<std::size_t>(done) * kWorkNameRecordLength,
+                       static_cast<std::size_t>(r - done));
+            done = r;
+            putRecords(writer, chunkRecord(c), 1);
+            ++c;
           }
         }
+        // Once the chunk is used up, the rest of the run follows as it lies.
+        putRecords(writer, block + static_cast<std::size_t>(done) * kWorkNameRecordLength,
+                   static_cast<std::size_t>(count - done));
+        x += count;
       }
+      for (; c <= m; ++c) putRecords(writer, chunkRecord(c), 1);
       writeOut(writer);
       runIn = 1 - runIn;
     }
@@ -238,14 +240,49 @@ NameEntry workFileFetch(NameTable& table, std::int16_t p) {
 }
 
 EntryView workFileView(NameTable& table, std::int16_t p) {
-  const std::uint8_t* bytes = viewRecord(table.workFile, p);
+  const std::uint8_t* bytes = recordBytes(table, p);
   const void* nul = std::memchr(bytes, 0, kNameFieldLength);
   const std::size_t length =
       nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes)
           : kNameFieldLength;
   const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
   return EntryView{std::string_view(reinterpret_cast<const char*>(bytes), length), number,
-                   table.counts[number]};
+                   table.counts[number],
+                   decodeInt16(bytes + kWorkNameFields[workNameField::leftLink].offset),
+                   decodeInt16(bytes + kWorkNameFields[workNameField::rightLink].offset)};
+}
+
+NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t from,
+                          std::int16_t to) {
+  // The records are seen a stretch at a time: as many as the window holds
+  // comfortably, from `from` on in the walk's direction.
+  constexpr int kStretch = 2048;
+  const auto textFirst = static_cast<unsigned char>(text.empty() ? 0 : asciiUpper(text[0]));
+  const int step = to >= from ? 1 : -1;
+  for (int j = from;;) {
+    const int left = step > 0 ? to - j + 1 : j - to + 1;
+    const int count = std::min(kStretch, left);
+    const int first = step > 0 ? j : j - count + 1;
+    const std::uint8_t* records =
+        keptInMemory(table)
+            ? memoryRecord(table, first)
+            : viewBytes(table.workFile,
+                        static_cast<std::int64_t>(first - 1) * kWorkNameRecordLength,
+                        static_cast<std::size_t>(count) * kWorkNameRecordLength);
+    for (int k = 0; k < count; ++k, j += step) {
+      const std::uint8_t* field =
+          records + static_cast<std::size_t>(j - first) * kWorkNameRecordLength;
+      const void* nul = std::memchr(field, 0, kNameFieldLength);
+      const std::size_t length =
+          nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
+              : kNameFieldLength;
+      const int order = compareWithText(
+          text, textFirst, std::string_view(reinterpret_cast<const char*>(field), length));
+      if (step > 0 ? order <= 0 : order >= 0)
+        return NameWalkStop{static_cast<std::int16_t>(j), order};
+      if (j == to) return NameWalkStop{0, 0};
+    }
+  }
 }
 
 void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
@@ -253,11 +290,20 @@ void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
   storeRecord(table, p, WorkNameRecord{std::string(text), record.number, 0, 0});
 }
 
-void workFileStoreLinks(NameTable& table, std::int16_t p, const NameEntry& entry) {
-  storeRecord(table, p, WorkNameRecord{entry.name, entry.number, entry.leftLink, entry.rightLink});
+void workFileStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
+                        std::int16_t rightLink) {
+  // The record as it stands, its name and number untouched.
+  std::uint8_t record[kWorkNameRecordLength];
+  std::memcpy(record, recordBytes(table, p), kWorkNameRecordLength);
+  encodeInt16(leftLink, record + kWorkNameFields[workNameField::leftLink].offset);
+  encodeInt16(rightLink, record + kWorkNameFields[workNameField::rightLink].offset);
+  if (keptInMemory(table))
+    std::memcpy(memoryRecord(table, p), record, kWorkNameRecordLength);
+  else
+    writeRecord(table.workFile, p, record);
 }
 
 void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
-  workFileStoreLinks(table, p, entry);
+  storeRecord(table, p, WorkNameRecord{entry.name, entry.number, entry.leftLink, entry.rightLink});
   table.counts[static_cast<std::size_t>(entry.number)] = entry.count;
 }

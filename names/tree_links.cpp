@@ -4,7 +4,7 @@
 #include "textui/gauge.h"
 
 namespace {
-bool unlinked(const NameEntry& entry) {
+bool unlinked(const EntryView& entry) {
   return entry.leftLink == 0 && entry.rightLink == 0;
 }
 }  // namespace
@@ -13,14 +13,15 @@ void linkRange(NameTable& table, std::int16_t p, std::int16_t low, std::int16_t 
   // Positions go up to 32767; the sums are formed in 32 bits.
   std::int16_t a = static_cast<std::int16_t>((static_cast<std::int32_t>(p) + low) / 2);
   std::int16_t b = static_cast<std::int16_t>((static_cast<std::int32_t>(p) + high) / 2);
-  NameEntry entry = fetchEntry(table, p);
-  NameEntry entryA = fetchEntry(table, a);
-  NameEntry entryB = fetchEntry(table, b);
+  // Only the numbers and links of the views are used: their names may not
+  // outlast the next view.
+  const EntryView entry = viewEntry(table, p);
+  const EntryView entryA = viewEntry(table, a);
+  const EntryView entryB = viewEntry(table, b);
   bool aUnlinked = a != p && unlinked(entryA);
   bool bUnlinked = b != p && unlinked(entryB);
-  if (aUnlinked) entry.leftLink = entryA.number;
-  if (bUnlinked) entry.rightLink = entryB.number;
-  storeEntryLinks(table, p, entry);
+  storeEntryLinks(table, p, aUnlinked ? entryA.number : entry.leftLink,
+                  bUnlinked ? entryB.number : entry.rightLink);
   if (aUnlinked) linkRange(table, a, low, p);
   if (bUnlinked) linkRange(table, b, p, high);
 }
@@ -29,14 +30,14 @@ void buildTreeLinks(NameTable& table) {
   std::int16_t n = table.size;
   std::int16_t root = 0;
   for (std::int32_t k = 1; k <= n && root == 0; ++k)
-    if (fetchEntry(table, static_cast<std::int16_t>(k)).number == 1)
+    if (viewEntry(table, static_cast<std::int16_t>(k)).number == 1)
       root = static_cast<std::int16_t>(k);
   if (root == 0) return;
   linkRange(table, root, 1, n);
   if (n >= 2 && root != n) {
-    NameEntry before = fetchEntry(table, static_cast<std::int16_t>(n - 1));
-    before.rightLink = fetchEntry(table, n).number;
-    storeEntryLinks(table, static_cast<std::int16_t>(n - 1), before);
+    const std::int16_t left = viewEntry(table, static_cast<std::int16_t>(n - 1)).leftLink;
+    const std::int16_t last = viewEntry(table, n).number;
+    storeEntryLinks(table, static_cast<std::int16_t>(n - 1), left, last);
   }
 }
 
@@ -53,7 +54,7 @@ void writeNewNameFile(NameTable& table) {
   std::uint8_t record[kNameRecordLength];
   for (std::int32_t k = 1; k <= table.size; ++k) {
     gaugeStep(k, table.size);
-    NameEntry entry = fetchEntry(table, static_cast<std::int16_t>(k));
+    const EntryView entry = viewEntry(table, static_cast<std::int16_t>(k));
     encodeNameRecord(entry.leftLink, entry.name, entry.rightLink, program.newNamePadding, record);
     writeRecord(file, static_cast<std::int32_t>(entry.number) + 1, record);
   }

@@ -382,7 +382,10 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
   countOperation(Op::write, file.hostPath);
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
-  if (file.writeThrough) {
+  if (file.writeThrough || count >= file.windowBytes) {
+    // A write as large as the window goes to the file at once, after what
+    // is gathered; the window keeps a copy of what it holds of it.
+    writeOutWindow(file);
     writeAll(file, offset, bytes, count);
     std::int64_t from = std::max(offset, file.windowStart), to = std::min(end, windowEnd(file));
     if (from < to)
@@ -399,7 +402,10 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
   }
   if (end > windowEnd(file)) {
     // Grow the window; bytes between its end and the write come from the file.
+    // Room for the whole window at once: growing by doubling would hold the
+    // old and the new copy at the same time.
     std::int64_t oldEnd = windowEnd(file);
+    file.window.reserve(std::max(file.windowBytes, count));
     file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
     if (offset > oldEnd)
       readUpTo(file, oldEnd, file.window.data() + (oldEnd - file.windowStart),

@@ -101,19 +101,13 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
 
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,
                          bool forward) {
-  const int n = table.size;
-  if (forward) {
-    for (int j = position + 1; j <= n; ++j) {
-      const int order = compareNames(text, viewEntry(table, static_cast<std::int16_t>(j)).name);
-      if (order == 0) return static_cast<std::int16_t>(j);
-      if (order < 0 || j == n) return 0;
-    }
-  } else {
-    for (int j = position - 1; j >= 1; --j) {
-      const int order = compareNames(text, viewEntry(table, static_cast<std::int16_t>(j)).name);
-      if (order == 0) return static_cast<std::int16_t>(j);
-      if (order > 0 || j == 1) return 0;
-    }
-  }
-  return 0;
+  // Forward the scan passes the names the text sorts after and stops at the
+  // first other one, backward the other way round; it finds a name only
+  // when it stops at an equal one, and nothing when it passes the end.
+  const std::int16_t n = table.size;
+  if (forward ? position >= n : position <= 1) return 0;
+  const NameWalkStop stop =
+      forward ? walkNames(table, text, static_cast<std::int16_t>(position + 1), n)
+              : walkNames(table, text, static_cast<std::int16_t>(position - 1), 1);
+  return stop.position != 0 && stop.order == 0 ? stop.position : 0;
 }

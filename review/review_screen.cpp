@@ -2,8 +2,10 @@
 // highlight moves; see review_screen.h.
 #include "review/review_screen.h"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "review/change_entry.h"
@@ -47,13 +49,14 @@ struct ReviewState {
   DecisionLog decisions;  // what F9 can take back, latest last
 };
 
-// The count as it follows a name: sign (a blank or "-"), digits, a blank.
-std::string countPiece(std::int32_t count) {
-  std::int64_t value = count;
-  std::string piece(1, value < 0 ? '-' : ' ');
-  piece += std::to_string(value < 0 ? -value : value);
-  piece += ' ';
-  return piece;
+// The count as it follows a name: sign (a blank or "-"), digits, a blank;
+// written into `buffer`, which it fits in.
+std::string_view countPiece(std::int32_t count, char (&buffer)[16]) {
+  const std::int64_t value = count;
+  buffer[0] = value < 0 ? '-' : ' ';
+  char* end = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, value < 0 ? -value : value).ptr;
+  *end++ = ' ';
+  return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 // Writes the entry of `position` at (row, column) in the given colours: the
@@ -65,7 +68,8 @@ void writeEntry(NameTable& table, std::int16_t position, int row, int column, in
   setColours(foreground, background);
   placeCursor(row, column);
   writeText(entry.name);
-  writeText(countPiece(entry.count));
+  char buffer[16];
+  writeText(countPiece(entry.count, buffer));
 }
 
 void writePlainEntry(NameTable& table, const ListPlace& place) {

@@ -183,8 +183,8 @@ void expectPagesShowTheList(const std::vector<std::vector<std::vector<std::strin
 class ListAgreesWithTheReview : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(ListAgreesWithTheReview, PageByPage) {
-  // The demo's sizes and seed (with the generator's references out of range,
-  // which count nothing), another seed with names crossing a chunk of the sort, and a fixture of
+  // The demo's database, another seed with names crossing a chunk of the sort
+  // and references out of range (which count nothing), and a fixture of
   // equal names whose sort keys tie in mender-disk (numbers 65 and 97 fold alike).
   std::vector<std::string> tied(1100);
   for (std::size_t k = 0; k < tied.size(); ++k)
@@ -192,8 +192,10 @@ TEST_P(ListAgreesWithTheReview, PageByPage) {
   struct Case {
     int names, individuals, marriages;
     std::uint32_t seed;
-    bool tiedNames;
-  } cases[] = {{2000, 3000, 1000, 1, false}, {1234, 2000, 600, 7, false}, {0, 10, 0, 0, true}};
+    bool demo, tiedNames;
+  } cases[] = {{2000, 3000, 1000, 1, true, false},
+               {1234, 2000, 600, 7, false, false},
+               {0, 10, 0, 0, false, true}};
   for (const Case& c : cases) {
     std::string dir = scratchDir();
     if (c.tiedNames) {
@@ -210,6 +212,10 @@ TEST_P(ListAgreesWithTheReview, PageByPage) {
       options.individuals = c.individuals;
       options.marriages = c.marriages;
       options.seed = c.seed;
+      if (c.demo) {  // as tools/demo.sh makes it
+        options.searchTree = true;
+        options.outOfRangePercent = 0;
+      }
       makeSampleDatabase(options, dir);
     }
     std::string out;

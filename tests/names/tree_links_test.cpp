@@ -292,10 +292,7 @@ TEST_P(NameFilePaddingTest, FillsTheNameFieldAsTheProgramDoes) {
   // The name is entry 1 with links whose bytes look like letters.
   NameTable table;
   makeTable(table, *c.program, {c.name, "Other"}, {2, 1});
-  NameEntry entry = fetchEntry(table, 1);
-  entry.leftLink = 0x4141;
-  entry.rightLink = 0x4242;
-  storeEntryLinks(table, 1, entry);
+  storeEntryLinks(table, 1, 0x4141, 0x4242);
   writeNewNameFile(table);
   Bytes record = nameRecordOf(newNameFile(table), 2);
   closeNameTable(table);
