@@ -242,6 +242,29 @@ int differingMarriageSlots(const Bytes& before, const Bytes& now) {
   return differingSlots(before, now, kMarriageRecordLength, kMarriageSlotOffsets);
 }
 
+const std::vector<std::string> kSmithFixtureNames = {"SMITH", "adams", "Jones", "BROWN",
+                                                     "clark", "smith", "Smith", "baker"};
+
+void writeSmithFixture(const std::string& dir) {
+  writeNameFile(dir, kSmithFixtureNames);
+  std::vector<IndividualRecord> people(3, blankIndividual());
+  people[0].nameRefs[0] = 1;
+  people[0].groups[0].refs[1] = 3;
+  people[0].shortGroups[2].ref = 9;
+  people[1].status = 'D';
+  people[1].nameRefs[0] = 2;
+  people[2].status = 'd';
+  people[2].nameRefs[4] = -5;
+  people[2].groups[3].refs[3] = 7;
+  writeIndividuals(dir, people);
+  std::vector<MarriageRecord> marriages(1, blankMarriage());
+  marriages[0].group.refs[0] = 3;
+  marriages[0].group.refs[1] = 3;
+  marriages[0].group.refs[3] = 3;
+  marriages[0].shortGroup.ref = 9;
+  writeMarriages(dir, marriages);
+}
+
 Bytes nameRecordOf(const Bytes& file, int k) {
   std::size_t at = static_cast<std::size_t>(k) * kNameRecordLength;
   if (file.size() < at + kNameRecordLength) return {};

@@ -49,6 +49,12 @@ MarriageRecord blankMarriage();
 void writeIndividuals(const std::string& dir, const std::vector<IndividualRecord>& records);
 void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& records);
 
+// A small database of eight names (kSmithFixtureNames), of which 1, 6 and 7
+// become "Smith". Name 3 has four references, 1 and 7 one each; a deleted
+// individual's reference to 2 and references outside 1 to 8 count nothing.
+extern const std::vector<std::string> kSmithFixtureNames;
+void writeSmithFixture(const std::string& dir);
+
 // Runs `program` in this process on `dir` with the key script `keys`; with a
 // non-empty `screenLog` the snapshots go to that file. Returns the exit status.
 int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,

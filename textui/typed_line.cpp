@@ -16,8 +16,8 @@ std::string readTypedLine(std::string_view prompt) {
   std::string text;
   for (;;) {
     KeyCode key = takeKey(true);
-    if (key == 13) break;
-    if (key == 8) {
+    if (key == keys::enter) break;
+    if (key == keys::backspace) {
       if (text.empty()) continue;
       text.pop_back();
       int column = firstColumn + static_cast<int>(text.size());

@@ -18,32 +18,9 @@ const char* exeOf(const ProgramConstants& program) {
   return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
 }
 
-// Eight names; 1, 6 and 7 become "Smith". Name 3 has four references, 1 and
-// 7 one each; a deleted individual's reference to 2 and references outside
-// 1 to 8 count nothing.
-void writeFixture(const std::string& dir) {
-  writeNameFile(dir, std::vector<std::string>{"SMITH", "adams", "Jones", "BROWN", "clark", "smith",
-                                              "Smith", "baker"});
-  std::vector<IndividualRecord> people(3, blankIndividual());
-  people[0].nameRefs[0] = 1;
-  people[0].groups[0].refs[1] = 3;
-  people[0].shortGroups[2].ref = 9;
-  people[1].status = 'D';
-  people[1].nameRefs[0] = 2;
-  people[2].status = 'd';
-  people[2].nameRefs[4] = -5;
-  people[2].groups[3].refs[3] = 7;
-  writeIndividuals(dir, people);
-  std::vector<MarriageRecord> marriages(1, blankMarriage());
-  marriages[0].group.refs[0] = 3;
-  marriages[0].group.refs[1] = 3;
-  marriages[0].group.refs[3] = 3;
-  writeMarriages(dir, marriages);
-}
-
 TEST(ListMode, ListsTheFixtureInEachProgramsOrder) {
   std::string dir = scratchDir();
-  writeFixture(dir);
+  writeSmithFixture(dir);
   const std::string head = "position\tnumber\tname\tstored\treferences\tequal\n";
   const std::string common =
       "1\t2\tAdams\tadams\t0\t1\n"
@@ -267,7 +244,7 @@ TEST(ListMode, DamagedDatabasesFailWithTheTextsOfARun) {
     for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
       std::string listed = scratchDir(), ran = scratchDir();
       for (const std::string& dir : {listed, ran}) {
-        writeFixture(dir);
+        writeSmithFixture(dir);
         c.damage(dir);
       }
       std::string before = directoryState(listed);

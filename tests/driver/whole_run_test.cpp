@@ -14,10 +14,9 @@
 
 namespace {
 
-// Eight names; 1, 6 and 7 become "Smith" and compare equal. The Shell sort of
-// mender-mem leaves 7 before 6; mender-disk orders them by their numbers.
-const std::vector<std::string> kRawNames = {"SMITH", "adams", "Jones", "BROWN",
-                                            "clark", "smith", "Smith", "baker"};
+// The fixture's names 1, 6 and 7 become "Smith" and compare equal. The Shell
+// sort of mender-mem leaves 7 before 6; mender-disk orders them by their
+// numbers.
 const std::vector<std::string> kCapitalised = {"Smith", "Adams", "Jones", "Brown",
                                                "Clark", "Smith", "Smith", "Baker"};
 
@@ -30,26 +29,6 @@ struct Links {
 // Smith(6); mender-disk ... Smith(1) Smith(6) Smith(7)).
 const Links kMemLinks[8] = {{4, 7}, {0, 0}, {0, 0}, {8, 5}, {0, 3}, {0, 0}, {0, 6}, {2, 0}};
 const Links kDiskLinks[8] = {{4, 6}, {0, 0}, {0, 0}, {8, 5}, {0, 3}, {0, 7}, {0, 0}, {2, 0}};
-
-void writeFixture(const std::string& dir) {
-  writeNameFile(dir, kRawNames);
-  std::vector<IndividualRecord> people(3, blankIndividual());
-  people[0].nameRefs[0] = 1;
-  people[0].groups[0].refs[1] = 3;
-  people[0].shortGroups[2].ref = 9;
-  people[1].status = 'D';
-  people[1].nameRefs[0] = 2;
-  people[2].status = 'd';
-  people[2].nameRefs[4] = -5;
-  people[2].groups[3].refs[3] = 7;
-  writeIndividuals(dir, people);
-  std::vector<MarriageRecord> marriages(1, blankMarriage());
-  marriages[0].group.refs[0] = 3;
-  marriages[0].group.refs[1] = 3;
-  marriages[0].group.refs[3] = 3;
-  marriages[0].shortGroup.ref = 9;
-  writeMarriages(dir, marriages);
-}
 
 // The expected NameRecord, padding written out here by hand.
 Bytes expectedRecord(Links links, const std::string& name, bool memPadding) {
@@ -82,7 +61,7 @@ class WholeRun : public testing::TestWithParam<ProgramCase> {};
 TEST_P(WholeRun, EscAtOnceRebuildsTheNameFileAndLeavesTheRestAlone) {
   const ProgramCase& c = GetParam();
   std::string dir = scratchDir();
-  writeFixture(dir);
+  writeSmithFixture(dir);
   Bytes oldNames = readFileBytes(dir + "NAME2.DAT");
   Bytes people = readFileBytes(dir + "INDIV2.DAT");
   Bytes marriages = readFileBytes(dir + "MARR2.DAT");
@@ -105,7 +84,7 @@ TEST_P(WholeRun, EscAtOnceRebuildsTheNameFileAndLeavesTheRestAlone) {
 TEST_P(WholeRun, AnyKeyButF1AtTheWarningTouchesNothing) {
   for (const char* key : {"Esc", "Enter", "F2", "\"f\""}) {
     std::string dir = scratchDir();
-    writeFixture(dir);
+    writeSmithFixture(dir);
     Bytes oldNames = readFileBytes(dir + "NAME2.DAT");
     EXPECT_EQ(runInProcess(*GetParam().program, dir, key), 0) << key;
     EXPECT_EQ(readFileBytes(dir + "NAME2.DAT"), oldNames) << key;
@@ -116,7 +95,7 @@ TEST_P(WholeRun, AnyKeyButF1AtTheWarningTouchesNothing) {
 TEST_P(WholeRun, AMissingDataFileEndsTheRunBeforeAnythingIsWritten) {
   for (const char* missing : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
     std::string dir = scratchDir();
-    writeFixture(dir);
+    writeSmithFixture(dir);
     std::remove((dir + missing).c_str());
     std::set<std::string> before = filesIn(dir);
     EXPECT_EQ(runInProcess(*GetParam().program, dir, "F1 Esc"), 1) << missing;
@@ -127,7 +106,7 @@ TEST_P(WholeRun, AMissingDataFileEndsTheRunBeforeAnythingIsWritten) {
 TEST_P(WholeRun, AHeaderCountBeyondSixteenBitsEndsTheRunUntouched) {
   for (int count : {32768, 99999}) {
     std::string dir = scratchDir();
-    writeFixture(dir);
+    writeSmithFixture(dir);
     Bytes people = readFileBytes(dir + "INDIV2.DAT");
     Bytes header = headerBytes(count, kIndividualRecordLength);
     std::copy(header.begin(), header.end(), people.begin());
@@ -142,7 +121,7 @@ TEST_P(WholeRun, AHeaderCountBeyondSixteenBitsEndsTheRunUntouched) {
 
 TEST_P(WholeRun, NoNamesGiveAHeaderOnlyFileAndNoWorkFileIsLeft) {
   std::string dir = scratchDir();
-  writeFixture(dir);
+  writeSmithFixture(dir);
   writeNameFile(dir, std::vector<std::string>{});
   Bytes header = readFileBytes(dir + "NAME2.DAT");
   ASSERT_EQ(runInProcess(*GetParam().program, dir, "F1 Esc"), 0);
@@ -152,7 +131,7 @@ TEST_P(WholeRun, NoNamesGiveAHeaderOnlyFileAndNoWorkFileIsLeft) {
 
 TEST_P(WholeRun, ALeftoverLongerWorkFileLeavesNoStrayRecords) {
   std::string dir = scratchDir();
-  writeFixture(dir);
+  writeSmithFixture(dir);
   writeFileBytes(dir + "NAME2.NEW", Bytes(5000, 'Z'));
   writeFileBytes(dir + "CHANGES.LST", Bytes(400, 1));
   ASSERT_EQ(runInProcess(*GetParam().program, dir, "F1 Esc"), 0);
@@ -162,7 +141,7 @@ TEST_P(WholeRun, ALeftoverLongerWorkFileLeavesNoStrayRecords) {
 
 TEST_P(WholeRun, AUsedUpKeyScriptIsAFailureThatLeavesTheDatabaseAlone) {
   std::string dir = scratchDir();
-  writeFixture(dir);
+  writeSmithFixture(dir);
   Bytes names = readFileBytes(dir + "NAME2.DAT");
   EXPECT_EQ(runInProcess(*GetParam().program, dir, "F1"), 1);
   EXPECT_EQ(readFileBytes(dir + "NAME2.DAT"), names);
@@ -175,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, WholeRun,
 
 TEST(WholeRunBothPrograms, AgreeOnEveryByteButPaddingAndTheOrderOfEqualNames) {
   std::string memDir = scratchDir(), diskDir = scratchDir();
-  writeFixture(memDir);
-  writeFixture(diskDir);
+  writeSmithFixture(memDir);
+  writeSmithFixture(diskDir);
   ASSERT_EQ(runInProcess(kMemProgram, memDir, "F1 Esc"), 0);
   ASSERT_EQ(runInProcess(kDiskProgram, diskDir, "F1 Esc"), 0);
   Bytes mem = readFileBytes(memDir + "NAME2.DAT"), disk = readFileBytes(diskDir + "NAME2.DAT");

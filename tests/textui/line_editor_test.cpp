@@ -226,10 +226,7 @@ TEST_F(LineEditorTest, EditsWhereTheCursorWas) {
   EXPECT_EQ(text, "Jonexs");
   EXPECT_EQ(cursorRow(), 3);
   EXPECT_EQ(cursorColumn(), 65);
-  std::string shown;
-  for (int c = 60; c < 66; ++c)
-    shown.push_back(static_cast<char>(consoleState().cells[2][c - 1].character));
-  EXPECT_EQ(shown, "Jonexs");
+  EXPECT_EQ(screenText(3, 60, 6), "Jonexs");
   EXPECT_TRUE(consoleState().cursorShown);
 }
 
