@@ -117,9 +117,8 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
     openChangeList(run.changes, directory);
     setColours(7, 1);
     clearScreen();
-    const std::vector<std::string> textsBefore = entryTexts(run.table);
     reviewNames(run.table, run.changes, choices.mergeDuplicates);
-    noteReview(report, run.table, run.changes, textsBefore);
+    noteReview(report, run.table, run.changes);
   } catch (const ProgramExit&) {
     // Stopped by a signal before any record was changed: the work files the
     // run made are of no use, and the data files are as they were. (After a
