@@ -128,17 +128,25 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   Run run;
   run.files.directory = directory;
   std::int16_t individualCount = 0, marriageCount = 0;
-  gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
-              marriageCount, written);
+  forgetCreatedFiles();
+  try {
+    gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
+                marriageCount, written);
 
-  markStep("Review");
-  if (program.bellAfterFirstSort) soundBell();
-  openChangeList(run.changes, directory);
-  setColours(7, 1);
-  clearScreen();
-  const std::vector<std::string> textsBefore = entryTexts(run.table);
-  reviewNames(run.table, run.changes, choices.mergeDuplicates);
-  noteReview(report, run.table, run.changes, textsBefore);
+    markStep("Review");
+    if (program.bellAfterFirstSort) soundBell();
+    openChangeList(run.changes, directory);
+    setColours(7, 1);
+    clearScreen();
+    reviewNames(run.table, run.changes, choices.mergeDuplicates);
+    noteReview(report, run.table, run.changes);
+  } catch (const ProgramExit&) {
+    // Stopped by a signal before any record was changed: the work files the
+    // run made are of no use, and the data files are as they were. (After a
+    // failure report everything stays as it stands.)
+    if (stopSignalArrived()) removeCreatedFiles();
+    throw;
+  }
 
   // From here a stop signal is acted on between the phases, with a report of
   // what the run has changed.
