@@ -22,6 +22,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
       line.mergeDuplicates = true;
     } else if (word == "--quiet") {
       line.quiet = true;
+    } else if (word == "--backup") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        line.error = "--backup needs a folder";
+        return line;
+      }
+      line.backupDirectory = argv[++i];
     } else if (word == "--keys" || word == "--screen-log") {
       if (i + 1 >= argc) {
         line.error = std::string(word) + " needs a file";
@@ -78,7 +84,7 @@ std::string usageText(const char* programName) {
   std::string name = programName;
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]\n" +
-         indent + "[--] [DIRECTORY ...]\n" + "       " + name +
+         indent + "[--backup DIR] [--] [DIRECTORY ...]\n" + "       " + name +
          " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
          " --check DIRECTORY\n" + "       " + name + " --help | -h | --version\n" +
          "\n"
@@ -87,6 +93,9 @@ std::string usageText(const char* programName) {
          "  --merge-duplicates  as the review starts, merge every group of names spelled\n"
          "                      exactly alike into its member with the most references\n"
          "  --quiet             leave out the lines that tell at the end what the run did\n"
+         "  --backup DIR        before anything is changed, copy NAME2.DAT, INDIV2.DAT and\n"
+         "                      MARR2.DAT into DIR (made when missing; a DIR that holds one\n"
+         "                      of them is refused), each copy flushed and compared\n"
          "  --list DIRECTORY    print the names as the review screen first lists them,\n"
          "                      tab-separated (--format=tsv) or as CSV (--format=csv)\n"
          "  --check DIRECTORY   verify the database and report its problems; exit status\n"

@@ -1,6 +1,6 @@
 // The command line of both programs:
 //   PROGRAM [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]
-//           [--] [DIRECTORY ...]
+//           [--backup DIR] [--] [DIRECTORY ...]
 //   PROGRAM --list DIRECTORY [--format=tsv|csv]
 //   PROGRAM --check DIRECTORY
 //   PROGRAM --help | -h | --version
@@ -19,6 +19,7 @@ struct CommandLine {
   std::string screenLogPath;     // empty: no screen log
   bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
   bool quiet = false;            // no summary on stdout at the end
+  std::string backupDirectory;   // empty: no backup
   std::string tail;              // the words after the options, joined by single blanks
   LookMode look = LookMode::none;
   std::string lookDirectory;  // the DIRECTORY of --list or --check

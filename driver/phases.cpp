@@ -7,6 +7,7 @@
 
 #include "datafiles/change_list.h"
 #include "datafiles/data_files.h"
+#include "driver/backup.h"
 #include "names/apply_changes.h"
 #include "names/name_table.h"
 #include "names/reference_count.h"
@@ -98,6 +99,8 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
 
 void runPhases(const ProgramConstants& program, const std::string& directory,
                const RunChoices& choices, RunReport& report) {
+  if (!choices.backupDirectory.empty())
+    report.backup = backUpDataFiles(directory, choices.backupDirectory);
   times = PhaseTimes{};
   Run run;
   run.files.directory = directory;

@@ -13,13 +13,15 @@
 // What the command line chose for the run beyond the directory.
 struct RunChoices {
   bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
+  std::string backupDirectory;   // copy the data files there first; empty: no backup
 };
 
 // Runs every phase on the database in `directory` (ending in "\") and puts
 // the new name file in place of NAME2.DAT. A failed file operation ends the
 // run (RunFailure) and leaves the files as they are at that moment.
-// Fills in `report` the figures of the review and of the change application
-// as each is done.
+// With a backup folder chosen, the data files are copied there first
+// (backUpDataFiles). Fills in `report` the backup and the figures of the
+// review and of the change application as each is done.
 void runPhases(const ProgramConstants& program, const std::string& directory,
                const RunChoices& choices, RunReport& report);
 

@@ -83,6 +83,7 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line, Run
     report.directory = directory;
     RunChoices choices;
     choices.mergeDuplicates = line.mergeDuplicates;
+    choices.backupDirectory = line.backupDirectory;
     runPhases(program, directory, choices, report);
     report.end = RunEnd::complete;
     setColours(7, 0);

@@ -13,7 +13,7 @@ std::string counted(std::int32_t number, const char* one, const char* many) {
 
 std::string backupSentence(const RunReport& report) {
   if (report.backup.empty()) return "";
-  return " The files as they were before the run are kept in " + report.backup + ".";
+  return " The old files are kept in " + report.backup + ".";
 }
 
 // "INDIV2.DAT was changed, MARR2.DAT was not" and the like.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -209,8 +210,9 @@ std::int64_t diskLength(const FileHandle& file) {
 
 namespace {
 
-// Resolves every component of `dosPath`; see hostPathOf.
-std::string resolvePath(std::string_view dosPath) {
+// Resolves every component of `dosPath`; see hostPathOf. With `makeMissing`
+// every component is a folder, and a missing one is made.
+std::string resolvePath(std::string_view dosPath, bool makeMissing = false) {
   std::size_t i = 0;
   std::string base;
   if (dosPath.size() >= 2 && dosPath[1] == ':' &&
@@ -234,12 +236,17 @@ std::string resolvePath(std::string_view dosPath) {
   }
   bool endsInSeparator = !dosPath.empty() && (dosPath.back() == '\\' || dosPath.back() == '/');
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    bool last = k + 1 == parts.size() && !endsInSeparator;
+    bool last = k + 1 == parts.size() && !endsInSeparator && !makeMissing;
     if (parts[k] == "." || parts[k] == "..") {
       base = join(base, parts[k]);
       continue;
     }
     std::string found = matchEntry(base, parts[k], !last);
+    if (found.empty() && makeMissing) {
+      found = join(base, parts[k]);
+      if (::mkdir(found.c_str(), 0777) != 0 && !(errno == EEXIST && isDirectory(found)))
+        failErrno(errno, found);
+    }
     if (found.empty()) {
       if (!last) failRun("Path not found", join(base, parts[k]));
       found = join(base, parts[k]);
@@ -303,10 +310,13 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   countOperation(Op::open, host);
   int flags = (mode == OpenMode::readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   if (mode == OpenMode::createEmpty) flags |= O_CREAT | O_TRUNC;
+  if (mode == OpenMode::createNew) flags |= O_CREAT | O_EXCL;
   int fd = -1;
   // Read only, the access time stays as well where the owner allows it.
   if (mode == OpenMode::readOnly) fd = ::open(host.c_str(), flags | O_NOATIME);
   if (fd < 0) fd = ::open(host.c_str(), flags, 0644);
+  if (fd < 0 && errno == EEXIST && mode == OpenMode::createNew)
+    failRun("File already exists", host);
   if (fd < 0) failErrno(errno, host);
   file = FileHandle{};
   file.descriptor = FileDescriptor(fd);
@@ -314,7 +324,7 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   file.hostPath = host;
   file.recordLength = recordLength;
   file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
-  if (mode == OpenMode::createEmpty) noteChanged(host);
+  if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) noteChanged(host);
 }
 
 bool isOpen(const FileHandle& file) {
@@ -494,6 +504,44 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool d
   noteChanged(from);
   noteChanged(to);
   if (durable) syncDirectoryOf(to);
+}
+
+bool renameIfAbsent(std::string_view fromDosPath, std::string_view toDosPath) {
+  std::string from = hostPathOf(fromDosPath);
+  std::string to = hostPathOf(toDosPath);
+  countOperation(Op::rename, from);
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) failErrno(errno, from);
+    // A file system without the one-step form: a second name made where
+    // none exists, then the first removed.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      failErrno(errno, from);
+    }
+    // The file has its new name now; the old one is only a second name.
+    if (::unlink(from.c_str()) != 0) {
+      noteChanged(to);
+      return true;
+    }
+  }
+  noteChanged(from);
+  noteChanged(to);
+  return true;
+}
+
+void flushDirectory(std::string_view dosPath) {
+  std::string folder = resolvePath(dosPath);
+  syncDirectoryOf(folder + "/");
+}
+
+void makeDirectory(std::string_view dosPath) {
+  countOperation(Op::open, std::string(dosPath));
+  resolvePath(dosPath, true);
+}
+
+bool entryExists(std::string_view dosPath) {
+  return exists(hostPathOf(dosPath));
 }
 
 void forgetFileChanges() {

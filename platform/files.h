@@ -23,6 +23,8 @@ enum class OpenMode {
   existing,      // the file must exist ("File not found" otherwise); writes go out at once
   existingWork,  // the same, but writes are gathered (a work file opened again)
   createEmpty,   // created when missing, emptied when present; writes are gathered
+  createNew,     // the file must not exist yet ("File already exists" otherwise) and is
+                 // created; writes are gathered
   readOnly,      // the file must exist and is opened for reading only: a write
                  // fails, and nothing about the file changes
 };
@@ -115,6 +117,23 @@ void deleteFile(std::string_view dosPath);
 // to disk afterwards (an operation of its own), so that the rename survives a
 // crash; a failed flush ends the run with the report, the rename done.
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable = false);
+
+// Renames `fromDosPath` to `toDosPath` unless something of that name exists:
+// returns false, renaming nothing, then. The check and the rename are one
+// step; a failure ends the run with nothing renamed.
+bool renameIfAbsent(std::string_view fromDosPath, std::string_view toDosPath);
+
+// Flushes the entries of the folder `dosPath` to disk, so that the files made
+// and renamed in it survive a crash.
+void flushDirectory(std::string_view dosPath);
+
+// Makes the folder `dosPath` and every missing folder above it. Existing
+// components are matched as hostPathOf matches them; missing ones are made
+// with the spelling given. A folder that exists stays as it is.
+void makeDirectory(std::string_view dosPath);
+
+// Whether anything exists at `dosPath` (matched as hostPathOf matches it).
+bool entryExists(std::string_view dosPath);
 
 // Ends the run with the report of a failure the system gave as `error` (an
 // errno value) for the file or folder `hostPath`: its own text for each kind

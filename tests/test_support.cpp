@@ -155,8 +155,9 @@ int runInProcessWithFault(const ProgramConstants& program, const std::string& di
 }
 
 int runInProcessWithOptions(const ProgramConstants& program, const std::string& dir,
-                            const std::string& keys, const std::vector<std::string>& options) {
-  return runArmed(program, dir, keys, "", 0, false, 0, options);
+                            const std::string& keys, const std::vector<std::string>& options,
+                            std::int64_t faultAt, bool crash) {
+  return runArmed(program, dir, keys, "", faultAt, crash, 0, options);
 }
 
 namespace {

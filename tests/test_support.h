@@ -61,9 +61,11 @@ int runInProcess(const ProgramConstants& program, const std::string& dir, const 
                  const std::string& screenLog = "");
 
 // The same with further options before the directory (such as
-// "--merge-duplicates").
+// "--merge-duplicates"), and a fault armed as runInProcessWithFault arms it
+// when `faultAt` is not 0.
 int runInProcessWithOptions(const ProgramConstants& program, const std::string& dir,
-                            const std::string& keys, const std::vector<std::string>& options);
+                            const std::string& keys, const std::vector<std::string>& options,
+                            std::int64_t faultAt = 0, bool crash = false);
 
 // The same with a fault armed at the `faultAt`-th file operation of the run
 // (see setFileFault); with `crash` the process ends there, with `error` the

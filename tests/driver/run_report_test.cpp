@@ -47,8 +47,8 @@ TEST(SummaryText, TellsWhatTheRunDid) {
        "References changed: 1 in INDIV2.DAT, 1 in MARR2.DAT. NAME2.DAT was replaced.\n"},
       {"a complete run with a backup", withBackup,
        "2 names: 0 deletions, 0 merges, 0 names changed in place.\n"
-       "References changed: 0 in INDIV2.DAT, 0 in MARR2.DAT. NAME2.DAT was replaced. The "
-       "files as they were before the run are kept in /safe/copy.\n"},
+       "References changed: 0 in INDIV2.DAT, 0 in MARR2.DAT. NAME2.DAT was replaced. The old "
+       "files are kept in /safe/copy.\n"},
       {"an abort at the warning screen", ended(RunEnd::aborted, false, false, false),
        "Nothing was changed.\n"},
       {"a failure before any change", ended(RunEnd::failed, false, false, false),
@@ -58,7 +58,7 @@ TEST(SummaryText, TellsWhatTheRunDid) {
        "The run failed: INDIV2.DAT and MARR2.DAT were changed, NAME2.DAT was not replaced.\n"},
       {"a failure after the individuals, with a backup", failedWithBackup,
        "The run failed: INDIV2.DAT was changed, MARR2.DAT was not, NAME2.DAT was not "
-       "replaced. The files as they were before the run are kept in old files.\n"},
+       "replaced. The old files are kept in old files.\n"},
       {"only the marriages", ended(RunEnd::failed, false, true, false),
        "The run failed: MARR2.DAT was changed, INDIV2.DAT was not, NAME2.DAT was not "
        "replaced.\n"},
