@@ -272,7 +272,7 @@ std::vector<std::string> sortedNames(const std::string& master, const std::strin
 // Times the change application of `plan` made directly on the table, with
 // the literal routine or the one-pass one; returns seconds and the files.
 double timeChangeApplication(const ProgramConstants& program, const std::string& master,
-                             const std::string& work, const std::vector<ReviewAct>& plan,
+                             const std::string& work, const std::vector<PlannedDecision>& plan,
                              bool literal, std::string& result) {
   copyDatabase(master, work);
   std::string dir = work + "/";
@@ -287,7 +287,7 @@ double timeChangeApplication(const ProgramConstants& program, const std::string&
   alphabetizeNames(table);
   ChangeList changes;
   openChangeList(changes, dir);
-  for (const ReviewAct& decision : plan) {
+  for (const PlannedDecision& decision : plan) {
     std::int16_t target = 0;
     if (!decision.deletion) {
       std::int32_t j = decision.position + 1;
@@ -466,8 +466,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> sorted = sortedNames(master, work);
     const int n = static_cast<int>(sorted.size()) - 1;
     const std::string farBefore = farText(sorted, true), farAfter = farText(sorted, false);
-    std::vector<ReviewAct> plan = lightDecisions(sorted, decisions);
-    std::vector<ReviewAct> heavyPlan = heavyDecisions(sorted, heavy);
+    std::vector<PlannedDecision> plan = lightDecisions(sorted, decisions);
+    std::vector<PlannedDecision> heavyPlan = heavyDecisions(sorted, heavy);
     const KeyScript lightScript = keyScriptOf(plan, n);
     const KeyScript heavyScript = keyScriptOf(heavyPlan, n);
     const ReviewOutcome heavyOutcome = outcomeOf(master, work, heavyScript.text);
@@ -493,8 +493,8 @@ int main(int argc, char** argv) {
 
     std::ostringstream table;
     char line[1024];
-    const int lightMerges = static_cast<int>(
-        std::count_if(plan.begin(), plan.end(), [](const ReviewAct& d) { return !d.deletion; }));
+    const int lightMerges = static_cast<int>(std::count_if(
+        plan.begin(), plan.end(), [](const PlannedDecision& d) { return !d.deletion; }));
     table << "# Benchmark\n\nLargest database: 32767 names, 32767 individuals, 32767 marriages"
           << " (sample seed 2026). Median of " << runs
           << " runs. The programs run in the "

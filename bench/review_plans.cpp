@@ -99,7 +99,7 @@ void moveTo(KeyScript& script, Screen& s, int position) {
   moveToRow(script, s, offset);
 }
 
-void act(KeyScript& script, const ReviewAct& decision) {
+void act(KeyScript& script, const PlannedDecision& decision) {
   if (decision.deletion) {
     press(script, "Ctrl+F10", KeyKind::deletion);
     return;
@@ -131,9 +131,9 @@ const char* keyKindName(KeyKind kind) {
   return "";
 }
 
-std::vector<ReviewAct> lightDecisions(const std::vector<std::string>& sorted, int wanted) {
+std::vector<PlannedDecision> lightDecisions(const std::vector<std::string>& sorted, int wanted) {
   const int n = static_cast<int>(sorted.size()) - 1;
-  std::vector<ReviewAct> plan;
+  std::vector<PlannedDecision> plan;
   if (n < 2) return plan;
   const int fresh = wanted - wanted / 10;
   const int step = std::max(1, (n - 2) / std::max(1, fresh));
@@ -197,9 +197,9 @@ std::vector<int> sweepPositions(int n, bool forward) {
   return positions;
 }
 
-std::vector<ReviewAct> heavyDecisions(const std::vector<std::string>& sorted, int wanted) {
+std::vector<PlannedDecision> heavyDecisions(const std::vector<std::string>& sorted, int wanted) {
   const int n = static_cast<int>(sorted.size()) - 1;
-  std::vector<ReviewAct> plan;
+  std::vector<PlannedDecision> plan;
   if (n < 2) return plan;
   const std::string before = farText(sorted, true), after = farText(sorted, false);
   constexpr int kFarAway = 2500;
@@ -221,7 +221,7 @@ std::vector<ReviewAct> heavyDecisions(const std::vector<std::string>& sorted, in
         position = positions[next];
       }
       const std::string& name = sorted[static_cast<std::size_t>(position)];
-      ReviewAct decision{static_cast<std::int16_t>(position), true, "", KeyKind::enter};
+      PlannedDecision decision{static_cast<std::int16_t>(position), true, "", KeyKind::enter};
       if (kind == 1 || kind == 6) {
         // Into the neighbour of another text the sweep is coming to.
         const int neighbour = neighbourOf(sorted, position, direction);
@@ -259,13 +259,13 @@ std::vector<ReviewAct> heavyDecisions(const std::vector<std::string>& sorted, in
   return plan;
 }
 
-KeyScript keyScriptOf(const std::vector<ReviewAct>& plan, int n) {
+KeyScript keyScriptOf(const std::vector<PlannedDecision>& plan, int n) {
   KeyScript script;
   script.text = "F1\n";
   Screen s{n, 1, std::min(kPage, n), 1};
   bool backFromEnd = false;
   for (std::size_t k = 0; k < plan.size(); ++k) {
-    const ReviewAct& decision = plan[k];
+    const PlannedDecision& decision = plan[k];
     // A sweep back starts from the last page.
     if (k > 0 && decision.position < plan[k - 1].position - kPage && !backFromEnd) {
       end(script, s);

@@ -25,7 +25,7 @@ const char* keyKindName(KeyKind kind);
 // One act on the review screen: at sorted position `position`, Ctrl+F10
 // (`deletion`) or Enter with `text` typed and the Enter that ends it, of
 // kind `closing`.
-struct ReviewAct {
+struct PlannedDecision {
   std::int16_t position;
   bool deletion;
   std::string text;
@@ -43,21 +43,21 @@ struct KeyScript {
 
 // Decisions spread over the list; every tenth acts again on the name just
 // acted on, every other one merges into the next name of another text.
-std::vector<ReviewAct> lightDecisions(const std::vector<std::string>& sorted, int wanted);
+std::vector<PlannedDecision> lightDecisions(const std::vector<std::string>& sorted, int wanted);
 
 // A heavy user's review of `wanted` decisions in two sweeps, forward from the
 // first name and back from the last: deletions, merges into a neighbour,
 // changes in place, repeated acts on one name, merges into names thousands
 // of positions away, and texts that sort before the first or after the last
 // name, whose scans walk to the end of the table.
-std::vector<ReviewAct> heavyDecisions(const std::vector<std::string>& sorted, int wanted);
+std::vector<PlannedDecision> heavyDecisions(const std::vector<std::string>& sorted, int wanted);
 
 // A text that sorts before (`before`) or after every name of `sorted` but
 // the fewest, short to type.
 std::string farText(const std::vector<std::string>& sorted, bool before);
 
 // The key script that makes `plan` with `n` names, from F1 to Esc.
-KeyScript keyScriptOf(const std::vector<ReviewAct>& plan, int n);
+KeyScript keyScriptOf(const std::vector<PlannedDecision>& plan, int n);
 
 // Key scripts for the time of single keys: `repeats` keys of `kind` after F1
 // (with what they need around them), and the same run without them (the

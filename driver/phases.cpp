@@ -113,9 +113,8 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   openChangeList(run.changes, directory);
   setColours(7, 1);
   clearScreen();
-  const std::vector<std::string> textsBefore = entryTexts(run.table);
   reviewNames(run.table, run.changes, choices.mergeDuplicates);
-  noteReview(report, run.table, run.changes, textsBefore);
+  noteReview(report, run.table, run.changes);
 
   showPhase("Making changes to the names");
   const AppliedChanges applied =

@@ -27,15 +27,7 @@ std::string changedFilesClause(const RunReport& report) {
 
 }  // namespace
 
-std::vector<std::string> entryTexts(NameTable& table) {
-  std::vector<std::string> texts(static_cast<std::size_t>(table.size) + 1);
-  for (std::int32_t p = 1; p <= table.size; ++p)
-    texts[static_cast<std::size_t>(p)] = fetchEntry(table, static_cast<std::int16_t>(p)).name;
-  return texts;
-}
-
-void noteReview(RunReport& report, NameTable& table, ChangeList& changes,
-                const std::vector<std::string>& textsBefore) {
+void noteReview(RunReport& report, NameTable& table, ChangeList& changes) {
   report.names = table.size;
   for (std::int32_t k = 1; k <= changes.count; ++k) {
     if (readChange(changes, k).target == 0)
@@ -43,10 +35,7 @@ void noteReview(RunReport& report, NameTable& table, ChangeList& changes,
     else
       ++report.merges;
   }
-  for (std::int32_t p = 1; p <= table.size; ++p)
-    if (fetchEntry(table, static_cast<std::int16_t>(p)).name !=
-        textsBefore[static_cast<std::size_t>(p)])
-      ++report.changedInPlace;
+  report.changedInPlace = renamedEntryCount(table);
 }
 
 void noteChangedFiles(RunReport& report) {

@@ -31,14 +31,9 @@ struct RunReport {
   bool namesReplaced = false;
 };
 
-// The texts of positions 1 to size, as the review starts, to tell the
-// changes in place afterwards.
-std::vector<std::string> entryTexts(NameTable& table);
-
 // After the review: counts the deletions and merges of the change list and
-// the names whose text differs from `textsBefore`.
-void noteReview(RunReport& report, NameTable& table, ChangeList& changes,
-                const std::vector<std::string>& textsBefore);
+// the names whose text the review changed in place.
+void noteReview(RunReport& report, NameTable& table, ChangeList& changes);
 
 // Notes which of INDIV2.DAT, MARR2.DAT and NAME2.DAT this process changed in
 // the DataDirectory (nothing when none was settled).

@@ -42,12 +42,31 @@ std::uint64_t sortKeyHighOf(const std::uint8_t* bytes) {
 }
 
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {
+  // Each pass of the inner loop exchanges one entry downwards, gap by gap,
+  // past every entry of greater rank: the entry is held aside and the
+  // others move up behind it, which gives the same order as the exchanges.
+  // Rank and entry number travel together in one array.
+  struct Entry {
+    std::int32_t rank;
+    std::int32_t order;
+  };
+  // Ranks already in order make no exchange at any gap.
+  int inOrder = 1;
+  while (inOrder < m && ranks[inOrder] <= ranks[inOrder + 1]) ++inOrder;
+  if (inOrder >= m) return;
+  std::vector<Entry> entries(static_cast<std::size_t>(m) + 1);
+  for (int k = 1; k <= m; ++k) entries[k] = Entry{ranks[k], order[k]};
   for (int gap = m / 2; gap > 0; gap /= 2) {
     for (int i = gap; i <= m - 1; ++i) {
-      for (int j = i - gap + 1; j >= 1 && ranks[j] > ranks[j + gap]; j -= gap) {
-        std::swap(ranks[j], ranks[j + gap]);
-        std::swap(order[j], order[j + gap]);
-      }
+      const Entry moving = entries[i + 1];
+      int k = i + 1;
+      for (; k - gap >= 1 && entries[k - gap].rank > moving.rank; k -= gap)
+        entries[k] = entries[k - gap];
+      entries[k] = moving;
     }
+  }
+  for (int k = 1; k <= m; ++k) {
+    ranks[k] = entries[k].rank;
+    order[k] = entries[k].order;
   }
 }

@@ -62,13 +62,24 @@ std::uint64_t sortKeyHighOf(const std::uint8_t* bytes);
 template <typename Key>
 std::vector<std::int32_t> ranksOf(const std::vector<Key>& keys) {
   std::size_t m = keys.empty() ? 0 : keys.size() - 1;
+  std::vector<std::int32_t> ranks(m + 1, 0);
+  // Keys already in order (a table sorted once more) are ranked as they come.
+  std::size_t inOrder = 1;
+  while (inOrder < m && !(keys[inOrder + 1] < keys[inOrder])) ++inOrder;
+  if (inOrder >= m) {
+    std::int32_t rank = 0;
+    for (std::size_t k = 1; k <= m; ++k) {
+      if (k == 1 || keys[k - 1] < keys[k]) ++rank;
+      ranks[k] = rank;
+    }
+    return ranks;
+  }
   // Sorting the keys with their entry numbers side by side keeps the sort in
   // one contiguous array.
   std::vector<std::pair<Key, std::int32_t>> byKey(m);
   for (std::size_t k = 0; k < m; ++k) byKey[k] = {keys[k + 1], static_cast<std::int32_t>(k + 1)};
   std::sort(byKey.begin(), byKey.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::int32_t> ranks(m + 1, 0);
   std::int32_t rank = 0;
   for (std::size_t k = 0; k < m; ++k) {
     if (k == 0 || byKey[k - 1].first < byKey[k].first) ++rank;

@@ -2,6 +2,8 @@
 // storage; see name_table.h.
 #include "names/name_table.h"
 
+#include <algorithm>
+
 #include "names/capitalize.h"
 #include "names/name_table_storage.h"
 #include "textui/gauge.h"
@@ -66,10 +68,21 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
 }
 
 void renameEntry(NameTable& table, std::int16_t position, std::string_view text) {
+  auto& before = table.textsBeforeRenames;
+  if (std::none_of(before.begin(), before.end(),
+                   [&](const auto& renamed) { return renamed.first == position; }))
+    before.emplace_back(position, std::string(viewEntry(table, position).name));
   if (inMemory(table))
     memoryRename(table, position, text);
   else
     workFileRename(table, position, text);
+}
+
+std::int32_t renamedEntryCount(NameTable& table) {
+  std::int32_t count = 0;
+  for (const auto& [position, text] : table.textsBeforeRenames)
+    if (viewEntry(table, position).name != text) ++count;
+  return count;
 }
 
 std::int16_t changeSourceOf(NameTable& table, std::int16_t position) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datafiles/data_files.h"
@@ -37,6 +38,9 @@ struct NameTable {
   // table its 23-byte records in memory instead.
   FileHandle workFile;
   std::vector<std::uint8_t> workRecords;
+  // Each position renameEntry gave a new text, with the text it had before
+  // the first: what the run changed in place, without a copy of every name.
+  std::vector<std::pair<std::int16_t, std::string>> textsBeforeRenames;
 };
 
 // One entry as the review, the links and the writing see it.
@@ -101,6 +105,10 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
 // Gives position p the new text (a change in place; mender-disk writes the
 // work record again with both links 0).
 void renameEntry(NameTable& table, std::int16_t position, std::string_view text);
+
+// How many positions renameEntry has left with a text other than the one
+// they had before it.
+std::int32_t renamedEntryCount(NameTable& table);
 
 // The ChangeRecord source naming position p: the position itself in
 // mender-mem, the entry's NameNumber in mender-disk.

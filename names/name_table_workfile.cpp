@@ -151,6 +151,7 @@ void workFileAlphabetize(NameTable& table) {
   std::vector<SortKey> keys;
   std::vector<std::int32_t> order;
   std::int32_t run = 0;  // records in the sorted run
+  SortKey runLast{};     // the key of the run's last record
   FileHandle merge[2];   // NAME2.XXX and NAME2.XXY, open for the whole phase
   const char* mergeNames[2] = {fileNames::mergeRun, fileNames::mergeNext};
   int runIn = 0;  // which of them holds the run
@@ -179,6 +180,9 @@ void workFileAlphabetize(NameTable& table) {
       RecordWriter writer{&to, {}};
       writer.block.reserve(to.windowBytes + kBlockRecords * kWorkNameRecordLength);
       int c = 1;  // next entry of the chunk
+      // A chunk whose first key is not below the run's last follows the
+      // whole run (a table sorted once more): no record needs comparing.
+      const bool chunkAfterRun = !(keys[order[1]] < runLast);
       for (std::int32_t x = 1; x <= run;) {
         const std::int32_t count = std::min(kBlockRecords, run - x + 1);
         const std::uint8_t* block =
@@ -187,7 +191,7 @@ void workFileAlphabetize(NameTable& table) {
         // Records [0, done) of the block are written; the chunk's entries
         // that go before record r are written before it.
         std::int32_t done = 0;
-        for (std::int32_t r = 0; r < count && c <= m; ++r) {
+        for (std::int32_t r = 0; r < count && c <= m && !chunkAfterRun; ++r) {
           const std::uint8_t* runRecord =
               block + static_cast<std::size_t>(r) * kWorkNameRecordLength;
           const std::uint64_t runHigh = sortKeyHighOf(runRecord);
@@ -220,6 +224,7 @@ void workFileAlphabetize(NameTable& table) {
     }
     gaugeBegin();
     gaugeStep(e, n);
+    if (run == 0 || runLast < keys[order[m]]) runLast = keys[order[m]];
     run += m;
     s = e + 1;
   }
