@@ -277,12 +277,19 @@ NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t 
     for (int k = 0; k < count; ++k, j += step) {
       const std::uint8_t* field =
           records + static_cast<std::size_t>(j - first) * kWorkNameRecordLength;
-      const void* nul = std::memchr(field, 0, kNameFieldLength);
-      const std::size_t length =
-          nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
-              : kNameFieldLength;
-      const int order = compareWithText(
-          text, textFirst, std::string_view(reinterpret_cast<const char*>(field), length));
+      // Most names differ from the text in their first byte, which settles
+      // the order before the name's length is known.
+      int order;
+      const auto nameFirst = static_cast<unsigned char>(asciiUpper(static_cast<char>(field[0])));
+      if (!text.empty() && field[0] != 0 && nameFirst != textFirst) {
+        order = textFirst < nameFirst ? -1 : 1;
+      } else {
+        const void* nul = std::memchr(field, 0, kNameFieldLength);
+        const std::size_t length =
+            nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
+                : kNameFieldLength;
+        order = compareNames(text, std::string_view(reinterpret_cast<const char*>(field), length));
+      }
       if (step > 0 ? order <= 0 : order >= 0)
         return NameWalkStop{static_cast<std::int16_t>(j), order};
       if (j == to) return NameWalkStop{0, 0};
