@@ -14,6 +14,8 @@
 #include "names/tree_links.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/run_end.h"
+#include "platform/signals.h"
 #include "platform/speaker.h"
 #include "review/review_screen.h"
 #include "textui/title_screen.h"
@@ -105,16 +107,25 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   Run run;
   run.files.directory = directory;
   std::int16_t individualCount = 0, marriageCount = 0;
-  gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
-              marriageCount);
+  forgetCreatedFiles();
+  try {
+    gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
+                marriageCount);
 
-  markStep("Review");
-  if (program.bellAfterFirstSort) soundBell();
-  openChangeList(run.changes, directory);
-  setColours(7, 1);
-  clearScreen();
-  reviewNames(run.table, run.changes, choices.mergeDuplicates);
-  noteReview(report, run.table, run.changes);
+    markStep("Review");
+    if (program.bellAfterFirstSort) soundBell();
+    openChangeList(run.changes, directory);
+    setColours(7, 1);
+    clearScreen();
+    reviewNames(run.table, run.changes, choices.mergeDuplicates);
+    noteReview(report, run.table, run.changes);
+  } catch (const ProgramExit&) {
+    // Stopped by a signal before any record was changed: the work files the
+    // run made are of no use, and the data files are as they were. (After a
+    // failure report everything stays as it stands.)
+    if (stopSignalArrived()) removeCreatedFiles();
+    throw;
+  }
 
   showPhase("Making changes to the names");
   const AppliedChanges applied =

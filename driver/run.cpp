@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -142,6 +143,14 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     useKeyScript(std::move(keys));
   } else if (!terminalAvailable()) {
     return usageError(program, "needs a terminal on stdin and stdout, or --keys FILE");
+  } else if (std::string lack = terminalShortcoming(); !lack.empty()) {
+    // Refused before anything is read or written, with the failure report's
+    // status; the screen cannot show the report.
+    const char* name = std::getenv("TERM");
+    RunFailure refusal{"Cannot use the terminal type \"" + std::string(name ? name : "") + "\"",
+                       lack + "; give --keys FILE to run without a terminal"};
+    std::fprintf(stderr, "%s\n", failureLine(program.programName, refusal).c_str());
+    return 1;
   }
   if (!line.screenLogPath.empty() && !openScreenLog(line.screenLogPath))
     return usageError(program, "cannot create the screen log " + printableText(line.screenLogPath));

@@ -22,6 +22,9 @@ std::int64_t operations = 0;
 std::int64_t faultAt = 0;
 bool faultCrashes = false;
 int faultError = 0;
+// The host paths of the work files opened with createEmpty since the last
+// forgetCreatedFiles.
+std::vector<std::string> createdFiles;
 std::int64_t systemReads = 0;
 
 // The host paths of the files changed since forgetFileChanges.
@@ -318,6 +321,9 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   if (fd < 0 && errno == EEXIST && mode == OpenMode::createNew)
     failRun("File already exists", host);
   if (fd < 0) failErrno(errno, host);
+  if (mode == OpenMode::createEmpty &&
+      std::find(createdFiles.begin(), createdFiles.end(), host) == createdFiles.end())
+    createdFiles.push_back(host);
   file = FileHandle{};
   file.descriptor = FileDescriptor(fd);
   file.dosPath = dosPath;
@@ -504,6 +510,15 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool d
   noteChanged(from);
   noteChanged(to);
   if (durable) syncDirectoryOf(to);
+}
+
+void forgetCreatedFiles() {
+  createdFiles.clear();
+}
+
+void removeCreatedFiles() {
+  for (const std::string& host : createdFiles) ::unlink(host.c_str());
+  createdFiles.clear();
 }
 
 bool renameIfAbsent(std::string_view fromDosPath, std::string_view toDosPath) {

@@ -118,6 +118,14 @@ void deleteFile(std::string_view dosPath);
 // crash; a failed flush ends the run with the report, the rename done.
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable = false);
 
+// The work files the run created: every file opened with createEmpty since
+// the last forgetCreatedFiles is noted by its host path. removeCreatedFiles
+// deletes those that are still there, quietly (a file already renamed or
+// deleted is passed over), and forgets them: for a run stopped before its
+// work files were any use.
+void forgetCreatedFiles();
+void removeCreatedFiles();
+
 // Renames `fromDosPath` to `toDosPath` unless something of that name exists:
 // returns false, renaming nothing, then. The check and the rename are one
 // step; a failure ends the run with nothing renamed.

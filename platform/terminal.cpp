@@ -19,6 +19,7 @@
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 
 namespace {
 
@@ -49,6 +50,33 @@ bool terminalAvailable() {
   return isatty(0) && isatty(1);
 }
 
+std::string terminalShortcoming() {
+  // A description of its own, so that nothing is set up for the terminal yet.
+  int error = 0;
+  TERMINAL* before = cur_term;
+  if (setupterm(nullptr, 1, &error) != OK) {
+    set_curterm(before);
+    if (error == 1) return "it is a hard-copy terminal";
+    if (error == 0) return "it is unknown here or too plain to show a screen";
+    return "no terminal descriptions are installed";
+  }
+  TERMINAL* probe = cur_term;
+  auto has = [](const char* name) {
+    const char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1) && value[0] != 0;
+  };
+  std::string lack;
+  if (!has("cup"))
+    lack = "it cannot place the cursor";
+  else if (!has("clear"))
+    lack = "it cannot clear the screen";
+  else if (!(tigetnum("colors") >= 8 && (has("setab") || has("setb"))) && !has("rev"))
+    lack = "it has neither colours nor reverse video";
+  set_curterm(before);
+  del_curterm(probe);
+  return lack;
+}
+
 void startTerminal() {
   if (active) return;
   // ncurses needs the character type of the user's locale; the other
@@ -63,7 +91,8 @@ void startTerminal() {
     // Nothing is open yet: the run ends before it began.
     const char* name = std::getenv("TERM");
     removePauseSignals();
-    failRun(std::string("Cannot use the terminal type \"") + (name != nullptr ? name : "") + "\"");
+    failRun(std::string("Cannot use the terminal type \"") + (name != nullptr ? name : "") + "\"",
+            "give --keys FILE to run without a terminal");
   }
   set_term(terminalScreen);
   cbreak();

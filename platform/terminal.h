@@ -3,10 +3,21 @@
 // terminal on every way out.
 #pragma once
 
+#include <string>
+
 #include "platform/key_codes.h"
 
 // True when stdin and stdout are both terminals.
 bool terminalAvailable();
+
+// Why the terminal type named by TERM cannot show the screen: empty when it
+// can. It must be known here and more than a generic type (such as "dumb"),
+// place the cursor anywhere ("cup"), clear the
+// screen ("clear"), and tell the highlighted line of a menu or of the review
+// from the others, by colours ("colors" of 8 or more with "setab" or
+// "setb") or by reverse video ("rev"). Reads the terminal description
+// only; writes nothing to the terminal.
+std::string terminalShortcoming();
 
 // Takes over the terminal (full screen, keys unbuffered, signal handlers).
 void startTerminal();

@@ -1,6 +1,7 @@
 // Tests of the file layer: DOS path resolution, gathered writes and
-// write-through, record numbers and end of file, fault injection and the
-// crash mode.
+// write-through, record numbers and end of file, new files, renames that
+// never replace and folders made, the notes of changed files, fault
+// injection and the crash mode.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -488,6 +489,75 @@ TEST_F(FilesTest, DeleteAndRenameFindTheirFilesWhateverTheCase) {
   EXPECT_EQ(readFileBytes(dir + "name2.dat"), (Bytes{2, 2}));
 
   EXPECT_EQ(FAILURE_TEXT(renameFile(dir + "NAME2.XXX", dir + "NAME2.NEW")), "File not found");
+}
+
+TEST_F(FilesTest, RenameIfAbsentNeverReplaces) {
+  writeFileBytes(dir + "copy.part", Bytes{1, 2});
+  writeFileBytes(dir + "marr2.dat", Bytes{9});
+  EXPECT_FALSE(renameIfAbsent(dir + "copy.part", dir + "marr2.dat"));
+  EXPECT_EQ(readFileBytes(dir + "marr2.dat"), Bytes{9});
+  EXPECT_EQ(readFileBytes(dir + "copy.part"), (Bytes{1, 2}));
+  EXPECT_TRUE(renameIfAbsent(dir + "copy.part", dir + "NAME2.DAT"));
+  EXPECT_EQ(directoryListing(dir), (std::vector<std::string>{"NAME2.DAT", "marr2.dat"}));
+  EXPECT_EQ(FAILURE_TEXT(renameIfAbsent(dir + "gone", dir + "INDIV2.DAT")), "File not found");
+}
+
+TEST_F(FilesTest, MakeDirectoryMakesWhatIsMissingAndKeepsWhatIsThere) {
+  makeDir(dir + "Backups");
+  writeFileBytes(dir + "Backups/keep", Bytes{7});
+  makeDirectory(dir + "BACKUPS\\new/inner\\");
+  EXPECT_EQ(directoryListing(dir), std::vector<std::string>{"Backups"});
+  EXPECT_EQ(directoryListing(dir + "Backups/"), (std::vector<std::string>{"keep", "new"}));
+  makeDirectory(dir + "Backups/new/inner");  // there already
+  EXPECT_EQ(directoryListing(dir + "Backups/new/inner/"), std::vector<std::string>{});
+  EXPECT_NE(FAILURE_TEXT(makeDirectory(dir + "Backups/keep/below")), "");
+}
+
+TEST_F(FilesTest, ANewFileMustNotExistYet) {
+  writeFileBytes(dir + "NAME2.DAT", Bytes{5});
+  EXPECT_EQ(FAILURE_TEXT(openFile(file, dir + "name2.dat", 1, OpenMode::createNew)),
+            "File already exists");
+  EXPECT_EQ(readFileBytes(dir + "NAME2.DAT"), Bytes{5});
+  EXPECT_TRUE(entryExists(dir + "name2.dat"));
+  EXPECT_FALSE(entryExists(dir + "name2.new"));
+  openFile(file, dir + "NAME2.NEW", 1, OpenMode::createNew);
+  const std::uint8_t bytes[] = {1, 2, 3};
+  writeBytes(file, 0, 3, bytes);
+  closeFile(file);
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), (Bytes{1, 2, 3}));
+}
+
+TEST_F(FilesTest, TheFilesChangedAreNotedWhateverChangedThem) {
+  writeFileBytes(dir + "READ.DAT", Bytes{1, 2, 3, 4});
+  writeFileBytes(dir + "WRITTEN.DAT", Bytes{1, 2, 3, 4});
+  writeFileBytes(dir + "CUT.DAT", Bytes{1, 2, 3, 4});
+  writeFileBytes(dir + "GONE.DAT", Bytes{1});
+  writeFileBytes(dir + "MOVED.DAT", Bytes{1});
+  writeFileBytes(dir + "TARGET.DAT", Bytes{1});
+  forgetFileChanges();
+  std::uint8_t byte = 0;
+  openFile(file, dir + "read.dat", 1, OpenMode::existing);
+  readBytes(file, 0, 1, &byte);
+  closeFile(file);
+  openFile(file, dir + "WRITTEN.DAT", 1, OpenMode::existing);
+  gatherWrites(file, true);
+  writeBytes(file, 0, 1, &byte);
+  EXPECT_FALSE(fileChanged(dir + "WRITTEN.DAT")) << "gathered, not yet written";
+  closeFile(file);
+  openFile(file, dir + "CUT.DAT", 1, OpenMode::existing);
+  cutFile(file, 2);
+  closeFile(file);
+  openFile(file, dir + "NEW.DAT", 1, OpenMode::createEmpty);
+  closeFile(file);
+  deleteFile(dir + "GONE.DAT");
+  renameFile(dir + "MOVED.DAT", dir + "TARGET.DAT");
+  EXPECT_FALSE(fileChanged(dir + "READ.DAT"));
+  for (const char* name :
+       {"written.dat", "CUT.DAT", "NEW.DAT", "GONE.DAT", "MOVED.DAT", "TARGET.DAT"})
+    EXPECT_TRUE(fileChanged(dir + name)) << name;
+  EXPECT_FALSE(fileChanged(dir + "NO/SUCH/FOLDER/X.DAT"));
+  forgetFileChanges();
+  EXPECT_FALSE(fileChanged(dir + "TARGET.DAT"));
 }
 
 // Fault injection ---------------------------------------------------------

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Leaving and pausing in a real terminal (a tmux pane): SIGTERM, SIGHUP,
 # Ctrl+C (SIGINT) and Ctrl+\ (SIGQUIT) on the review screen end the program
-# with exit status 1, the database files as they were and the terminal given
-# back; Ctrl+Z gives the shell its terminal, and fg brings the screen back
-# drawn whole and the run goes on.
+# with exit status 1, the database files as they were, no work file left
+# behind and the terminal given back; Ctrl+Z gives the shell its terminal,
+# and fg brings the screen back drawn whole and the run goes on.
 #
 # Usage: e2e_signals.sh MEM_EXE DISK_EXE SAMPLEDB_EXE
 # Exit 0 on success, 1 on a failure (with a message), 77 when tmux is missing.
@@ -83,6 +83,10 @@ stop_case() {
   local file
   for file in NAME2.DAT INDIV2.DAT MARR2.DAT; do
     cmp -s "$dir/$file" "$SCRATCH/pristine/$file" || fail "$label: $file was changed"
+  done
+  # Stopped before any change: the work files the run made are gone.
+  for file in CHANGES.LST NAME2.NEW NAME2.XXX NAME2.XXY NAME2.DXX; do
+    [[ -e "$dir/$file" ]] && fail "$label: $file was left behind"
   done
   tmux -S "$TMUX_SOCKET" kill-server
   unset TMUX_SOCKET
