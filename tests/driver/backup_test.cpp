@@ -168,8 +168,6 @@ TEST_P(Backup, ACrashAtAnyOperationOfTheBackupLeavesOnlyWholeCopies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Backup, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 }  // namespace
