@@ -38,6 +38,7 @@
 #include "platform/keyboard.h"
 #include "platform/run_end.h"
 #include "review/review_screen.h"
+#include "tools/child_run.h"
 #include "tools/sampledb.h"
 
 namespace {
@@ -96,32 +97,20 @@ std::string fileText(const std::string& path) {
 constexpr const char* kWorkName = "work";
 std::string runFolder = ".";
 
-struct ChildRun {
+struct LaunchedRun {
   double seconds;
   long peakKiB;
   int status;
 };
 
 // Starts `words` (the program first) in `folder` with stdin and stdout on
-// /dev/null and waits for it.
-ChildRun startAndWait(const std::string& folder, std::vector<std::string> words) {
-  auto start = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage;
-  wait4(pid, &status, 0, &usage);
-  return {secondsSince(start), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+// /dev/null and waits for it; what a failing program said goes to stderr.
+LaunchedRun startAndWait(const std::string& folder, std::vector<std::string> words) {
+  const std::string exe = words.front();
+  words.erase(words.begin());
+  ChildRun run = runChildProgram(exe, words, false, folder);
+  if (run.status != 0) std::fputs(run.errorOutput.c_str(), stderr);
+  return {run.seconds, run.peakKiB, run.status};
 }
 
 bool readExactly(int fd, void* out, std::size_t count) {
@@ -152,7 +141,7 @@ void writeExactly(int fd, const void* from, std::size_t count) {
 // grows: a child's peak memory counts the pages its parent held when it
 // forked, and the benchmark's own tables must not be counted as the
 // programs'. Requests are the folder to run in and the words of a command,
-// each ended by a NUL, after their length; answers are ChildRun records.
+// each ended by a NUL, after their length; answers are LaunchedRun records.
 struct Launcher {
   int requests = -1;
   int answers = -1;
@@ -181,7 +170,7 @@ void startLauncher() {
       }
       const std::string folder = words.front();
       words.erase(words.begin());
-      ChildRun run = startAndWait(folder, words);
+      LaunchedRun run = startAndWait(folder, words);
       writeExactly(fromLauncher[1], &run, sizeof run);
     }
     _exit(0);
@@ -198,13 +187,13 @@ void stopLauncher() {
   waitpid(launcher.pid, nullptr, 0);
 }
 
-ChildRun runChild(const std::string& exe, const std::vector<std::string>& args) {
+LaunchedRun runChild(const std::string& exe, const std::vector<std::string>& args) {
   std::string request = runFolder + '\0' + exe + '\0';
   for (const std::string& arg : args) request += arg + '\0';
   const std::uint32_t length = static_cast<std::uint32_t>(request.size());
   writeExactly(launcher.requests, &length, sizeof length);
   writeExactly(launcher.requests, request.data(), request.size());
-  ChildRun run{};
+  LaunchedRun run{};
   if (!readExactly(launcher.answers, &run, sizeof run)) {
     std::fprintf(stderr, "mender-bench: the launcher ended\n");
     std::exit(1);
@@ -222,7 +211,7 @@ Measured measureProgram(const std::string& exe, const std::string& master, const
   std::vector<double> times, peaks;
   for (int r = 0; r < runs; ++r) {
     copyDatabase(master, work);
-    ChildRun run = runChild(exe, {"--keys", keys, "--", kWorkName});
+    LaunchedRun run = runChild(exe, {"--keys", keys, "--", kWorkName});
     if (run.status != 0) {
       std::fprintf(stderr, "%s ended with status %d\n", exe.c_str(), run.status);
       std::exit(1);
@@ -500,7 +489,7 @@ int main(int argc, char** argv) {
     }
 
     double floor = ioFloor(master, work, runs);
-    ChildRun baseline = runChild(MENDER_MEM_EXE, {"--version"});
+    LaunchedRun baseline = runChild(MENDER_MEM_EXE, {"--version"});
 
     std::ostringstream table;
     char line[1024];

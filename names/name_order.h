@@ -25,15 +25,13 @@ inline int compareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-// compareNames(text, name) for a text whose first byte in capitals is
-// `textFirst` (any value for an empty text): what a walk over many names
-// compares, most of them settled by their first byte.
-inline int compareWithText(std::string_view text, unsigned char textFirst, std::string_view name) {
-  if (!text.empty() && !name.empty()) {
-    const auto first = static_cast<unsigned char>(asciiUpper(name[0]));
-    if (first != textFirst) return textFirst < first ? -1 : 1;
-  }
-  return compareNames(text, name);
+// Whether a walk over the names (forward: past the names the text sorts
+// after; backward: past those it sorts before) passes a name by its first
+// byte alone: `textFirst` is the text's first byte in capitals, `nameFirst`
+// the name's first byte as stored; both text and name not empty.
+inline bool passedByFirstByte(unsigned char textFirst, char nameFirst, bool forward) {
+  const auto first = static_cast<unsigned char>(asciiUpper(nameFirst));
+  return forward ? textFirst > first : textFirst < first;
 }
 
 // A sort key of up to 24 bytes: the bytes with a-z put into capitals, filled

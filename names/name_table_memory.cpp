@@ -56,8 +56,14 @@ NameWalkStop memoryWalk(NameTable& table, std::string_view text, std::int16_t fr
                         std::int16_t to) {
   const auto textFirst = static_cast<unsigned char>(text.empty() ? 0 : asciiUpper(text[0]));
   const int step = to >= from ? 1 : -1;
+  const bool forward = step > 0;
   for (int j = from;; j += step) {
-    const int order = compareWithText(text, textFirst, table.names[static_cast<std::size_t>(j)]);
+    const std::string& name = table.names[static_cast<std::size_t>(j)];
+    if (!text.empty() && !name.empty() && passedByFirstByte(textFirst, name[0], forward)) {
+      if (j == to) return NameWalkStop{0, 0};
+      continue;
+    }
+    const int order = compareNames(text, name);
     if (step > 0 ? order <= 0 : order >= 0)
       return NameWalkStop{static_cast<std::int16_t>(j), order};
     if (j == to) return NameWalkStop{0, 0};

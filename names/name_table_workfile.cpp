@@ -24,24 +24,35 @@ void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode
 constexpr std::int32_t kBlockRecords = 1024;
 
 // Sequential writing of work records from record 1, in pieces as large as a
-// file's window, which go to the file without passing through it.
+// file's window, which go to the file without passing through it. The
+// buffer has room for a piece and one block of the run more.
 struct RecordWriter {
   FileHandle* file;
   std::vector<std::uint8_t> block;
+  std::size_t used = 0;      // bytes of `block` waiting
   std::int64_t written = 0;  // bytes handed to the file so far
 };
 
-void writeOut(RecordWriter& writer) {
-  if (writer.block.empty()) return;
-  writeBytes(*writer.file, writer.written, writer.block.size(), writer.block.data());
-  writer.written += static_cast<std::int64_t>(writer.block.size());
-  writer.block.clear();
+RecordWriter writerFor(FileHandle& file) {
+  RecordWriter writer{&file, {}};
+  writer.block.resize(file.windowBytes +
+                      static_cast<std::size_t>(kBlockRecords) * kWorkNameRecordLength);
+  return writer;
 }
 
-// Appends `count` records that lie one after the other.
+void writeOut(RecordWriter& writer) {
+  if (writer.used == 0) return;
+  writeBytes(*writer.file, writer.written, writer.used, writer.block.data());
+  writer.written += static_cast<std::int64_t>(writer.used);
+  writer.used = 0;
+}
+
+// Appends `count` (at most one block of) records that lie one after the other.
 void putRecords(RecordWriter& writer, const std::uint8_t* records, std::size_t count) {
-  writer.block.insert(writer.block.end(), records, records + count * kWorkNameRecordLength);
-  if (writer.block.size() >= writer.file->windowBytes) writeOut(writer);
+  const std::size_t bytes = count * kWorkNameRecordLength;
+  std::memcpy(writer.block.data() + writer.used, records, bytes);
+  writer.used += bytes;
+  if (writer.used >= writer.file->windowBytes) writeOut(writer);
 }
 
 // Sorts the m records of `chunk` by the Shell sort of their keys: keys[i] is
@@ -168,7 +179,7 @@ void workFileAlphabetize(NameTable& table) {
     };
     if (run == 0) {
       openWorkFile(table, merge[0], fileNames::mergeRun, OpenMode::createEmpty);
-      RecordWriter writer{&merge[0], {}};
+      RecordWriter writer = writerFor(merge[0]);
       for (int k = 1; k <= m; ++k) putRecords(writer, chunkRecord(k), 1);
       writeOut(writer);
     } else {
@@ -177,8 +188,7 @@ void workFileAlphabetize(NameTable& table) {
       FileHandle& from = merge[runIn];
       FileHandle& to = merge[1 - runIn];
       if (!isOpen(to)) openWorkFile(table, to, mergeNames[1 - runIn], OpenMode::createEmpty);
-      RecordWriter writer{&to, {}};
-      writer.block.reserve(to.windowBytes + kBlockRecords * kWorkNameRecordLength);
+      RecordWriter writer = writerFor(to);
       int c = 1;  // next entry of the chunk
       // A chunk whose first key is not below the run's last follows the
       // whole run (a table sorted once more): no record needs comparing.
@@ -277,12 +287,19 @@ NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t 
     for (int k = 0; k < count; ++k, j += step) {
       const std::uint8_t* field =
           records + static_cast<std::size_t>(j - first) * kWorkNameRecordLength;
-      const void* nul = std::memchr(field, 0, kNameFieldLength);
-      const std::size_t length =
-          nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
-              : kNameFieldLength;
-      const int order = compareWithText(
-          text, textFirst, std::string_view(reinterpret_cast<const char*>(field), length));
+      // Most names differ from the text in their first byte, which settles
+      // the order before the name's length is known.
+      int order;
+      const auto nameFirst = static_cast<unsigned char>(asciiUpper(static_cast<char>(field[0])));
+      if (!text.empty() && field[0] != 0 && nameFirst != textFirst) {
+        order = textFirst < nameFirst ? -1 : 1;
+      } else {
+        const void* nul = std::memchr(field, 0, kNameFieldLength);
+        const std::size_t length =
+            nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
+                : kNameFieldLength;
+        order = compareNames(text, std::string_view(reinterpret_cast<const char*>(field), length));
+      }
       if (step > 0 ? order <= 0 : order >= 0)
         return NameWalkStop{static_cast<std::int16_t>(j), order};
       if (j == to) return NameWalkStop{0, 0};

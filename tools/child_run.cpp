@@ -24,13 +24,14 @@ std::string contentsOf(std::FILE* file) {
 }  // namespace
 
 ChildRun runChildProgram(const std::string& exe, const std::vector<std::string>& args,
-                         bool keepOutput) {
+                         bool keepOutput, const std::string& folder) {
   std::FILE* err = std::tmpfile();
   std::FILE* out = keepOutput ? std::tmpfile() : nullptr;
   std::fflush(nullptr);
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
     std::vector<std::string> words = {exe};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -13,7 +13,8 @@ struct ChildRun {
   std::string output;       // what it wrote on stdout, when kept
 };
 
-// Runs `exe` with `args`, stdin from /dev/null. Stderr is kept; stdout is
-// kept with `keepOutput`, else it goes to /dev/null.
+// Runs `exe` with `args` in `folder` (empty: this process's own), stdin from
+// /dev/null. Stderr is kept; stdout is kept with `keepOutput`, else it goes
+// to /dev/null. A folder the child cannot enter gives status 126.
 ChildRun runChildProgram(const std::string& exe, const std::vector<std::string>& args,
-                         bool keepOutput = false);
+                         bool keepOutput = false, const std::string& folder = "");

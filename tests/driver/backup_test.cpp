@@ -123,10 +123,24 @@ std::int64_t backupOperations() {
   return fileOperationCount() - start;
 }
 
+// How many file operations a run of `program` makes before its backup: a
+// refused backup ends right after making its folder, one operation.
+std::int64_t operationsBeforeBackup(const ProgramConstants& program) {
+  std::string dir = scratchDir(), folder = scratchDir();
+  writeFixture(dir);
+  writeFileBytes(folder + "NAME2.DAT", Bytes{1});
+  const std::int64_t start = fileOperationCount();
+  beginStdoutCapture();
+  runInProcessWithOptions(program, dir, kKeys, {"--backup", folder});
+  endStdoutCapture();
+  return fileOperationCount() - start - 1;
+}
+
 TEST_P(Backup, AFailureAtAnyOperationOfTheBackupTouchesNoDataFile) {
+  const std::int64_t before = operationsBeforeBackup(*GetParam());
   const std::int64_t operations = backupOperations();
   ASSERT_GT(operations, 12);
-  for (std::int64_t n = 1; n <= operations; ++n) {
+  for (std::int64_t n = before + 1; n <= before + operations; ++n) {
     SCOPED_TRACE("failure at operation " + std::to_string(n));
     std::string dir = scratchDir(), folder = scratchDir() + "copies/";
     writeFixture(dir);
@@ -143,8 +157,9 @@ TEST_P(Backup, AFailureAtAnyOperationOfTheBackupTouchesNoDataFile) {
 }
 
 TEST_P(Backup, ACrashAtAnyOperationOfTheBackupLeavesOnlyWholeCopies) {
+  const std::int64_t before = operationsBeforeBackup(*GetParam());
   const std::int64_t operations = backupOperations();
-  for (std::int64_t n = 1; n <= operations; ++n) {
+  for (std::int64_t n = before + 1; n <= before + operations; ++n) {
     SCOPED_TRACE("crash at operation " + std::to_string(n));
     std::string dir = scratchDir(), folder = scratchDir() + "copies/";
     writeFixture(dir);
@@ -168,8 +183,6 @@ TEST_P(Backup, ACrashAtAnyOperationOfTheBackupLeavesOnlyWholeCopies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Backup, testing::Values(&kMemProgram, &kDiskProgram),
-                         [](const auto& info) {
-                           return std::string(info.param == &kMemProgram ? "Mem" : "Disk");
-                         });
+                         programParamName);
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The summary a run prints on stdout, for both programs: its figures against
 // the files a run leaves, the abort, --quiet, a summary that stays out of
-// the screen log, and after every failing file operation of a run the
-// changed files it names against the files as they are.
+// the screen log, a stop by a signal, and after every failing file operation
+// of a run the changed files it names against the files as they are.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <regex>
 #include <string>
 
 #include "datafiles/data_files.h"
+#include "platform/signals.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -145,6 +148,33 @@ TEST_P(RunSummary, AfterEachFailingOperationTheChangedFilesAreTheOnesNamed) {
     changedIndividuals += now.people != before.people;
   }
   EXPECT_GT(changedIndividuals, 0) << "some failures come after the change application";
+}
+
+TEST_P(RunSummary, AStopBySignalTellsTheFilesAsTheyAre) {
+  std::string dir = scratchDir();
+  writeFixture(dir);
+  const Files before = filesOf(dir);
+  const std::string outPath = scratchDir() + "out";
+  pid_t child = fork();
+  if (child == 0) {
+    // A stop noted before the run: the first key the run waits for ends it.
+    if (!std::freopen(outPath.c_str(), "w", stdout)) _exit(99);
+    noteStopRequest();
+    int status = runInProcess(*GetParam(), dir, kKeys);
+    std::fflush(stdout);
+    _exit(status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const Bytes out = readFileBytes(outPath);
+  EXPECT_EQ(std::string(out.begin(), out.end()),
+            "The run was stopped: neither INDIV2.DAT nor MARR2.DAT was changed, NAME2.DAT was not "
+            "replaced.\n");
+  const Files now = filesOf(dir);
+  EXPECT_EQ(now.names, before.names);
+  EXPECT_EQ(now.people, before.people);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RunSummary, testing::Values(&kMemProgram, &kDiskProgram),
