@@ -72,12 +72,16 @@ std::string withFinalBackslash(std::string directory) {
   return directory;
 }
 
-std::string directoryOfTail(const std::string& tail) {
+std::string writtenDirectoryOfTail(const std::string& tail) {
   std::size_t start = tail.find_first_not_of(' ');
   if (start == std::string::npos) return {};
-  std::string directory = tail.substr(start);
+  return withFinalBackslash(tail.substr(start));
+}
+
+std::string directoryOfTail(const std::string& tail) {
+  std::string directory = writtenDirectoryOfTail(tail);
   raiseAsciiCase(directory);
-  return withFinalBackslash(directory);
+  return directory;
 }
 
 std::string usageText(const char* programName) {

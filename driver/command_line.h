@@ -34,6 +34,10 @@ CommandLine parseCommandLine(int argc, char** argv);
 // into capitals, "\" appended when missing; empty when no directory is given.
 std::string directoryOfTail(const std::string& tail);
 
+// The same directory as the user wrote it, letters as they were: the folder
+// is looked up by this spelling first.
+std::string writtenDirectoryOfTail(const std::string& tail);
+
 // Appends "\" when `directory` does not end in it.
 std::string withFinalBackslash(std::string directory);
 

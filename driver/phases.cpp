@@ -71,13 +71,31 @@ struct Run {
 
 }  // namespace
 
+namespace {
+
+// The database files are worked on where they stand: one that is a symbolic
+// link is refused before anything is read.
+void refuseLinkedDataFiles(const std::string& directory) {
+  for (const char* name : {fileNames::names, fileNames::individuals, fileNames::marriages}) {
+    if (isSymbolicLinkFile(dataPath(directory, name)))
+      failRun(std::string(name) + " is a symbolic link: name the folder that holds the file",
+              hostPathOf(dataPath(directory, name)));
+  }
+}
+
+}  // namespace
+
 void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
                  DataFileSet& files, NameTable& table, std::int16_t& individualCount,
-                 std::int16_t& marriageCount) {
+                 std::int16_t& marriageCount, const std::string& written) {
   const bool shown = use == TableUse::run;
   const OpenMode headerMode = shown ? OpenMode::existing : OpenMode::readOnly;
   files.directory = directory;
   if (shown) showPhase("Gathering information");
+  if (!written.empty()) {
+    settleDataDirectory(directory, written);
+    refuseLinkedDataFiles(directory);
+  }
   if (program.headersBeforeNames) {
     individualCount = readHeaderCount(directory, fileNames::individuals, headerMode).count;
     marriageCount = readHeaderCount(directory, fileNames::marriages, headerMode).count;
@@ -100,9 +118,12 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
 }
 
 void runPhases(const ProgramConstants& program, const std::string& directory,
-               const RunChoices& choices, RunReport& report) {
-  if (!choices.backupDirectory.empty())
+               const std::string& written, const RunChoices& choices, RunReport& report) {
+  if (!choices.backupDirectory.empty()) {
+    // The copy is taken under the run's lock, as the rest of the run.
+    settleDataDirectory(directory, written);
     report.backup = backUpDataFiles(directory, choices.backupDirectory);
+  }
   times = PhaseTimes{};
   Run run;
   run.files.directory = directory;
@@ -110,7 +131,7 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   forgetCreatedFiles();
   try {
     gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
-                marriageCount);
+                marriageCount, written);
 
     markStep("Review");
     if (program.bellAfterFirstSort) soundBell();
@@ -127,20 +148,27 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
     throw;
   }
 
+  // From here a stop signal is acted on between the phases, with a report of
+  // what the run has changed.
+  StopsHeld held;
   showPhase("Making changes to the names");
   const AppliedChanges applied =
       applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);
   report.individualReferences = applied.individualReferences;
   report.marriageReferences = applied.marriageReferences;
+  stopIfSignalled(directory);
 
   showPhase("Alphabetizing the names");
   alphabetizeNames(run.table);
+  stopIfSignalled(directory);
 
   showPhase("Developing new left and right links");
   buildTreeLinks(run.table);
+  stopIfSignalled(directory);
 
   showPhase("Writing the new NAME2.DAT file");
   writeNewNameFile(run.table);
+  stopIfSignalled(directory);
 
   markStep("Replacing NAME2.DAT");
   closeNameTable(run.table);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <new>
-#include <sstream>
+#include <string_view>
 
 #include "driver/check_mode.h"
 #include "driver/command_line.h"
@@ -66,6 +66,46 @@ int failureEnd(const ProgramConstants& program, const RunFailure& failure) {
   return finish(program, 1, &failure);
 }
 
+// A key script is a short text; this much is far beyond any real one.
+constexpr std::size_t kKeyScriptLimit = 16 * 1024 * 1024;
+
+// Reads the key script at `path` into `text`; false when it cannot be read
+// or is longer than the limit (`error` says which, naming it `shownPath`).
+bool readKeyScriptText(const std::string& path, const std::string& shownPath, std::string& text,
+                       std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the key script " + shownPath;
+    return false;
+  }
+  text.clear();
+  char block[64 * 1024];
+  while (text.size() <= kKeyScriptLimit && in.read(block, sizeof block).gcount() > 0)
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) {
+    error = "cannot read the key script " + shownPath;
+    return false;
+  }
+  if (text.size() > kKeyScriptLimit) {
+    error = shownPath + ": a key script of more than 16 MiB is refused";
+    return false;
+  }
+  return true;
+}
+
+// The screen log replaces only an empty file or an earlier screen log, whose
+// first line is a snapshot's ("@key " or "@end "): never a file of other
+// contents, such as a data file named by mistake.
+bool screenLogMayReplace(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return true;
+  std::ifstream in(path, std::ios::binary);
+  char start[5] = {};
+  in.read(start, sizeof start);
+  std::string_view begin(start, static_cast<std::size_t>(in.gcount()));
+  return begin == "@key " || begin == "@end ";
+}
+
 // The run from the warning screen to its end, filling `report` as it goes;
 // returns the exit status with the terminal given back.
 int runFromWarning(const ProgramConstants& program, const CommandLine& line, RunReport& report) {
@@ -80,12 +120,12 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line, Run
     }
     showPageZero();
     drawTitleScreen();
-    std::string directory = settleDirectory(program, directoryOfTail(line.tail));
-    report.directory = directory;
+    SettledDirectory settled = settleDirectory(program, line.tail);
+    report.directory = settled.directory;
     RunChoices choices;
     choices.mergeDuplicates = line.mergeDuplicates;
     choices.backupDirectory = line.backupDirectory;
-    runPhases(program, directory, choices, report);
+    runPhases(program, settled.directory, settled.written, choices, report);
     report.end = RunEnd::complete;
     setColours(7, 0);
     clearScreen();
@@ -126,20 +166,20 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
 
   resetConsole();
   resetSpeaker();
+  if (!line.screenLogPath.empty() && !screenLogMayReplace(line.screenLogPath))
+    return usageError(program, printableText(line.screenLogPath) +
+                                   " exists and is not a screen log: it is not overwritten");
   if (!line.keysPath.empty()) {
     // A folder opens as a stream that reads nothing; a pipe is fine.
     struct stat info;
     std::string shownPath = printableText(line.keysPath);
     if (stat(line.keysPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
       return usageError(program, "the key script " + shownPath + " is a folder");
-    std::ifstream in(line.keysPath, std::ios::binary);
-    if (!in) return usageError(program, "cannot read the key script " + shownPath);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text, error;
+    if (!readKeyScriptText(line.keysPath, shownPath, text, error))
+      return usageError(program, error);
     std::vector<KeyCode> keys;
-    std::string error;
-    if (!parseKeyScript(text.str(), keys, error))
-      return usageError(program, shownPath + ": " + error);
+    if (!parseKeyScript(text, keys, error)) return usageError(program, shownPath + ": " + error);
     useKeyScript(std::move(keys));
   } else if (!terminalAvailable()) {
     return usageError(program, "needs a terminal on stdin and stdout, or --keys FILE");
@@ -164,5 +204,8 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     std::fputs(summaryText(report).c_str(), stdout);
     std::fflush(stdout);
   }
+  // Held to here, so that the summary names the files of the folder the run
+  // worked on.
+  releaseDataDirectory();
   return status;
 }

@@ -20,8 +20,9 @@ bool acceptWarning() {
   return false;
 }
 
-std::string settleDirectory(const ProgramConstants& program, const std::string& tailDirectory) {
-  if (!tailDirectory.empty()) return tailDirectory;
+SettledDirectory settleDirectory(const ProgramConstants& program, const std::string& tail) {
+  std::string tailDirectory = directoryOfTail(tail);
+  if (!tailDirectory.empty()) return {tailDirectory, writtenDirectoryOfTail(tail)};
   TextWindow menu{.mode = windowMode::selectionMenu,
                   .edgeType = edgeType::doubleLine,
                   .top = 15,
@@ -62,5 +63,6 @@ std::string settleDirectory(const ProgramConstants& program, const std::string& 
       break;
   }
   drawTitleScreen();
-  return withFinalBackslash(directory);
+  directory = withFinalBackslash(directory);
+  return {directory, directory};
 }

@@ -10,7 +10,14 @@
 // On any other key the screen is cleared in 7 on 0 and false is returned.
 bool acceptWarning();
 
-// The DataDirectory: `tailDirectory` when it is not empty, else the choice of
-// the location menu ("A:\", "B:\", "C:\KCB\DATA\", or a typed directory),
-// always ending in "\". Draws the title screen again after the menu.
-std::string settleDirectory(const ProgramConstants& program, const std::string& tailDirectory);
+// The DataDirectory and the spelling its folder is looked up by.
+struct SettledDirectory {
+  std::string directory;  // ends in "\"; what the run names its files with
+  std::string written;    // the same as the user wrote it (the command tail before capitals)
+};
+
+// The DataDirectory: the command tail's directory when it is not empty, else
+// the choice of the location menu ("A:\", "B:\", "C:\KCB\DATA\", or a typed
+// directory), always ending in "\". Draws the title screen again after the
+// menu.
+SettledDirectory settleDirectory(const ProgramConstants& program, const std::string& tail);

@@ -9,6 +9,14 @@
 // Only the change records whose old NameNumber the record holds, or comes to
 // hold, are looked at. The result is that of applyChangesLiteral, byte for
 // byte, and the screen ends as that routine's last pass leaves it.
+//
+// A file with changed records is not changed in place: from its first changed
+// record on, the walk writes its new version beside it (INDIV2.TMP,
+// MARR2.TMP), the records before that copied whole and the rest after the
+// walk; once both new versions are on disk, each is renamed over its file. So
+// every file is, whatever happens, its old version or its new one. A stop
+// signal during the walk is acted on after the record at hand: the new
+// versions are dropped and nothing is changed.
 #include "names/apply_changes.h"
 
 #include <algorithm>
@@ -19,6 +27,9 @@
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
 #include "platform/console.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "textui/change_pass.h"
 #include "textui/gauge.h"
@@ -137,20 +148,57 @@ void noteLastPass(const Pass& pass, LastPass& last, std::int32_t marriage) {
   }
 }
 
-// Opens a database file for the walk: its changed records are gathered and
-// written block by block as the walk moves on, and by endPass. When the run
-// fails, what is gathered goes with the handle, as after a crash.
-void openForPass(FileHandle& file, const std::string& directory, const char* name, int length) {
-  openDataFile(file, directory, name, length);
-  gatherWrites(file, true);
+// The new version of a database file, written beside it while the walk
+// goes: open from the first changed record on.
+struct Replacement {
+  const char* name;      // the database file
+  const char* workName;  // its new version until it is put in place
+  int recordLength;
+  FileHandle file;
+  std::int64_t written = 0;  // bytes of the new version written so far
+  bool made = false;         // the new version exists
+};
+
+// Record `recordNumber` of `old`, in `record`, goes into the new version: at
+// the first changed record the new version is made and the records before it
+// are copied.
+void carryRecord(Replacement& r, FileHandle& old, const std::string& directory,
+                 std::int32_t recordNumber, const std::uint8_t* record, bool changed) {
+  if (!isOpen(r.file)) {
+    if (!changed) return;
+    openFile(r.file, dataPath(directory, r.workName), r.recordLength, OpenMode::createEmpty);
+    r.made = true;
+    takeModeAndOwner(r.file, dataPath(directory, r.name));
+    r.written = static_cast<std::int64_t>(recordNumber - 1) * r.recordLength;
+    copyBytes(old, r.file, 0, r.written);
+  }
+  writeRecord(r.file, recordNumber, record);
+  r.written = static_cast<std::int64_t>(recordNumber) * r.recordLength;
 }
 
-// Writes out what the walk gathered, flushes it to disk when anything was
-// written, and makes the file's later writes go out at once again.
-void endPass(FileHandle& file, bool wrote) {
-  if (!isOpen(file)) return;
-  if (wrote) flushFile(file);
-  gatherWrites(file, false);
+// Copies what the walk did not reach and puts the new version on disk.
+void completeReplacement(Replacement& r, FileHandle& old) {
+  if (!isOpen(r.file)) return;
+  copyBytes(old, r.file, r.written, fileLength(old) - r.written);
+  flushFile(r.file);
+  closeFile(r.file);
+}
+
+// Renames the complete new version over the database file, durably.
+void putInPlace(Replacement& r, FileHandle& old, const std::string& directory) {
+  if (!r.made) return;
+  closeFile(old);
+  renameFile(dataPath(directory, r.workName), dataPath(directory, r.name), true);
+}
+
+// After a stop signal in the walk: the new versions go, the files stay old.
+[[noreturn]] void stopUnchanged(Replacement* replacements, const std::string& directory) {
+  for (int k = 0; k < 2; ++k) {
+    if (!replacements[k].made) continue;
+    closeFile(replacements[k].file);
+    deleteFile(dataPath(directory, replacements[k].workName));
+  }
+  failRun("Stopped by a signal: no file was changed");
 }
 
 // Draws what the literal routine's last marriage pass leaves on the screen.
@@ -164,6 +212,18 @@ void drawLastPass(const LastPass& last, std::int16_t marriageCount) {
 }
 
 }  // namespace
+
+void stopIfSignalled(const std::string& directory) {
+  if (!stopSignalArrived()) return;
+  std::string changed;
+  for (const char* name : {fileNames::individuals, fileNames::marriages}) {
+    if (!fileChanged(dataPath(directory, name))) continue;
+    changed += changed.empty() ? "" : " and ";
+    changed += name;
+  }
+  if (changed.empty()) failRun("Stopped by a signal: no file was changed");
+  failRun("Stopped by a signal: " + changed + " changed, NAME2.DAT still the old one");
+}
 
 AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
                             std::int16_t individualCount, std::int16_t marriageCount) {
@@ -184,41 +244,48 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   pass.index = indexChanges(pass.changes);
 
   // Progress while the files are walked; the end state is drawn after.
+  StopsHeld held;
   showChangePass(false);
+  Replacement replacements[2] = {
+      {fileNames::individuals, fileNames::newIndividuals, kIndividualRecordLength, {}},
+      {fileNames::marriages, fileNames::newMarriages, kMarriageRecordLength, {}}};
+  Replacement& individuals = replacements[0];
+  Replacement& marriages = replacements[1];
+  const std::string& directory = files.directory;
   std::uint8_t record[kIndividualRecordLength];
-  bool wroteIndividuals = false, wroteMarriages = false;
   if (individualCount > 0 && pass.active > 0)
-    openForPass(files.individuals, files.directory, fileNames::individuals,
-                kIndividualRecordLength);
+    openDataFile(files.individuals, directory, fileNames::individuals, kIndividualRecordLength);
   for (std::int32_t i = 1; i <= individualCount && pass.active > 0; ++i) {
+    if (stopSignalArrived()) stopUnchanged(replacements, directory);
     if ((i & 1023) == 0) gaugeStep(i, individualCount);
     readRecord(files.individuals, i + 1, record);
-    if (record[kIndividualStatusOffset] == 'D') continue;
-    const RecordChanges changed = applyToRecord(pass, record, kIndividualSlotOffsets);
+    RecordChanges changed;
+    if (record[kIndividualStatusOffset] != 'D')
+      changed = applyToRecord(pass, record, kIndividualSlotOffsets);
     applied.individualReferences += changed.differing;
-    if (changed.written > 0) {
-      writeRecord(files.individuals, i + 1, record);
-      wroteIndividuals = true;
-    }
+    carryRecord(individuals, files.individuals, directory, i + 1, record, changed.written > 0);
   }
 
   LastPass last;
   std::int32_t m = 1;
   if (marriageCount > 0 && pass.active > 0)
-    openForPass(files.marriages, files.directory, fileNames::marriages, kMarriageRecordLength);
+    openDataFile(files.marriages, directory, fileNames::marriages, kMarriageRecordLength);
   for (; m <= marriageCount && pass.active > 0; ++m) {
+    if (stopSignalArrived()) stopUnchanged(replacements, directory);
     noteLastPass(pass, last, m);
     readRecord(files.marriages, m + 1, record);
-    if (record[kMarriageStatusOffset] == 'D') continue;
-    const RecordChanges changed = applyToRecord(pass, record, kMarriageSlotOffsets);
+    RecordChanges changed;
+    if (record[kMarriageStatusOffset] != 'D')
+      changed = applyToRecord(pass, record, kMarriageSlotOffsets);
     applied.marriageReferences += changed.differing;
-    if (changed.written > 0) {
-      writeRecord(files.marriages, m + 1, record);
-      wroteMarriages = true;
-    }
+    carryRecord(marriages, files.marriages, directory, m + 1, record, changed.written > 0);
   }
-  endPass(files.individuals, wroteIndividuals);
-  endPass(files.marriages, wroteMarriages);
+  if (stopSignalArrived()) stopUnchanged(replacements, directory);
+  completeReplacement(individuals, files.individuals);
+  completeReplacement(marriages, files.marriages);
+  putInPlace(individuals, files.individuals, directory);
+  putInPlace(marriages, files.marriages, directory);
+  stopIfSignalled(directory);
   // The walk ended early because every change record met its expected: the
   // last one's marriage pass ended at the first marriage not read.
   if (m <= marriageCount) noteLastPass(pass, last, m);

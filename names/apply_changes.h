@@ -23,6 +23,12 @@ struct AppliedChanges {
 AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
                             std::int16_t individualCount, std::int16_t marriageCount);
 
+// Ends the run with the report of a stop signal when one has arrived, naming
+// which of INDIV2.DAT and MARR2.DAT in `directory` the run has replaced: for
+// the change application and the phases after it, which hold stop signals
+// (StopsHeld) so that the run never ends without saying so.
+void stopIfSignalled(const std::string& directory);
+
 // The same, change record after change record: each searches the individuals
 // and then the marriages from the first record until it has replaced as many
 // references as the name's count says. Slow on large databases; kept as the

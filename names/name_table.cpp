@@ -6,6 +6,7 @@
 
 #include "names/capitalize.h"
 #include "names/name_table_storage.h"
+#include "platform/run_end.h"
 #include "textui/gauge.h"
 
 namespace {
@@ -26,6 +27,13 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
            use == TableUse::readOnly ? OpenMode::readOnly : OpenMode::existing);
   readBytes(names, 0, kHeaderBytes, table.header.bytes);
   table.header.count = headerCountOf(table.header.bytes, fileNames::names);
+  // Names past the count would be lost with the rewritten file: a count
+  // too small is refused. A part of a record at the end is no name.
+  std::int64_t whole = fileLength(names) / kNameRecordLength - 1;
+  if (whole > table.header.count)
+    failRun(
+        std::string(fileNames::names) + " holds more names than its header counts",
+        std::to_string(whole) + " names, the header counts " + std::to_string(table.header.count));
   table.size = table.header.count;
   table.counts.assign(static_cast<std::size_t>(table.size) + 1, 0);
   if (inMemory(table))

@@ -46,6 +46,7 @@ void writeNewNameFile(NameTable& table) {
   FileHandle file;
   openFile(file, dataPath(table.directory, program.newNameFile), kNameRecordLength,
            OpenMode::createEmpty);
+  takeModeAndOwner(file, dataPath(table.directory, fileNames::names));
   // The records are written in name order, all over the file: gather the
   // whole file and write it at once.
   setWindowBytes(file, static_cast<std::size_t>(table.size + 1) * kNameRecordLength);

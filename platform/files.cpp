@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,7 @@ void failErrno(int error, const std::string& hostPath) {
       break;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the file size limit (SIGXFSZ is ignored)
       text = "Disk full";
       break;
     case EACCES:
@@ -114,30 +116,44 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+bool isSymbolicLink(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 std::string join(const std::string& base, std::string_view name) {
   if (base.empty()) return std::string(name);
   if (base.back() == '/') return base + std::string(name);
   return base + "/" + std::string(name);
 }
 
-// The entry of `directory` named `name`: the exact name when it exists, else
-// the first entry equal to it but for case, else empty.
+// The entry of `directory` named `name`, or empty when there is none. A
+// directory (`wantDirectory`) is the entry spelt exactly so when there is one,
+// else the one directory equal to it but for case. A file is the one entry
+// equal to its name but for case, whatever the case it is spelt in: the
+// program's own file names do not say which of two spellings is meant. Two or
+// more candidates end the run with "Path not found", naming them.
 std::string matchEntry(const std::string& directory, std::string_view name, bool wantDirectory) {
   std::string exact = join(directory, name);
-  if (wantDirectory ? isDirectory(exact) : exists(exact)) return exact;
+  if (wantDirectory && isDirectory(exact)) return exact;
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return {};
-  std::string found;
+  if (!dir) return wantDirectory || !exists(exact) ? std::string() : exact;
+  std::vector<std::string> found;
   while (dirent* entry = readdir(dir)) {
     if (!sameIgnoringAsciiCase(entry->d_name, name)) continue;
     std::string candidate = join(directory, entry->d_name);
-    if (wantDirectory ? isDirectory(candidate) : exists(candidate)) {
-      found = candidate;
-      break;
-    }
+    if (wantDirectory ? isDirectory(candidate) : exists(candidate) || isSymbolicLink(candidate))
+      found.push_back(entry->d_name);
   }
   closedir(dir);
-  return found;
+  if (found.empty()) return {};
+  if (found.size() > 1) {
+    std::sort(found.begin(), found.end());
+    std::string detail = std::string(name) + " could be any of";
+    for (const std::string& entry : found) detail += " " + join(directory, entry);
+    failRun("Path not found", detail);
+  }
+  return join(directory, found.front());
 }
 
 // Flushes the folder holding `hostPath`, so that a rename in it is durable.
@@ -264,6 +280,14 @@ std::string resolvePath(std::string_view dosPath, bool makeMissing = false) {
 std::string cachedKey;
 std::string cachedHost;
 
+// The DataDirectory of the run, as settled: its DOS text, the folder it was
+// found to be, and the descriptor of that folder that holds the run's lock.
+std::string settledDos;
+constexpr int kLockTries = 50;
+constexpr useconds_t kLockPauseMicroseconds = 10000;
+std::string settledHost;
+int settledFd = -1;
+
 }  // namespace
 
 std::string hostPathOf(std::string_view dosPath) {
@@ -272,6 +296,12 @@ std::string hostPathOf(std::string_view dosPath) {
     return resolvePath(dosPath);
   std::string_view directory = dosPath.substr(0, separator + 1);
   std::string_view name = dosPath.substr(separator + 1);
+  if (settledFd >= 0 && directory == settledDos) {
+    std::string host = join(settledHost, name);
+    if (name == "." || name == "..") return host;
+    std::string found = matchEntry(settledHost, name, false);
+    return found.empty() ? host : found;
+  }
   std::string key(directory);
   key += '\n';
   if (directory.size() >= 2 && directory[1] == ':') {
@@ -289,6 +319,40 @@ std::string hostPathOf(std::string_view dosPath) {
   if (name == "." || name == "..") return join(cachedHost, name);
   std::string found = matchEntry(cachedHost, name, false);
   return found.empty() ? join(cachedHost, name) : found;
+}
+
+void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory) {
+  if (settledFd >= 0 && settledDos == dosDirectory) return;  // settled already
+  releaseDataDirectory();
+  std::string host = resolvePath(writtenDirectory);
+  int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) failErrno(errno, host);
+  // A run that is just ending is given a moment to let go.
+  for (int tries = 1; flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries) {
+    int error = errno;
+    if (error == EINTR) continue;
+    if (error == EWOULDBLOCK && tries < kLockTries) {
+      usleep(kLockPauseMicroseconds);
+      continue;
+    }
+    ::close(fd);
+    if (error == EWOULDBLOCK) failRun("Database in use by another run", host);
+    failErrno(error, host);
+  }
+  settledDos = dosDirectory;
+  settledHost = host;
+  settledFd = fd;
+}
+
+void releaseDataDirectory() {
+  if (settledFd >= 0) ::close(settledFd);
+  settledFd = -1;
+  settledDos.clear();
+  settledHost.clear();
+}
+
+bool isSymbolicLinkFile(std::string_view dosPath) {
+  return isSymbolicLink(hostPathOf(dosPath));
 }
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd(other.fd) {
@@ -311,8 +375,13 @@ FileDescriptor::~FileDescriptor() {
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
   std::string host = hostPathOf(dosPath);
   countOperation(Op::open, host);
-  int flags = (mode == OpenMode::readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  if (mode == OpenMode::createEmpty) flags |= O_CREAT | O_TRUNC;
+  // A file is never written through a symbolic link; one in the place of a
+  // work file is taken away, not written through.
+  int flags = mode == OpenMode::readOnly ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+  if (mode == OpenMode::createEmpty) {
+    flags |= O_CREAT | O_TRUNC;
+    if (isSymbolicLink(host) && ::unlink(host.c_str()) != 0) failErrno(errno, host);
+  }
   if (mode == OpenMode::createNew) flags |= O_CREAT | O_EXCL;
   int fd = -1;
   // Read only, the access time stays as well where the owner allows it.
@@ -493,6 +562,54 @@ void gatherWrites(FileHandle& file, bool gather) {
 
 void setWindowBytes(FileHandle& file, std::size_t bytes) {
   file.windowBytes = bytes;
+}
+
+void copyBytes(FileHandle& from, FileHandle& to, std::int64_t offset, std::int64_t count) {
+  countOperation(Op::write, to.hostPath);
+  requireOpen(from);
+  requireOpen(to);
+  writeOutWindow(from);
+  writeOutWindow(to);
+  // The kernel copies (and may share the blocks); where it cannot, the bytes
+  // pass through a buffer.
+  loff_t in = offset, out = offset;
+  while (count > 0) {
+    ssize_t done = copy_file_range(from.descriptor.fd, &in, to.descriptor.fd, &out,
+                                   static_cast<std::size_t>(count), 0);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+      failErrno(errno, to.hostPath);
+    if (done <= 0) break;
+    count -= done;
+  }
+  std::vector<std::uint8_t> buffer;
+  while (count > 0) {
+    buffer.resize(static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 20)));
+    std::size_t got = readUpTo(from, in, buffer.data(), buffer.size());
+    if (got == 0) failRun("Input past end of file");
+    writeAll(to, out, buffer.data(), got);
+    in += static_cast<std::int64_t>(got);
+    out += static_cast<std::int64_t>(got);
+    count -= static_cast<std::int64_t>(got);
+  }
+  // What the window held of the copied range is stale now; the next write
+  // most likely follows the copy.
+  to.window.clear();
+  to.windowStart = out;
+}
+
+void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath) {
+  countOperation(Op::open, file.hostPath);
+  requireOpen(file);
+  struct stat model;
+  if (stat(hostPathOf(modelDosPath).c_str(), &model) != 0) return;  // no model: as created
+  // Another owner can only be given by a privileged run; the group where the
+  // user belongs to it. Neither is an error when refused.
+  if (fchown(file.descriptor.fd, model.st_uid, model.st_gid) != 0 &&
+      fchown(file.descriptor.fd, static_cast<uid_t>(-1), model.st_gid) != 0) {
+    // the file stays the run's own
+  }
+  if (fchmod(file.descriptor.fd, model.st_mode & 07777) != 0) failErrno(errno, file.hostPath);
 }
 
 void deleteFile(std::string_view dosPath) {

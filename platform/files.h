@@ -2,8 +2,11 @@
 // so that a failure (or, in a test, an injected fault) ends the run with the
 // system's error text. Files are named by DOS paths ("C:\KCB\DATA\NAME2.DAT");
 // "\" and "/" both separate components, a drive "X:" stands for the directory
-// in the environment variable MENDER_DRIVE_X, and each component is matched
-// case-insensitively against what exists (an exact match first).
+// in the environment variable MENDER_DRIVE_X. A directory is the one spelt
+// exactly so, else the one directory equal to it but for case; a file is the
+// one entry equal to its name but for case. Two candidates, and no exact
+// directory among them, are "Path not found": the program never guesses.
+// Files are never opened through a symbolic link.
 //
 // A file is read and written by byte offset or by record number (from 1) with
 // a fixed record length. Reads come through a window of whole blocks that
@@ -62,6 +65,19 @@ struct FileHandle {
 // exist.
 std::string hostPathOf(std::string_view dosPath);
 
+// Settles the run's data directory: `writtenDirectory` is looked up as the
+// user spelt it, and from then on `dosDirectory` (the same text as the run
+// names its files with, maybe put into capitals) stands for the folder found.
+// The run holds a lock on the folder (no file is made for it) until
+// releaseDataDirectory; a folder another run holds ends the run with
+// "Database in use by another run". Settling the same directory again keeps
+// what is settled.
+void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory);
+void releaseDataDirectory();
+
+// True when `dosPath` names a symbolic link.
+bool isSymbolicLinkFile(std::string_view dosPath);
+
 // Opens `dosPath` with `recordLength`-byte records, for reading and writing
 // unless `mode` is readOnly. Writes to a file opened with createEmpty are
 // gathered (see flushFile).
@@ -108,6 +124,16 @@ void gatherWrites(FileHandle& file, bool gather);
 // Lets the file's window reach `bytes` (64 KiB unless set): for a file that
 // is written all over and gathered whole.
 void setWindowBytes(FileHandle& file, std::size_t bytes);
+
+// Copies `count` bytes at `offset` of `from` to the same offset of `to`,
+// writing out what `to` had gathered first. A shorter `from` ends the run
+// with "Input past end of file".
+void copyBytes(FileHandle& from, FileHandle& to, std::int64_t offset, std::int64_t count);
+
+// Gives `file` the permission bits of the file `modelDosPath`, and its owner
+// and group as far as the system allows this run to; nothing when there is no
+// such file.
+void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath);
 
 // Deletes a file; a missing file ends the run with "File not found".
 void deleteFile(std::string_view dosPath);

@@ -9,6 +9,7 @@ volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t pauseRequest = 0;
 volatile sig_atomic_t continued = 0;
 bool stopInstalled = false;
+int stopHolds = 0;
 bool pauseInstalled = false;
 
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
@@ -46,6 +47,15 @@ void installStopSignals() {
   if (stopInstalled) return;
   stopInstalled = true;
   for (int signalNumber : kStopSignals) catchSignal(signalNumber);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+void holdStops(bool hold) {
+  stopHolds += hold ? 1 : -1;
+}
+
+bool stopsHeld() {
+  return stopHolds > 0;
 }
 
 bool stopSignalArrived() {

@@ -4,12 +4,27 @@
 // written is always written whole.
 #pragma once
 
-// Notes SIGTERM, SIGHUP, SIGQUIT and SIGINT instead of dying at once. Calls
-// after the first change nothing.
+// Notes SIGTERM, SIGHUP, SIGQUIT and SIGINT instead of dying at once, and
+// ignores SIGXFSZ, so that a write past the file size limit fails as "Disk
+// full" instead of killing the run. Calls after the first change nothing.
 void installStopSignals();
 
 // True once one of those signals arrived (or the terminal was found gone).
 bool stopSignalArrived();
+
+// While held (true, as often as it is let go with false), the safe points
+// leave a stop signal for the routine that holds them to act on: one that
+// must first finish, or undo, what it does.
+void holdStops(bool hold);
+bool stopsHeld();
+
+// Holds stop signals for as long as it lives.
+struct StopsHeld {
+  StopsHeld() { holdStops(true); }
+  ~StopsHeld() { holdStops(false); }
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+};
 
 // Notes a stop as if a signal had arrived; used when the terminal is lost.
 void noteStopRequest();

@@ -129,7 +129,7 @@ bool terminalActive() {
 }
 
 void stopOnSignal() {
-  if (!stopSignalArrived()) return;
+  if (!stopSignalArrived() || stopsHeld()) return;
   stopTerminal();
   exitProgram(1);
 }

@@ -80,7 +80,8 @@ TEST(FailureDetail, StderrNamesTheFileTheFolderOrTheSetting) {
        missing,
        "F1 Esc",
        {missing + "nowhere/deeper"},
-       "mender-mem: Path not found: " + missing + "NOWHERE"},
+       // The folder is looked up, and named, as the user spelt it.
+       "mender-mem: Path not found: " + missing + "nowhere"},
       {"a folder in place of a data file",
        MENDER_DISK_EXE,
        folderInPlace,

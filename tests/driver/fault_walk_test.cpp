@@ -1,8 +1,8 @@
 // Failure points walked through a whole run with decisions: each file
 // operation in turn fails (the run must end with the failure report) or ends
-// the process (a crash). After each, NAME2.DAT is the old file or the new one,
-// whole, and every individual and marriage record is its old or its new
-// version; a new NAME2.DAT never stands beside old data files.
+// the process (a crash). After each, every data file is its old version or
+// its new one, whole (a file's changed records are never part written), and
+// a new NAME2.DAT never stands beside old data files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,26 +46,14 @@ Files filesOf(const std::string& dir) {
           readFileBytes(dir + "MARR2.DAT")};
 }
 
-// Each record of `now` is that of `before` or of `after`.
-bool recordsOldOrNew(const Bytes& now, const Bytes& before, const Bytes& after, int length) {
-  if (now.size() != before.size()) return false;
-  for (std::size_t at = 0; at < now.size(); at += static_cast<std::size_t>(length)) {
-    bool old = std::equal(now.begin() + at, now.begin() + at + length, before.begin() + at);
-    bool fresh = std::equal(now.begin() + at, now.begin() + at + length, after.begin() + at);
-    if (!old && !fresh) return false;
-  }
-  return true;
-}
-
 void expectOldOrNew(const Files& now, const Files& before, const Files& after,
                     const std::string& where) {
   bool oldNames = now.names == before.names;
   EXPECT_TRUE(oldNames || now.names == after.names) << where << ": NAME2.DAT is neither";
-  EXPECT_TRUE(recordsOldOrNew(now.people, before.people, after.people, kIndividualRecordLength))
-      << where;
-  EXPECT_TRUE(
-      recordsOldOrNew(now.marriages, before.marriages, after.marriages, kMarriageRecordLength))
-      << where;
+  EXPECT_TRUE(now.people == before.people || now.people == after.people)
+      << where << ": INDIV2.DAT is neither";
+  EXPECT_TRUE(now.marriages == before.marriages || now.marriages == after.marriages)
+      << where << ": MARR2.DAT is neither";
   if (!oldNames) {
     EXPECT_EQ(now.people, after.people) << where << ": new names beside old individuals";
     EXPECT_EQ(now.marriages, after.marriages) << where;

@@ -81,17 +81,46 @@ TEST_F(FilesTest, ComponentsMatchWhateverTheirCase) {
   EXPECT_TRUE(sameFile(hostPathOf(dir + "DATA\\SUB\\"), dir + "Data/Sub"));
 }
 
-TEST_F(FilesTest, AnExactMatchComesFirst) {
+TEST_F(FilesTest, AnExactDirectoryComesFirst) {
   makeDir(dir + "abc");
   makeDir(dir + "ABC");
   makeDir(dir + "Abc");
   writeFileBytes(dir + "abc/x.dat", Bytes{1});
-  writeFileBytes(dir + "abc/X.DAT", Bytes{2});
   EXPECT_TRUE(sameFile(hostPathOf(dir + "ABC\\"), dir + "ABC"));
   EXPECT_TRUE(sameFile(hostPathOf(dir + "Abc\\"), dir + "Abc"));
   EXPECT_TRUE(sameFile(hostPathOf(dir + "abc\\"), dir + "abc"));
-  EXPECT_TRUE(sameFile(hostPathOf(dir + "abc\\X.DAT"), dir + "abc/X.DAT"));
-  EXPECT_TRUE(sameFile(hostPathOf(dir + "abc\\x.dat"), dir + "abc/x.dat"));
+  EXPECT_TRUE(sameFile(hostPathOf(dir + "abc\\X.DAT"), dir + "abc/x.dat"));
+}
+
+// Two spellings and no exact one: the program does not pick either. Two
+// spellings of a file are refused even when one is exact: the program's file
+// names are its own capitals, not a choice of the user's.
+TEST_F(FilesTest, TwoSpellingsAndNoExactOneArePathNotFound) {
+  makeDir(dir + "data");
+  makeDir(dir + "DATA");
+  makeDir(dir + "one");
+  writeFileBytes(dir + "one/NAME2.DAT", Bytes{1});
+  writeFileBytes(dir + "one/name2.dat", Bytes{2});
+  const char* paths[] = {"Data\\", "Data\\NAME2.DAT", "ONE\\NAME2.DAT", "one\\Name2.Dat"};
+  for (const char* path : paths) {
+    std::string text, detail;
+    try {
+      hostPathOf(dir + path);
+    } catch (const RunFailure& failure) {
+      text = failure.text;
+      detail = failure.detail;
+    }
+    EXPECT_EQ(text, "Path not found") << path;
+    bool directory = path[0] == 'D';
+    std::string first = directory ? "/DATA" : "/NAME2.DAT",
+                second = directory ? "/data" : "/name2.dat";
+    EXPECT_NE(detail.find(first), std::string::npos) << path << ": " << detail;
+    EXPECT_NE(detail.find(second), std::string::npos) << path << ": " << detail;
+  }
+  // A plain file of that name does not make a directory ambiguous.
+  writeFileBytes(dir + "Sub", Bytes{1});
+  makeDir(dir + "SUB");
+  EXPECT_TRUE(sameFile(hostPathOf(dir + "sub\\"), dir + "SUB"));
 }
 
 TEST_F(FilesTest, AFileThatDoesNotExistKeepsItsName) {

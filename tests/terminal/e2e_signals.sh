@@ -3,7 +3,9 @@
 # Ctrl+C (SIGINT) and Ctrl+\ (SIGQUIT) on the review screen end the program
 # with exit status 1, the database files as they were, no work file left
 # behind and the terminal given back; Ctrl+Z gives the shell its terminal,
-# and fg brings the screen back drawn whole and the run goes on.
+# and fg brings the screen back drawn whole and the run goes on. A file size
+# limit reached while the changes are applied ends the run with its report,
+# the terminal given back.
 #
 # Usage: e2e_signals.sh MEM_EXE DISK_EXE SAMPLEDB_EXE
 # Exit 0 on success, 1 on a failure (with a message), 77 when tmux is missing.
@@ -122,9 +124,45 @@ pause_case() {
   echo "$label: ok"
 }
 
+# limit_case LABEL EXE: under a file size limit (ulimit -f) below the size of
+# INDIV2.DAT, deletions on the review screen make the change application
+# write past the limit: "Disk full" on the screen, not death by SIGXFSZ; a
+# key then gives the terminal back with exit status 1 and the data files are
+# as they were.
+limit_case() {
+  local label=$1 exe=$2
+  local dir="$SCRATCH/$label"
+  cp -r "$SCRATCH/pristine" "$dir"
+  start_tmux 100 30
+  send_line "stty -g >'$SCRATCH/modes.before'"
+  send_line "clear; bash -c 'ulimit -f 20; exec \"\$0\" \"\$1\"' '$exe' '$dir'"
+  wait_for_text "$WARNING_LINE"
+  send F1
+  wait_for_text "$REVIEW_HELP" 30
+  local i
+  for i in 1 2 3 4 5; do
+    send C-d
+    send Down
+  done
+  send Escape
+  wait_for_text "Hit any key to return to system" 30
+  pane_has_text "Disk full" || fail "$label: the report does not say Disk full"
+  send Space
+  check_back_in_shell "$label" 1
+  local file
+  for file in NAME2.DAT INDIV2.DAT MARR2.DAT; do
+    cmp -s "$dir/$file" "$SCRATCH/pristine/$file" || fail "$label: $file was changed"
+  done
+  tmux -S "$TMUX_SOCKET" kill-server
+  unset TMUX_SOCKET
+  echo "$label: ok"
+}
+
 stop_case mem-term "$MEM_EXE" "kill TERM"
 stop_case disk-hup "$DISK_EXE" "kill HUP"
 stop_case mem-int "$MEM_EXE" "key C-c"
 stop_case disk-quit "$DISK_EXE" 'key C-\'
 pause_case mem-pause "$MEM_EXE"
+limit_case mem-limit "$MEM_EXE"
+limit_case disk-limit "$DISK_EXE"
 echo "PASS"

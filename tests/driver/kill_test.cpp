@@ -1,0 +1,352 @@
+// The built programs interrupted on a database of 20,000 names with a few
+// hundred decisions. Killed (SIGKILL) at many points of the run, at moments
+// spread over it and at the moment each work file appears or goes: after
+// every kill the data files are each old or new, whole, no live reference
+// names a record NAME2.DAT does not hold, and a following run (F1 Esc) goes
+// through. Stopped by SIGTERM while the changes are applied, and held to a
+// file size limit: the run ends with its failure report, which says what was
+// changed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "datafiles/codec.h"
+#include "datafiles/data_files.h"
+#include "tests/test_support.h"
+#include "tools/sampledb.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MENDER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MENDER_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kNames = 20000;
+
+// Name k is "Nm" and five digits, the digits a permutation of the numbers, so
+// that the sorted order is not the order of the numbers.
+std::string nameText(int k) {
+  char text[16];
+  std::snprintf(text, sizeof text, "Nm%05d", (k * 7919) % kNames);
+  return text;
+}
+
+SampleFiles database() {
+  SampleOptions options;
+  options.names = kNames;
+  options.individuals = 30000;
+  options.marriages = 15000;
+  options.seed = 8;
+  SampleFiles files = buildSampleDatabase(options);
+  for (int k = 1; k <= kNames; ++k) {
+    std::uint8_t* field = &files.names[static_cast<std::size_t>(k) * kNameRecordLength + 2];
+    std::memset(field, 0, kNameFieldLength);
+    std::string text = nameText(k);
+    std::memcpy(field, text.data(), text.size());
+  }
+  return files;
+}
+
+// 300 decisions on the first names of the sorted list: each deletion is
+// followed by a merge of the next name into one far down the list.
+std::string decisionKeys() {
+  std::string keys = "F1";
+  for (int j = 0; j < 150; ++j) {
+    char target[16];
+    std::snprintf(target, sizeof target, "Nm%05d", 5000 + j * 97);
+    keys += " Ctrl+F10 Down Enter \"";
+    keys += target;
+    keys += "\" Enter Down";
+  }
+  return keys + " Esc";
+}
+
+struct Files {
+  Bytes names, people, marriages;
+};
+
+void writeFiles(const std::string& dir, const SampleFiles& files) {
+  writeFileBytes(dir + "NAME2.DAT", files.names);
+  writeFileBytes(dir + "INDIV2.DAT", files.individuals);
+  writeFileBytes(dir + "MARR2.DAT", files.marriages);
+}
+
+Files filesOf(const std::string& dir) {
+  return {readFileBytes(dir + "NAME2.DAT"), readFileBytes(dir + "INDIV2.DAT"),
+          readFileBytes(dir + "MARR2.DAT")};
+}
+
+// Starts `exe` on `dir` with the key script `keys`, stderr into `errPath`
+// (none: /dev/null), files limited to `sizeLimit` bytes (0: no limit).
+pid_t startRun(const char* exe, const std::string& keys, const std::string& dir,
+               const std::string& errPath = "", rlim_t sizeLimit = 0) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (sizeLimit > 0) {
+      struct rlimit size = {sizeLimit, sizeLimit};
+      setrlimit(RLIMIT_FSIZE, &size);
+    }
+    int null = open("/dev/null", O_RDWR);
+    int err = errPath.empty() ? null : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err, 2);
+    execl(exe, exe, "--keys", keys.c_str(), dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+std::string textOf(const std::string& path) {
+  Bytes bytes = readFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The status of a run waited for; 128 + the signal when it was killed.
+int waitRun(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool present(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// Where a run is killed: after `delay` from its start, or as soon as `file`
+// in its folder appears (`appears`) or, having appeared, goes.
+struct KillPoint {
+  Clock::duration delay{};
+  const char* file = nullptr;
+  bool appears = true;
+};
+
+std::string describe(const KillPoint& point) {
+  if (!point.file)
+    return "after " +
+           std::to_string(
+               std::chrono::duration_cast<std::chrono::microseconds>(point.delay).count()) +
+           " us";
+  return std::string(point.appears ? "when " : "when no more ") + point.file;
+}
+
+// Runs until the point, then kills; true when the kill came before the run
+// ended by itself.
+bool runAndKill(const char* exe, const std::string& keys, const std::string& dir,
+                const KillPoint& point) {
+  Clock::time_point start = Clock::now();
+  pid_t pid = startRun(exe, keys, dir);
+  bool seen = false;
+  for (;;) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    if (!point.file) {
+      if (Clock::now() - start >= point.delay) break;
+      continue;
+    }
+    bool now = present(dir + point.file);
+    if (point.appears ? now : seen && !now) break;
+    seen = seen || now;
+  }
+  kill(pid, SIGKILL);
+  waitRun(pid);
+  return true;
+}
+
+// The slots of the records of one data file that are name references of
+// live records, as (offset in the file, value) pairs of the file `before`.
+void expectLiveReferencesNamed(const Bytes& now, const Bytes& before, int recordLength,
+                               int statusOffset, const std::uint16_t* slots, int slotCount,
+                               std::int16_t nameCount, const std::string& where) {
+  int bad = 0;
+  for (std::size_t at = static_cast<std::size_t>(recordLength); at + recordLength <= now.size();
+       at += static_cast<std::size_t>(recordLength)) {
+    if (now[at + statusOffset] == 'D') continue;
+    for (int s = 0; s < slotCount; ++s) {
+      std::int16_t was = decodeInt16(&before[at + slots[s]]);
+      std::int16_t is = decodeInt16(&now[at + slots[s]]);
+      if (was >= 1 && was <= nameCount && (is < 0 || is > nameCount)) ++bad;
+    }
+  }
+  EXPECT_EQ(bad, 0) << where << ": live references past the names";
+}
+
+class KillTest : public testing::TestWithParam<int> {};
+
+TEST_P(KillTest, EveryKillLeavesOldOrNewFilesAndALaterRunGoesThrough) {
+#ifdef MENDER_SANITIZED
+  GTEST_SKIP() << "timed kills are made on the release build";
+#endif
+  const char* exe = GetParam() == 0 ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+  std::string keys = scratchDir() + "decisions.keys";
+  std::ofstream(keys) << decisionKeys();
+  std::string esc = scratchDir() + "esc.keys";
+  std::ofstream(esc) << "F1 Esc";
+  SampleFiles start = database();
+
+  // The complete run: the new files and how long a run takes.
+  std::string reference = scratchDir();
+  writeFiles(reference, start);
+  Clock::time_point begun = Clock::now();
+  ASSERT_EQ(waitRun(startRun(exe, keys, reference)), 0);
+  Clock::duration length = Clock::now() - begun;
+  Files before{start.names, start.individuals, start.marriages};
+  Files after = filesOf(reference);
+  // The shortest of a few runs, so that a busy machine spreads the kills over
+  // a run and not past its end.
+  for (int again = 0; again < 2; ++again) {
+    std::string dir = scratchDir();
+    writeFiles(dir, start);
+    begun = Clock::now();
+    ASSERT_EQ(waitRun(startRun(exe, keys, dir)), 0);
+    length = std::min(length, Clock::now() - begun);
+  }
+  ASSERT_NE(after.names, before.names);
+  ASSERT_NE(after.people, before.people);
+  ASSERT_NE(after.marriages, before.marriages);
+
+  std::vector<KillPoint> points;
+  const int kTimed = 120;
+  for (int i = 0; i < kTimed; ++i) points.push_back({length * (i + 1) / (kTimed + 1), nullptr});
+  for (const char* file :
+       {"CHANGES.LST", "NAME2.NEW", "INDIV2.TMP", "MARR2.TMP", "NAME2.DXX", "NAME2.XXX"}) {
+    points.push_back({{}, file, true});
+    points.push_back({{}, file, false});
+  }
+
+  int killed = 0, oldNames = 0, newNames = 0;
+  for (const KillPoint& point : points) {
+    std::string dir = scratchDir();
+    writeFiles(dir, start);
+    std::string where = describe(point);
+    if (!runAndKill(exe, keys, dir, point)) continue;  // the run was done first
+    ++killed;
+    Files now = filesOf(dir);
+    bool old = now.names == before.names;
+    EXPECT_TRUE(old || now.names == after.names) << where << ": NAME2.DAT is neither";
+    (old ? oldNames : newNames) += 1;
+    EXPECT_TRUE(now.people == before.people || now.people == after.people)
+        << where << ": INDIV2.DAT is neither";
+    EXPECT_TRUE(now.marriages == before.marriages || now.marriages == after.marriages)
+        << where << ": MARR2.DAT is neither";
+    if (!old) {
+      EXPECT_EQ(now.people, after.people) << where;
+      EXPECT_EQ(now.marriages, after.marriages) << where;
+    }
+    std::int16_t nameCount = static_cast<std::int16_t>(now.names.size() / kNameRecordLength - 1);
+    expectLiveReferencesNamed(now.people, before.people, kIndividualRecordLength,
+                              kIndividualStatusOffset, kIndividualSlotOffsets.data(),
+                              static_cast<int>(kIndividualSlotOffsets.size()), nameCount, where);
+    expectLiveReferencesNamed(now.marriages, before.marriages, kMarriageRecordLength,
+                              kMarriageStatusOffset, kMarriageSlotOffsets.data(),
+                              static_cast<int>(kMarriageSlotOffsets.size()), nameCount, where);
+    EXPECT_EQ(waitRun(startRun(exe, esc, dir)), 0) << where << ": the next run";
+  }
+  std::printf("%d kill points, %d runs killed: NAME2.DAT old after %d, new after %d\n",
+              static_cast<int>(points.size()), killed, oldNames, newNames);
+  EXPECT_GT(killed, static_cast<int>(points.size()) / 3) << "the kills came before the end";
+}
+
+// A stop signal (SIGTERM) sent the moment a file appears: while the changes
+// are applied (INDIV2.TMP) the run drops its new versions and changes
+// nothing; while the new name file is written the report names the files
+// already replaced. A signal that comes too late finds the run done. Every
+// outcome leaves the files as its report says.
+TEST_P(KillTest, AStopSignalAfterTheReviewEndsWithAReportOfWhatChanged) {
+  const ProgramConstants& program = GetParam() == 0 ? kMemProgram : kDiskProgram;
+  const char* exe = GetParam() == 0 ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+  std::string keys = scratchDir() + "decisions.keys";
+  std::ofstream(keys) << decisionKeys();
+  SampleFiles start = database();
+  std::string reference = scratchDir();
+  writeFiles(reference, start);
+  ASSERT_EQ(waitRun(startRun(exe, keys, reference)), 0);
+  Files before{start.names, start.individuals, start.marriages};
+  Files after = filesOf(reference);
+
+  const std::string unchanged = "Stopped by a signal: no file was changed";
+  const std::string changed =
+      "Stopped by a signal: INDIV2.DAT and MARR2.DAT changed, NAME2.DAT still the old one";
+  struct Case {
+    const char* trigger;
+    const std::string& report;
+  };
+  const Case cases[] = {{"INDIV2.TMP", unchanged}, {program.newNameFile, changed}};
+  for (const Case& c : cases) {
+    bool reached = false;
+    for (int attempt = 0; attempt < 10 && !reached; ++attempt) {
+      std::string dir = scratchDir();
+      writeFiles(dir, start);
+      std::string errPath = scratchDir() + "err.txt";
+      pid_t pid = startRun(exe, keys, dir, errPath);
+      while (!present(dir + c.trigger) && waitpid(pid, nullptr, WNOHANG) == 0) {
+      }
+      kill(pid, SIGTERM);
+      int status = waitRun(pid);
+      std::string err = textOf(errPath);
+      Files now = filesOf(dir);
+      if (status == 0) {  // the signal came after the end
+        EXPECT_EQ(now.names, after.names) << c.trigger;
+        continue;
+      }
+      EXPECT_EQ(status, 1) << c.trigger << ": " << err;
+      EXPECT_EQ(now.names, before.names) << c.trigger << ": " << err;
+      reached = err.find(c.report) != std::string::npos;
+      if (err.find(unchanged) != std::string::npos) {
+        EXPECT_EQ(now.people, before.people) << c.trigger;
+        EXPECT_EQ(now.marriages, before.marriages) << c.trigger;
+        EXPECT_FALSE(present(dir + "INDIV2.TMP") || present(dir + "MARR2.TMP")) << c.trigger;
+      } else {
+        EXPECT_NE(err.find(changed), std::string::npos) << c.trigger << ": " << err;
+        EXPECT_EQ(now.people, after.people) << c.trigger;
+        EXPECT_EQ(now.marriages, after.marriages) << c.trigger;
+      }
+    }
+    EXPECT_TRUE(reached) << c.trigger << ": no signal came at that moment";
+  }
+}
+
+// A file size limit below the size of a file the run writes: "Disk full", not
+// death by SIGXFSZ, and the data files as they were.
+TEST_P(KillTest, AFileSizeLimitEndsTheRunWithDiskFull) {
+  const char* exe = GetParam() == 0 ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+  std::string keys = scratchDir() + "decisions.keys";
+  std::ofstream(keys) << decisionKeys();
+  SampleFiles start = database();
+  // Below the size of NAME2.DAT (the new name file, the work file), then
+  // below that of INDIV2.DAT only (its new version).
+  for (rlim_t limit : {rlim_t{300000}, rlim_t{1500000}}) {
+    std::string dir = scratchDir();
+    writeFiles(dir, start);
+    std::string errPath = scratchDir() + "err.txt";
+    int status = waitRun(startRun(exe, keys, dir, errPath, limit));
+    std::string err = textOf(errPath);
+    EXPECT_EQ(status, 1) << limit;
+    EXPECT_NE(err.find("Disk full"), std::string::npos) << limit << ": " << err;
+    Files now = filesOf(dir);
+    EXPECT_EQ(now.names, start.names) << limit;
+    EXPECT_EQ(now.people, start.individuals) << limit;
+    EXPECT_EQ(now.marriages, start.marriages) << limit;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, KillTest, testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Mem" : "Disk"; });
+
+}  // namespace
