@@ -29,8 +29,9 @@ void readSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t
 
 void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
                          std::uint8_t& status, std::int16_t* slots) {
-  std::uint8_t bytes[kLongestSlotRecord];
-  readRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1, bytes);
+  // The record as it lies in the file's window: only its status and slots
+  // are taken.
+  const std::uint8_t* bytes = viewRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1);
   status = bytes[file.statusOffset];
   for (std::size_t s = 0; s < file.slotOffsets.size(); ++s)
     slots[s] = decodeInt16(bytes + file.slotOffsets[s]);

@@ -1,6 +1,8 @@
 // The virtual 80x25 text screen and its write rules; see console.h.
 #include "platform/console.h"
 
+#include <cstring>
+
 namespace {
 
 ConsoleState console;
@@ -55,9 +57,11 @@ void setForeground(int foreground) {
 }
 
 void clearScreen() {
+  // One row of blanks, copied to the others.
   std::uint8_t attribute = currentAttribute();
-  for (auto& row : console.cells)
-    for (auto& cell : row) cell = ScreenCell{32, attribute};
+  for (auto& cell : console.cells[0]) cell = ScreenCell{32, attribute};
+  for (int row = 1; row < kScreenRows; ++row)
+    std::memcpy(console.cells[row], console.cells[0], sizeof console.cells[0]);
   console.row = 1;
   console.column = 1;
   console.pending = false;
