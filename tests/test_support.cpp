@@ -24,6 +24,33 @@
 #include "platform/files.h"
 #include "tools/child_run.h"
 
+namespace {
+
+// The scratch folders this test process made. They are removed when the
+// process ends, unless a test failed (they are kept to look at) or
+// MENDER_KEEP_SCRATCH is set. A child forked without exec that ends through
+// exit() leaves them to the process that made them.
+struct ScratchFolders {
+  pid_t owner = getpid();
+  std::vector<std::string> paths;
+  ~ScratchFolders() {
+    if (getpid() != owner || std::getenv("MENDER_KEEP_SCRATCH")) return;
+    if (const testing::UnitTest* test = testing::UnitTest::GetInstance(); test && test->Failed())
+      return;
+    for (const std::string& path : paths) {
+      std::error_code error;
+      std::filesystem::remove_all(path, error);
+    }
+  }
+};
+
+ScratchFolders& scratchFolders() {
+  static ScratchFolders folders;
+  return folders;
+}
+
+}  // namespace
+
 std::string scratchDir() {
   // Capitals and digits only: the runs put a directory given on the command
   // line into capitals and look it up blind to case, so a name that differs
@@ -33,7 +60,10 @@ std::string scratchDir() {
   for (;;) {
     std::string name = testing::TempDir() + "MENDER-";
     for (int i = 0; i < 10; ++i) name += letters[random() % 36];
-    if (mkdir(name.c_str(), 0700) == 0) return name + "/";
+    if (mkdir(name.c_str(), 0700) == 0) {
+      scratchFolders().paths.push_back(name);
+      return name + "/";
+    }
     if (errno != EEXIST) {
       ADD_FAILURE() << "cannot make " << name;
       return name + "/";
@@ -165,8 +195,8 @@ int runArmed(const ProgramConstants& program, const std::string& dir, const std:
              const std::string& screenLog, std::int64_t faultAt, bool crash, int error,
              const std::vector<std::string>& options) {
   static int runs = 0;
-  std::string keyPath = testing::TempDir() + "mender-keys-" + std::to_string(getpid()) + "-" +
-                        std::to_string(++runs) + ".txt";
+  static const std::string keyFolder = scratchDir();
+  std::string keyPath = keyFolder + "keys-" + std::to_string(++runs) + ".txt";
   {
     std::ofstream out(keyPath, std::ios::trunc);
     out << keys;
@@ -216,7 +246,8 @@ int differingSlots(const Bytes& before, const Bytes& now, std::size_t length,
 
 void beginStdoutCapture() {
   std::fflush(stdout);
-  capturePath = testing::TempDir() + "mender-stdout-" + std::to_string(getpid()) + ".txt";
+  static const std::string captureFolder = scratchDir();
+  capturePath = captureFolder + "stdout.txt";
   int fd = open(capturePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   savedStdout = dup(STDOUT_FILENO);
