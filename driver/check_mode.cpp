@@ -12,6 +12,8 @@
 #include "datafiles/name_file.h"
 #include "names/name_order.h"
 #include "platform/ascii.h"
+#include "platform/files.h"
+#include "platform/printable_text.h"
 #include "platform/run_end.h"
 
 namespace {
@@ -268,10 +270,17 @@ Report examine(const std::string& directory) {
 
 }  // namespace
 
-int checkDatabase(const ProgramConstants& program, const std::string& directory) {
+int checkDatabase(const ProgramConstants& program, const std::string& directory,
+                  const std::string& written) {
   Report report;
   try {
-    report = examine(directory);
+    settleDataDirectory(directory, written, FolderUse::look);
+  } catch (const RunFailure& failure) {
+    // The folder itself: missing, or spelt like two folders and neither.
+    report.problems.push_back(printableText(failure.text + ": " + failure.detail));
+  }
+  try {
+    if (report.problems.empty()) report = examine(directory);
   } catch (const RunFailure& failure) {
     report.problems.push_back(failure.text);
   } catch (const std::bad_alloc&) {

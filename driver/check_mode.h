@@ -16,4 +16,5 @@
 // Checks the database in `directory` (a DataDirectory ending in "\") and
 // returns the exit status: 0 when no problem was found, 1 when one was (or
 // the report could not be written).
-int checkDatabase(const ProgramConstants& program, const std::string& directory);
+int checkDatabase(const ProgramConstants& program, const std::string& directory,
+                  const std::string& written);

@@ -93,8 +93,8 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
   files.directory = directory;
   if (shown) showPhase("Gathering information");
   if (!written.empty()) {
-    settleDataDirectory(directory, written);
-    refuseLinkedDataFiles(directory);
+    settleDataDirectory(directory, written, shown ? FolderUse::run : FolderUse::look);
+    if (shown) refuseLinkedDataFiles(directory);
   }
   if (program.headersBeforeNames) {
     individualCount = readHeaderCount(directory, fileNames::individuals, headerMode).count;

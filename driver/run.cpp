@@ -160,8 +160,9 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   if (line.look != LookMode::none) {
     std::string directory = directoryOfTail(line.lookDirectory);
     if (directory.empty()) return usageError(program, "no DIRECTORY given");
-    if (line.look == LookMode::check) return checkDatabase(program, directory);
-    return listNames(program, directory, line.format);
+    std::string written = writtenDirectoryOfTail(line.lookDirectory);
+    if (line.look == LookMode::check) return checkDatabase(program, directory, written);
+    return listNames(program, directory, written, line.format);
   }
 
   resetConsole();

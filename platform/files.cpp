@@ -321,14 +321,15 @@ std::string hostPathOf(std::string_view dosPath) {
   return found.empty() ? join(cachedHost, name) : found;
 }
 
-void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory) {
+void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory,
+                         FolderUse use) {
   if (settledFd >= 0 && settledDos == dosDirectory) return;  // settled already
   releaseDataDirectory();
   std::string host = resolvePath(writtenDirectory);
   int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) failErrno(errno, host);
   // A run that is just ending is given a moment to let go.
-  for (int tries = 1; flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries) {
+  for (int tries = 1; use == FolderUse::run && flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries) {
     int error = errno;
     if (error == EINTR) continue;
     if (error == EWOULDBLOCK && tries < kLockTries) {

@@ -71,8 +71,11 @@ std::string hostPathOf(std::string_view dosPath);
 // The run holds a lock on the folder (no file is made for it) until
 // releaseDataDirectory; a folder another run holds ends the run with
 // "Database in use by another run". Settling the same directory again keeps
-// what is settled.
-void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory);
+// what is settled. A look at the database (FolderUse::look) pins the folder
+// found the same way but takes no lock.
+enum class FolderUse { run, look };
+void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory,
+                         FolderUse use = FolderUse::run);
 void releaseDataDirectory();
 
 // True when `dosPath` names a symbolic link.

@@ -213,7 +213,8 @@ TEST(CheckMode, NamesEachPlantedFault) {
 TEST(CheckMode, ADirectoryThatIsNotThereIsAProblemAndAMissingArgumentAUsageError) {
   std::string report;
   EXPECT_EQ(runChild(MENDER_MEM_EXE, {"--check", scratchDir() + "none/"}, nullptr, &report), 1);
-  EXPECT_NE(report.find("problem: NAME2.DAT: Path not found"), std::string::npos) << report;
+  EXPECT_NE(report.find("problem: Path not found: "), std::string::npos) << report;
+  EXPECT_NE(report.find("none"), std::string::npos) << "the folder is named: " << report;
   std::string err;
   EXPECT_EQ(runChild(MENDER_DISK_EXE, {"--check"}, &err), 2);
   EXPECT_NE(err.find("--check needs a directory"), std::string::npos) << err;

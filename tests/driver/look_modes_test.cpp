@@ -1,10 +1,13 @@
 // The read-only looks of both programs leave a database folder exactly as
 // they found it: no byte, no file time, no entry of the folder changes, and
-// work files left over from an interrupted run stay as they are.
+// work files left over from an interrupted run stay as they are; they look
+// at the folder spelt as given, as a run does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "tests/test_support.h"
 #include "tools/sampledb.h"
@@ -66,6 +69,39 @@ TEST(LookModes, NeitherModeChangesAnythingInTheFolder) {
         EXPECT_EQ(directoryState(dir), before) << c.what << " " << exe << " " << mode.front();
         EXPECT_EQ(folderTimes(dir), beforeTimes) << c.what << " " << exe << " " << mode.front();
       }
+    }
+  }
+}
+
+TEST(LookModes, TheFolderLookedAtIsTheOneSpeltSo) {
+  struct Case {
+    const char* written;  // the folder as given, beside "data" and "DATA"
+    int names;            // names of the database listed, or 0 for a refusal
+  } cases[] = {{"data", 3}, {"DATA", 5}, {"Data", 0}};
+  std::string base = scratchDir();
+  for (auto [folder, names] : {std::pair{"data", 3}, std::pair{"DATA", 5}}) {
+    mkdir((base + folder).c_str(), 0755);
+    SampleOptions options;
+    options.names = names;
+    options.individuals = 4;
+    options.marriages = 2;
+    makeSampleDatabase(options, base + folder + "/");
+  }
+  for (const Case& c : cases) {
+    for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
+      std::string out, err;
+      int status = runChild(exe, {"--list", base + c.written}, &err, &out);
+      EXPECT_EQ(status, c.names ? 0 : 1) << c.written << " " << exe << ": " << err;
+      if (c.names) {
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.names + 1) << c.written << " " << exe;
+      } else {
+        EXPECT_NE(err.find("Path not found"), std::string::npos) << exe << ": " << err;
+      }
+      status = runChild(exe, {"--check", base + c.written}, nullptr, &out);
+      EXPECT_NE(
+          out.find(c.names ? "NAME2.DAT: " + std::to_string(c.names) + " names" : "Path not found"),
+          std::string::npos)
+          << c.written << " " << exe << ": " << out;
     }
   }
 }
