@@ -54,6 +54,14 @@ void emptyFolder() {
     if (unlink((folder + name).c_str()) != 0) std::abort();
 }
 
+// At the end of a fuzzing session the folder and the key script go; a crash
+// leaves them to look at.
+void removeFolder() {
+  emptyFolder();
+  rmdir(folder.c_str());
+  unlink(keyPath.c_str());
+}
+
 void writeFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) std::abort();
@@ -78,6 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   folder = root + "mender-fuzz-" + std::to_string(getpid()) + "/";
   mkdir(folder.c_str(), 0700);
   keyPath = root + "mender-fuzz-" + std::to_string(getpid()) + ".keys";
+  std::atexit(removeFolder);
   return 0;
 }
 
