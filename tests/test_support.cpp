@@ -277,6 +277,14 @@ int differingMarriageSlots(const Bytes& before, const Bytes& now) {
 const std::vector<std::string> kSmithFixtureNames = {"SMITH", "adams", "Jones", "BROWN",
                                                      "clark", "smith", "Smith", "baker"};
 
+void writeTwoNameDatabase(const std::string& dir) {
+  writeNameFile(dir, std::vector<std::string>{"SMITH", "jones"});
+  std::vector<IndividualRecord> people(1, blankIndividual());
+  people[0].nameRefs[0] = 1;
+  writeIndividuals(dir, people);
+  writeMarriages(dir, std::vector<MarriageRecord>(1, blankMarriage()));
+}
+
 void writeSmithFixture(const std::string& dir) {
   writeNameFile(dir, kSmithFixtureNames);
   std::vector<IndividualRecord> people(3, blankIndividual());

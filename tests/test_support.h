@@ -57,6 +57,10 @@ void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& r
 extern const std::vector<std::string> kSmithFixtureNames;
 void writeSmithFixture(const std::string& dir);
 
+// Two names, SMITH and jones; one individual naming SMITH; one blank
+// marriage.
+void writeTwoNameDatabase(const std::string& dir);
+
 // Runs `program` in this process on `dir` with the key script `keys`; with a
 // non-empty `screenLog` the snapshots go to that file. Returns the exit status.
 int runInProcess(const ProgramConstants& program, const std::string& dir, const std::string& keys,

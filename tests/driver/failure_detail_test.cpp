@@ -18,14 +18,6 @@
 
 namespace {
 
-void writeSmallDatabase(const std::string& dir) {
-  writeNameFile(dir, std::vector<std::string>{"SMITH", "jones"});
-  std::vector<IndividualRecord> people(1, blankIndividual());
-  people[0].nameRefs[0] = 1;
-  writeIndividuals(dir, people);
-  writeMarriages(dir, std::vector<MarriageRecord>(1, blankMarriage()));
-}
-
 std::string keyFile(const std::string& dir, const std::string& keys) {
   std::string path = dir + "run.keys";
   std::ofstream(path) << keys;
@@ -55,7 +47,7 @@ TEST(FailureDetail, StderrNamesTheFileTheFolderOrTheSetting) {
   std::string empty = scratchDir();
   std::string missing = scratchDir();
   std::string folderInPlace = scratchDir();
-  writeSmallDatabase(folderInPlace);
+  writeTwoNameDatabase(folderInPlace);
   std::remove((folderInPlace + "MARR2.DAT").c_str());
   mkdir((folderInPlace + "MARR2.DAT").c_str(), 0755);
   std::string oddParent = scratchDir();
@@ -142,7 +134,7 @@ TEST(FailureDetail, EachKindOfSystemFailureHasItsOwnText) {
   };
   for (const Case& c : cases) {
     std::string dir = scratchDir();
-    writeSmallDatabase(dir);
+    writeTwoNameDatabase(dir);
     Bytes names = readFileBytes(dir + "NAME2.DAT");
     testing::internal::CaptureStderr();
     // The first operation: opening NAME2.DAT.
@@ -162,13 +154,13 @@ TEST(FailureDetail, EachKindOfSystemFailureHasItsOwnText) {
 TEST(FailureDetail, TheFolderFlushAfterTheRenameIsReported) {
   for (const ProgramConstants* program : {&kMemProgram, &kDiskProgram}) {
     std::string reference = scratchDir();
-    writeSmallDatabase(reference);
+    writeTwoNameDatabase(reference);
     std::int64_t start = fileOperationCount();
     ASSERT_EQ(runInProcess(*program, reference, "F1 Esc"), 0);
     std::int64_t operations = fileOperationCount() - start;
 
     std::string dir = scratchDir();
-    writeSmallDatabase(dir);
+    writeTwoNameDatabase(dir);
     testing::internal::CaptureStderr();
     int status = runInProcessWithFault(*program, dir, "F1 Esc", operations, false, EIO);
     std::string err = testing::internal::GetCapturedStderr();
@@ -183,7 +175,7 @@ TEST(FailureDetail, TheFolderFlushAfterTheRenameIsReported) {
 TEST(FailureDetail, AScreenLogThatCannotBeWrittenEndsTheRun) {
   for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
     std::string dir = scratchDir();
-    writeSmallDatabase(dir);
+    writeTwoNameDatabase(dir);
     Bytes names = readFileBytes(dir + "NAME2.DAT");
     std::string err;
     std::vector<std::string> args = {"--keys", keyFile(dir, "F1 Esc"), "--screen-log", "/dev/full",
@@ -199,7 +191,7 @@ TEST(FailureDetail, AScreenLogThatCannotBeWrittenEndsTheRun) {
 
 TEST(KeyScriptErrors, AFolderIsAUsageErrorAPipeIsFine) {
   std::string dir = scratchDir();
-  writeSmallDatabase(dir);
+  writeTwoNameDatabase(dir);
   Bytes names = readFileBytes(dir + "NAME2.DAT");
   std::string err;
   EXPECT_EQ(runChild(MENDER_MEM_EXE, {"--keys", dir, dir}, &err), 2);
@@ -218,7 +210,7 @@ TEST(KeyScriptErrors, AFolderIsAUsageErrorAPipeIsFine) {
 
 TEST(KeyScriptErrors, StderrEchoesOnlyPrintableBytes) {
   std::string dir = scratchDir();
-  writeSmallDatabase(dir);
+  writeTwoNameDatabase(dir);
   std::string err;
   EXPECT_EQ(runChild(MENDER_MEM_EXE, {"--keys", keyFile(dir, "F1\n\x1B]0;owned\x07"), dir}, &err),
             2);

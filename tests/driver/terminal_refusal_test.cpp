@@ -60,14 +60,6 @@ PtyRun runInPty(const char* exe, const std::string& term, const std::string& dir
   return run;
 }
 
-void writeSmallDatabase(const std::string& dir) {
-  writeNameFile(dir, std::vector<std::string>{"SMITH", "jones"});
-  std::vector<IndividualRecord> people(1, blankIndividual());
-  people[0].nameRefs[0] = 1;
-  writeIndividuals(dir, people);
-  writeMarriages(dir, std::vector<MarriageRecord>(1, blankMarriage()));
-}
-
 TEST(TerminalRefusal, ATerminalThatCannotShowTheScreenIsRefusedUntouched) {
   struct Case {
     const char* term;
@@ -81,7 +73,7 @@ TEST(TerminalRefusal, ATerminalThatCannotShowTheScreenIsRefusedUntouched) {
   for (const Case& c : cases) {
     for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
       std::string dir = scratchDir();
-      writeSmallDatabase(dir);
+      writeTwoNameDatabase(dir);
       Bytes names = readFileBytes(dir + "NAME2.DAT");
       PtyRun run = runInPty(exe, c.term, dir);
       EXPECT_EQ(run.status, 1) << c.term << " " << exe << ": " << run.output;
