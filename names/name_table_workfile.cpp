@@ -208,7 +208,14 @@ void workFilePrepare(NameTable& table) {
 }
 
 void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name) {
-  storeRecord(table, k, WorkNameRecord{name, k, 0, 0});
+  // The record made in place: the name filled with NUL bytes, no links.
+  std::uint8_t record[kWorkNameRecordLength] = {};
+  fillNameField(name, NamePadding::nulFill, record + kWorkNameFields[workNameField::name].offset);
+  encodeInt16(k, record + kWorkNameNumberOffset);
+  if (keptInMemory(table))
+    std::memcpy(memoryRecord(table, k), record, kWorkNameRecordLength);
+  else
+    writeRecord(table.workFile, k, record);
 }
 
 void workFileAlphabetize(NameTable& table) {
