@@ -27,11 +27,15 @@ void readSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t
   decodeFields(file.fields.data(), file.fields.size(), targets, bytes);
 }
 
+const std::uint8_t* viewSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n) {
+  return viewRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1);
+}
+
 void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
                          std::uint8_t& status, std::int16_t* slots) {
   // The record as it lies in the file's window: only its status and slots
   // are taken.
-  const std::uint8_t* bytes = viewRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1);
+  const std::uint8_t* bytes = viewSlotRecord(files, file, n);
   status = bytes[file.statusOffset];
   for (std::size_t s = 0; s < file.slotOffsets.size(); ++s)
     slots[s] = decodeInt16(bytes + file.slotOffsets[s]);

@@ -35,6 +35,10 @@ void readSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t
 void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
                          std::uint8_t& status, std::int16_t* slots);
 
+// Record n where it lies in the file's window, valid until the next
+// operation on the file: what a walk over the file reads its slots from.
+const std::uint8_t* viewSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n);
+
 // Encodes `targets` and writes them as record n, every byte, at once.
 void writeSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
                      const void* const* targets);

@@ -1,37 +1,69 @@
 // Reference counting; see reference_count.h.
 #include "names/reference_count.h"
 
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "datafiles/codec.h"
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
 #include "textui/gauge.h"
 
 namespace {
-void countSlot(NameTable& table, std::int16_t value) {
-  if (value >= 1 && value <= table.size) addReference(table, value);
+
+// Every bit pattern of a slot.
+constexpr std::size_t kSlotValues = 65536;
+
+// A tally of the slots of one walk by their bit pattern, with one more place
+// for each slot of a record, where that slot goes when it is empty (0).
+// Every value has its place, so that counting a slot tests nothing that the
+// random values of the slots would mispredict, and the many empty slots of a
+// record do not all wait on one place.
+template <std::size_t Slots>
+std::vector<std::uint32_t> emptyTally() {
+  return std::vector<std::uint32_t>(kSlotValues + Slots, 0);
 }
+
+template <std::size_t Slots>
+void tallyRecordSlots(const std::uint8_t* bytes, const std::array<std::uint16_t, Slots>& offsets,
+                      std::uint32_t* tally) {
+  for (std::size_t s = 0; s < Slots; ++s) {
+    const std::size_t value = static_cast<std::uint16_t>(decodeInt16(bytes + offsets[s]));
+    tally[value + static_cast<std::size_t>(value == 0) * (kSlotValues + s)] += 1;
+  }
+}
+
+// Adds the tallied slots that name an entry, 1 to the table size, to its
+// count; the others (0, negative, above the size) count for nothing.
+void addTally(const std::vector<std::uint32_t>& tally, NameTable& table) {
+  for (std::size_t v = 1; v <= static_cast<std::size_t>(table.size); ++v)
+    table.counts[v] += static_cast<std::int32_t>(tally[v]);
+}
+
 }  // namespace
 
 void countIndividualReferences(DataFileSet& files, std::int16_t individualCount, NameTable& table) {
   gaugeBegin();
-  std::uint8_t status;
-  std::int16_t slots[kIndividualSlotCount];
+  std::vector<std::uint32_t> tally = emptyTally<kIndividualSlotCount>();
   for (std::int32_t i = 1; i <= individualCount; ++i) {
     gaugeStep(i, individualCount);
-    readIndividualSlots(files, static_cast<std::int16_t>(i), status, slots);
-    if (status == 'D') continue;
-    for (std::int16_t slot : slots) countSlot(table, slot);
+    const std::uint8_t* bytes = viewIndividual(files, static_cast<std::int16_t>(i));
+    if (bytes[kIndividualStatusOffset] == 'D') continue;
+    tallyRecordSlots(bytes, kIndividualSlotOffsets, tally.data());
   }
+  addTally(tally, table);
 }
 
 void countMarriageReferences(DataFileSet& files, std::int16_t marriageCount, NameTable& table) {
   if (!table.program->marriageScaleEachStep) gaugeBegin();
-  std::uint8_t status;
-  std::int16_t slots[kMarriageSlotCount];
+  std::vector<std::uint32_t> tally = emptyTally<kMarriageSlotCount>();
   for (std::int32_t m = 1; m <= marriageCount; ++m) {
     if (table.program->marriageScaleEachStep) gaugeBegin();
     gaugeStep(m, marriageCount);
-    readMarriageSlots(files, static_cast<std::int16_t>(m), status, slots);
-    if (status == 'D') continue;
-    for (std::int16_t slot : slots) countSlot(table, slot);
+    const std::uint8_t* bytes = viewMarriage(files, static_cast<std::int16_t>(m));
+    if (bytes[kMarriageStatusOffset] == 'D') continue;
+    tallyRecordSlots(bytes, kMarriageSlotOffsets, tally.data());
   }
+  addTally(tally, table);
 }

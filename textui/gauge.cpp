@@ -19,6 +19,11 @@ struct LastStep {
   int background = -1;
   std::uint64_t revision = 0;
   bool scaleShown = false;  // the step came right after a scale was drawn
+  // The amounts done, as twice their value, that show the same percentage
+  // (and so the same bar) of the same total: [lowTwiceI, highTwiceI) of n.
+  int n = 0;
+  std::int64_t lowTwiceI = 1;
+  std::int64_t highTwiceI = 0;
 };
 LastStep last;
 std::uint64_t scaleRevision = 0;  // the console's revision right after the scale
@@ -39,6 +44,15 @@ void gaugeStep(int i, int n) {
 }
 
 void gaugeStepHalves(int twiceI, int n) {
+  // Most steps of a walk show what the step before showed: they are told
+  // apart without dividing.
+  const ConsoleState& screen = consoleState();
+  if (n == last.n && twiceI >= last.lowTwiceI && twiceI < last.highTwiceI &&
+      screen.foreground == last.foreground && screen.background == last.background &&
+      screen.revision == last.revision) {
+    terminalTick();
+    return;
+  }
   std::int64_t percent = 0;
   std::int64_t bar = 0;
   if (n > 0) {
@@ -46,7 +60,6 @@ void gaugeStepHalves(int twiceI, int n) {
     percent = 100 * static_cast<std::int64_t>(twiceI) / twiceTotal;
     bar = 50 * static_cast<std::int64_t>(twiceI) / twiceTotal;
   }
-  const ConsoleState& screen = consoleState();
   bool afterScale =
       screen.revision == scaleRevision || (last.scaleShown && screen.revision == last.revision);
   if (percent == last.percent && bar == last.bar && screen.foreground == last.foreground &&
@@ -60,5 +73,14 @@ void gaugeStepHalves(int twiceI, int n) {
   writeText(field);
   if (bar > 0) writeText(std::string(static_cast<std::size_t>(bar), '\xDF'));
   last = LastStep{percent, bar, screen.foreground, screen.background, screen.revision, afterScale};
+  if (n > 0) {
+    // percent = floor(100 * twiceI / (2n)) holds from the least twiceI with
+    // 100 * twiceI >= percent * 2n to the last below (percent + 1) * 2n;
+    // the bar, floor(percent / 2), goes with it.
+    const std::int64_t twiceTotal = 2 * static_cast<std::int64_t>(n);
+    last.n = n;
+    last.lowTwiceI = (percent * twiceTotal + 99) / 100;
+    last.highTwiceI = ((percent + 1) * twiceTotal + 99) / 100;
+  }
   terminalTick();
 }

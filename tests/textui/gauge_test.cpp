@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/console.h"
@@ -86,6 +87,23 @@ TEST_F(GaugeTest, HalfStepsAreExact) {
     resetConsole();
     gaugeStepHalves(c.twiceI, c.n);
     EXPECT_EQ(screenRowText(25), expectedRow(c.field, c.bar)) << c.twiceI << " / 2 of " << c.n;
+  }
+}
+
+// A walk passes most of its steps without drawing: each step, whole or half,
+// must still leave the row showing exactly its own percentage and bar.
+TEST_F(GaugeTest, EveryStepOfAWalkShowsItsOwnPercentageAndBar) {
+  for (int n : {1, 3, 7, 99, 101, 200, 999, 1000, 32767}) {
+    resetConsole();
+    gaugeBegin();
+    for (int twiceI = 0; twiceI <= 2 * n; ++twiceI) {
+      gaugeStepHalves(twiceI, n);
+      const long long percent = 100LL * twiceI / (2LL * n);
+      const int bar = static_cast<int>(50LL * twiceI / (2LL * n));
+      char field[16];
+      std::snprintf(field, sizeof field, "%5lld ", percent);
+      ASSERT_EQ(screenRowText(25), expectedRow(field, bar)) << twiceI << " / 2 of " << n;
+    }
   }
 }
 
