@@ -15,6 +15,21 @@ std::uint8_t currentAttribute() {
   return attributeOf(console.foreground, console.background);
 }
 
+// Puts `count` bytes of `text` into the cells from `cell` on, all in
+// `attribute`. Eight at a time through a buffer of their own, which compilers
+// turn into a few vector operations.
+void fillCells(ScreenCell* cell, const char* text, std::size_t count, std::uint8_t attribute) {
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, text + i, sizeof bytes);
+    ScreenCell cells[8];
+    for (int k = 0; k < 8; ++k) cells[k] = ScreenCell{bytes[k], attribute};
+    std::memcpy(cell + i, cells, sizeof cells);
+  }
+  for (; i < count; ++i) cell[i] = ScreenCell{static_cast<std::uint8_t>(text[i]), attribute};
+}
+
 // Moves to column 1 of the next row; false when that row would be below 25.
 bool nextRow() {
   console.pending = false;
@@ -106,6 +121,18 @@ void writeText(std::string_view text) {
   if (text.empty()) return;
   bool fits =
       !console.pending && static_cast<int>(text.size()) <= kScreenColumns - console.column + 1;
+  if (fits) {
+    // The whole text on the rest of this row: what most writes are.
+    fillCells(&console.cells[console.row - 1][console.column - 1], text.data(), text.size(),
+              currentAttribute());
+    console.column += static_cast<int>(text.size());
+    if (console.column > kScreenColumns) {
+      console.column = kScreenColumns;
+      console.pending = true;
+    }
+    touch();
+    return;
+  }
   if (!fits && (console.pending || console.column != 1)) {
     if (!nextRow()) {
       console.pending = true;
@@ -125,9 +152,8 @@ void writeText(std::string_view text) {
     // The part that fits on the rest of this row.
     std::size_t room = static_cast<std::size_t>(kScreenColumns - console.column + 1);
     std::size_t run = text.size() - done < room ? text.size() - done : room;
-    ScreenCell* cell = &console.cells[console.row - 1][console.column - 1];
-    for (std::size_t i = 0; i < run; ++i)
-      cell[i] = ScreenCell{static_cast<std::uint8_t>(text[done + i]), attribute};
+    fillCells(&console.cells[console.row - 1][console.column - 1], text.data() + done, run,
+              attribute);
     done += run;
     console.column += static_cast<int>(run);
     if (console.column > kScreenColumns) {

@@ -71,7 +71,8 @@ void drawChangeBox(const NameTable& table, const EntryView& entry) {
 
 }  // namespace
 
-Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
+Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key,
+                  ScanIndex* index) {
   drawChangeBox(table, viewEntry(table, position));
   std::int16_t target = 0;
   if (key == keys::ctrlF10) {
@@ -84,9 +85,11 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
     if (text.empty()) return Decision{};
     const std::string before(viewEntry(table, position).name);
     const int order = compareNames(text, before);
-    const std::int16_t match = order == 0 ? 0 : scanForName(table, text, position, order > 0);
+    const std::int16_t match =
+        order == 0 ? 0 : scanForName(table, text, position, order > 0, index);
     if (match == 0) {
       renameEntry(table, position, text);
+      if (index) noteRenamed(table, *index, position);
       if (text == before) return Decision{};
       return Decision{DecisionKind::textInPlace, 0, position, before};
     }
@@ -100,14 +103,15 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
 }
 
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,
-                         bool forward) {
+                         bool forward, ScanIndex* index) {
   // Forward the scan passes the names the text sorts after and stops at the
   // first other one, backward the other way round; it finds a name only
   // when it stops at an equal one, and nothing when it passes the end.
   const std::int16_t n = table.size;
   if (forward ? position >= n : position <= 1) return 0;
+  const std::int16_t from = static_cast<std::int16_t>(forward ? position + 1 : position - 1);
+  const std::int16_t to = forward ? n : 1;
   const NameWalkStop stop =
-      forward ? walkNames(table, text, static_cast<std::int16_t>(position + 1), n)
-              : walkNames(table, text, static_cast<std::int16_t>(position - 1), 1);
+      index ? indexedWalk(table, *index, text, from, to) : walkNames(table, text, from, to);
   return stop.position != 0 && stop.order == 0 ? stop.position : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,7 @@ struct ReviewState {
   ListPlace saved{1, 1, 1};     // the highlight kept over an action
   bool restore = false;
   DecisionLog decisions;  // what F9 can take back, latest last
+  ScanIndex scans;        // the block summaries of the scans for an equal name
 };
 
 // The count as it follows a name: sign (a blank or "-"), digits, a blank;
@@ -67,9 +69,18 @@ void writeEntry(NameTable& table, std::int16_t position, int row, int column, in
   const EntryView entry = viewEntry(table, position);
   setColours(foreground, background);
   placeCursor(row, column);
-  writeText(entry.name);
   char buffer[16];
-  writeText(countPiece(entry.count, buffer));
+  const std::string_view count = countPiece(entry.count, buffer);
+  if (entry.name.size() + count.size() <= static_cast<std::size_t>(kScreenColumns - column + 1)) {
+    // Both fit on the row: written as one piece, they fill the same cells.
+    char line[kScreenColumns];
+    std::memcpy(line, entry.name.data(), entry.name.size());
+    std::memcpy(line + entry.name.size(), count.data(), count.size());
+    writeText(std::string_view(line, entry.name.size() + count.size()));
+    return;
+  }
+  writeText(entry.name);
+  writeText(count);
 }
 
 void writePlainEntry(NameTable& table, const ListPlace& place) {
@@ -173,11 +184,11 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
     switch (key) {
       case keys::enter:
       case keys::ctrlF10:
-        noteDecision(s.decisions, editName(table, changes, s.highlight.position, key));
+        noteDecision(s.decisions, editName(table, changes, s.highlight.position, key, &s.scans));
         redrawKeepingHighlight(s);
         return true;
       case keys::f9:
-        if (!takeBackLatest(s.decisions, table, changes)) lineEditorBeep();
+        if (!takeBackLatest(s.decisions, table, changes, &s.scans)) lineEditorBeep();
         redrawKeepingHighlight(s);
         return true;
       case keys::f2: {
