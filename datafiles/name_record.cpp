@@ -3,11 +3,14 @@
 
 #include <cstring>
 
-std::string nameOfField(const std::uint8_t* field) {
+std::size_t nameLengthOfField(const std::uint8_t* field) {
   const void* nul = std::memchr(field, 0, kNameFieldLength);
-  std::size_t length = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
-                           : kNameFieldLength;
-  return std::string(reinterpret_cast<const char*>(field), length);
+  return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
+             : kNameFieldLength;
+}
+
+std::string nameOfField(const std::uint8_t* field) {
+  return std::string(reinterpret_cast<const char*>(field), nameLengthOfField(field));
 }
 
 void fillNameField(std::string_view name, NamePadding padding, std::uint8_t* field) {

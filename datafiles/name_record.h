@@ -50,6 +50,9 @@ enum class NamePadding {
 // has none.
 std::string nameOfField(const std::uint8_t* field);
 
+// The length of that text, for a caller that keeps the bytes where they lie.
+std::size_t nameLengthOfField(const std::uint8_t* field);
+
 // Fills a 17-byte name field with `name` (cut to 17) and `padding`.
 void fillNameField(std::string_view name, NamePadding padding, std::uint8_t* field);
 

@@ -41,6 +41,69 @@ std::uint64_t sortKeyHighOf(const std::uint8_t* bytes) {
   return foldedWord(bytes);
 }
 
+std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
+  const std::size_t m = keys.empty() ? 0 : keys.size() - 1;
+  std::vector<std::int32_t> ranks(m + 1, 0);
+  // Keys already in order (a table sorted once more) are ranked as they come.
+  std::size_t inOrder = 1;
+  while (inOrder < m && !(keys[inOrder + 1] < keys[inOrder])) ++inOrder;
+  if (inOrder >= m) {
+    std::int32_t rank = 0;
+    for (std::size_t k = 1; k <= m; ++k) {
+      if (k == 1 || keys[k - 1] < keys[k]) ++rank;
+      ranks[k] = rank;
+    }
+    return ranks;
+  }
+  // The entries are put into the order of their high words by a radix sort,
+  // one byte at a time from the lowest, each pass keeping the order of the
+  // one before; a byte that is the same in every key takes no pass. Entries
+  // of one high word are then ordered by the rest of their keys.
+  struct Item {
+    std::uint64_t high;
+    std::int32_t entry;
+  };
+  std::vector<Item> items(m), spare(m);
+  std::uint32_t tally[8][256] = {};
+  for (std::size_t k = 0; k < m; ++k) {
+    const std::uint64_t high = keys[k + 1].high;
+    items[k] = Item{high, static_cast<std::int32_t>(k + 1)};
+    for (int d = 0; d < 8; ++d) ++tally[d][(high >> (8 * d)) & 0xFF];
+  }
+  for (int d = 0; d < 8; ++d) {
+    const unsigned shift = 8u * static_cast<unsigned>(d);
+    if (tally[d][(items[0].high >> shift) & 0xFF] == m) continue;
+    std::uint32_t place[256];
+    std::uint32_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+      place[b] = sum;
+      sum += tally[d][b];
+    }
+    for (const Item& item : items) spare[place[(item.high >> shift) & 0xFF]++] = item;
+    items.swap(spare);
+  }
+  const auto restBefore = [&keys](const Item& a, const Item& b) {
+    const SortKey& x = keys[static_cast<std::size_t>(a.entry)];
+    const SortKey& y = keys[static_cast<std::size_t>(b.entry)];
+    return x.middle != y.middle ? x.middle < y.middle : x.low < y.low;
+  };
+  for (std::size_t i = 0; i < m;) {
+    std::size_t j = i + 1;
+    while (j < m && items[j].high == items[i].high) ++j;
+    if (j - i > 1)
+      std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
+                items.begin() + static_cast<std::ptrdiff_t>(j), restBefore);
+    i = j;
+  }
+  std::int32_t rank = 0;
+  for (std::size_t k = 0; k < m; ++k) {
+    const auto entry = static_cast<std::size_t>(items[k].entry);
+    if (k == 0 || keys[static_cast<std::size_t>(items[k - 1].entry)] < keys[entry]) ++rank;
+    ranks[entry] = rank;
+  }
+  return ranks;
+}
+
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {
   // Each pass of the inner loop exchanges one entry downwards, gap by gap,
   // past every entry of greater rank: the entry is held aside and the

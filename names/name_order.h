@@ -86,6 +86,10 @@ std::vector<std::int32_t> ranksOf(const std::vector<Key>& keys) {
   return ranks;
 }
 
+// The same for sort keys, by a radix sort of their high words: what both
+// alphabetizings rank.
+std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys);
+
 // The Shell sort over entries 1 to m: gaps m/2, m/4, ... 1; for each i from
 // gap to m-1, entries j = i-gap+1, j-gap, ... are exchanged with j+gap while
 // the rank of j is greater. `order` is moved along with `ranks`, so that

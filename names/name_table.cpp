@@ -41,14 +41,18 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   else
     workFilePrepare(table);
   gaugeBegin();
+  // One text for every name: its room of 17 bytes is made once.
+  std::string name;
+  name.reserve(kNameFieldLength);
   for (std::int32_t k = 1; k <= table.size; ++k) {
     gaugeStep(k, table.size);
     const std::uint8_t* record =
         viewBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength);
-    std::string name = nameOfField(record + kNameRecordNameOffset);
+    const std::uint8_t* field = record + kNameRecordNameOffset;
+    name.assign(reinterpret_cast<const char*>(field), nameLengthOfField(field));
     capitalizeName(name);
     if (inMemory(table))
-      memoryStoreLoaded(table, static_cast<std::int16_t>(k), std::move(name));
+      memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
     else
       workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
   }

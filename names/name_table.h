@@ -20,6 +20,15 @@
 // records in memory instead of in NAME2.NEW, in the same order).
 enum class TableUse { run, readOnly };
 
+// A name of the memory storage in a slot of fixed size: its bytes, NUL bytes
+// after them, and its length in the last byte; the sort reads its key from
+// the slot as it lies. A name holds at most 17 bytes (a typed text fewer), so
+// the room of 23 is never short.
+struct StoredName {
+  std::uint8_t bytes[24];
+};
+constexpr std::size_t kStoredNameRoom = sizeof(StoredName::bytes) - 1;
+
 struct NameTable {
   const ProgramConstants* program = nullptr;
   TableUse use = TableUse::run;
@@ -29,8 +38,11 @@ struct NameTable {
   // ReferenceCounts: by table position in memory, by NameNumber in the work
   // file; element 0 unused.
   std::vector<std::int32_t> counts;
-  // The memory storage, indexed by table position 1 to size.
-  std::vector<std::string> names;
+  // The memory storage, indexed by table position 1 to size; firstBytes
+  // holds each name's first byte in capitals (0 for the empty name), kept in
+  // step with `names`, for the walks to pass names by.
+  std::vector<StoredName> names;
+  std::vector<std::uint8_t> firstBytes;
   std::vector<std::int16_t> oldNumbers;
   std::vector<std::int16_t> leftLinks;
   std::vector<std::int16_t> rightLinks;

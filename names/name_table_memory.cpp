@@ -1,77 +1,120 @@
 // The NameTable of mender-mem: five parallel arrays in memory, sorted by one
-// Shell sort whose key is the upper-cased name.
-#include <utility>
+// Shell sort whose key is the upper-cased name. Each name lies in a slot of
+// its own (StoredName), and a side array holds each name's first byte in
+// capitals, so that a walk passes most names without reaching their slots.
+#include <algorithm>
+#include <cstring>
 
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
 
+namespace {
+
+constexpr std::size_t kLengthByte = sizeof(StoredName::bytes) - 1;
+
+std::string_view textOf(const StoredName& slot) {
+  return std::string_view(reinterpret_cast<const char*>(slot.bytes), slot.bytes[kLengthByte]);
+}
+
+// Gives position p the text: into its slot, and its first byte in capitals
+// (0 for the empty name, which sorts before every text, as a 0 byte does)
+// into the side array.
+void storeText(NameTable& table, std::size_t p, std::string_view text) {
+  StoredName& slot = table.names[p];
+  const std::size_t length = std::min(text.size(), kStoredNameRoom);
+  std::memset(slot.bytes, 0, sizeof slot.bytes);
+  std::memcpy(slot.bytes, text.data(), length);
+  slot.bytes[kLengthByte] = static_cast<std::uint8_t>(length);
+  table.firstBytes[p] =
+      length == 0 ? 0 : static_cast<std::uint8_t>(asciiUpper(static_cast<char>(slot.bytes[0])));
+}
+
+}  // namespace
+
 void memoryPrepare(NameTable& table) {
   std::size_t n = static_cast<std::size_t>(table.size) + 1;
-  table.names.assign(n, std::string());
+  table.names.assign(n, StoredName{});
+  table.firstBytes.assign(n, 0);
   table.oldNumbers.assign(n, 0);
   table.leftLinks.assign(n, 0);
   table.rightLinks.assign(n, 0);
 }
 
-void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string&& name) {
-  table.names[k] = std::move(name);
+void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string_view name) {
+  storeText(table, static_cast<std::size_t>(k), name);
   table.oldNumbers[k] = k;
 }
 
 void memoryAlphabetize(NameTable& table) {
-  int n = table.size;
+  const int n = table.size;
   std::vector<SortKey> keys(static_cast<std::size_t>(n) + 1);
-  for (int k = 1; k <= n; ++k) {
-    const std::string& name = table.names[k];
-    keys[k] = sortKeyOf(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
-  }
+  // The slot past the name is NUL bytes: the key is read from it whole.
+  for (int k = 1; k <= n; ++k) keys[k] = sortKeyOf(table.names[k].bytes, kStoredNameRoom);
   std::vector<std::int32_t> ranks = ranksOf(keys);
   std::vector<std::int32_t> order(static_cast<std::size_t>(n) + 1);
   for (int k = 0; k <= n; ++k) order[k] = k;
   shellSortByRank(ranks, order, n);
-  std::vector<std::string> names(static_cast<std::size_t>(n) + 1);
-  std::vector<std::int16_t> numbers(static_cast<std::size_t>(n) + 1, 0);
-  std::vector<std::int32_t> counts(static_cast<std::size_t>(n) + 1, 0);
-  for (int k = 1; k <= n; ++k) {
-    names[k] = std::move(table.names[order[k]]);
-    numbers[k] = table.oldNumbers[order[k]];
-    counts[k] = table.counts[order[k]];
+  // Position k takes the entry that stood at order[k]: each cycle of the
+  // order is followed once, with its first entry held aside, and every
+  // position done is marked as its own.
+  for (int start = 1; start <= n; ++start) {
+    if (order[start] == start) continue;
+    const StoredName name = table.names[start];
+    const std::uint8_t first = table.firstBytes[start];
+    const std::int16_t number = table.oldNumbers[start];
+    const std::int32_t count = table.counts[start];
+    int k = start;
+    while (order[k] != start) {
+      const int from = order[k];
+      table.names[k] = table.names[from];
+      table.firstBytes[k] = table.firstBytes[from];
+      table.oldNumbers[k] = table.oldNumbers[from];
+      table.counts[k] = table.counts[from];
+      order[k] = k;
+      k = from;
+    }
+    table.names[k] = name;
+    table.firstBytes[k] = first;
+    table.oldNumbers[k] = number;
+    table.counts[k] = count;
+    order[k] = k;
   }
-  table.names = std::move(names);
-  table.oldNumbers = std::move(numbers);
-  table.counts = std::move(counts);
 }
 
 NameEntry memoryFetch(NameTable& table, std::int16_t p) {
-  return NameEntry{table.names[p], table.oldNumbers[p], table.counts[p], table.leftLinks[p],
-                   table.rightLinks[p]};
+  return NameEntry{std::string(textOf(table.names[p])), table.oldNumbers[p], table.counts[p],
+                   table.leftLinks[p], table.rightLinks[p]};
 }
 
 EntryView memoryView(NameTable& table, std::int16_t p) {
-  return EntryView{table.names[p], table.oldNumbers[p], table.counts[p], table.leftLinks[p],
+  return EntryView{textOf(table.names[p]), table.oldNumbers[p], table.counts[p], table.leftLinks[p],
                    table.rightLinks[p]};
 }
 
 NameWalkStop memoryWalk(NameTable& table, std::string_view text, std::int16_t from,
                         std::int16_t to) {
-  const auto textFirst = static_cast<unsigned char>(text.empty() ? 0 : asciiUpper(text[0]));
+  // A text that is not empty sorts after every name whose first byte in
+  // capitals is smaller than its own, and before every one whose first byte
+  // is greater (the empty name, first byte 0, included).
+  const bool byFirstByte = !text.empty();
+  const auto textFirst = static_cast<std::uint8_t>(byFirstByte ? asciiUpper(text[0]) : 0);
+  const std::uint8_t* firsts = table.firstBytes.data();
   const int step = to >= from ? 1 : -1;
   const bool forward = step > 0;
   for (int j = from;; j += step) {
-    const std::string& name = table.names[static_cast<std::size_t>(j)];
-    if (!text.empty() && !name.empty() && passedByFirstByte(textFirst, name[0], forward)) {
+    const std::uint8_t first = firsts[j];
+    if (byFirstByte && (forward ? textFirst > first : textFirst < first)) {
       if (j == to) return NameWalkStop{0, 0};
       continue;
     }
-    const int order = compareNames(text, name);
-    if (step > 0 ? order <= 0 : order >= 0)
-      return NameWalkStop{static_cast<std::int16_t>(j), order};
+    const int order = compareNames(text, textOf(table.names[static_cast<std::size_t>(j)]));
+    if (forward ? order <= 0 : order >= 0) return NameWalkStop{static_cast<std::int16_t>(j), order};
     if (j == to) return NameWalkStop{0, 0};
   }
 }
 
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
-  table.names[p] = std::string(text);
+  storeText(table, static_cast<std::size_t>(p), text);
 }
 
 void memoryStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
@@ -81,7 +124,7 @@ void memoryStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
 }
 
 void memoryStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
-  table.names[p] = entry.name;
+  storeText(table, static_cast<std::size_t>(p), entry.name);
   table.oldNumbers[p] = entry.number;
   table.counts[p] = entry.count;
   memoryStoreLinks(table, p, entry.leftLink, entry.rightLink);

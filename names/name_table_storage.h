@@ -6,7 +6,7 @@
 #include "names/name_table.h"
 
 void memoryPrepare(NameTable& table);
-void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string&& name);
+void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string_view name);
 void memoryAlphabetize(NameTable& table);
 NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);

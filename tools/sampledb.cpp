@@ -545,15 +545,11 @@ struct Links {
 // The links of names 1 to n (element 0 unused) that the programs would build
 // for these texts: their sort and their bisection with name 1 at the root.
 std::vector<Links> searchTreeOf(const std::vector<std::string>& names) {
+  std::vector<NameEntry> entries;
+  for (std::size_t k = 1; k < names.size(); ++k)
+    entries.push_back(NameEntry{names[k], static_cast<std::int16_t>(k), 0, 0, 0});
   NameTable table;
-  table.program = &kMemProgram;
-  table.size = static_cast<std::int16_t>(names.size() - 1);
-  table.names = names;
-  table.counts.assign(names.size(), 0);
-  table.oldNumbers.assign(names.size(), 0);
-  table.leftLinks.assign(names.size(), 0);
-  table.rightLinks.assign(names.size(), 0);
-  for (std::size_t k = 1; k < names.size(); ++k) table.oldNumbers[k] = static_cast<std::int16_t>(k);
+  makeSortedNameTable(table, kMemProgram, "", entries);
   alphabetizeNames(table);
   buildTreeLinks(table);
   std::vector<Links> links(names.size(), Links{0, 0});

@@ -116,6 +116,42 @@ TEST(RanksOfTest, AgreesWithTheKeyOrderOnRandomKeys) {
   }
 }
 
+// The ranks of sort keys (a radix sort of their high words, then the rest)
+// are the ranks of the upper-cased texts, on names that share their first
+// eight bytes, differ only past them or only in case, and repeat often;
+// tables already in order and tables of one name take their own ways.
+TEST(RanksOfTest, SortKeysRankAsTheirTexts) {
+  const char* const stems[] = {"", "Smithson", "SMITHSONIAN", "smith", "Mac", "\x80\xFF", "Ab"};
+  const char alphabet[] = "aAbB z\x01\x7F\x80\xFF";
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    std::mt19937 random(seed);
+    for (int m : {1, 2, 3, 17, 256, 1000, 5000}) {
+      std::vector<std::string> texts(1);
+      for (int k = 1; k <= m; ++k) {
+        std::string text = stems[random() % std::size(stems)];
+        const std::size_t extra = random() % 4 == 0 ? 0 : random() % 10;
+        for (std::size_t i = 0; i < extra && text.size() < 17; ++i)
+          text.push_back(alphabet[random() % (sizeof alphabet - 1)]);
+        texts.push_back(text);
+      }
+      for (bool sorted : {false, true}) {
+        if (sorted)
+          std::sort(texts.begin() + 1, texts.end(), [](const std::string& a, const std::string& b) {
+            return sortmodel::upperKey(a) < sortmodel::upperKey(b);
+          });
+        std::vector<SortKey> keys(1, SortKey{});
+        std::vector<std::string> upper(1);
+        for (int k = 1; k <= m; ++k) {
+          keys.push_back(
+              sortKeyOf(reinterpret_cast<const std::uint8_t*>(texts[k].data()), texts[k].size()));
+          upper.push_back(sortmodel::upperKey(texts[k]));
+        }
+        ASSERT_EQ(ranksOf(keys), ranksOf(upper)) << "seed " << seed << ", m " << m;
+      }
+    }
+  }
+}
+
 // Sorts upper-cased `names` both ways and returns the two orders of entry
 // numbers: first the system's, then the model's.
 std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>> bothOrders(
