@@ -1,8 +1,9 @@
 // The NameTable of mender-disk: the work file NAME2.NEW of WorkNameRecords
 // with the counts in memory by NameNumber, sorted in chunks of at most 1000
-// records merged into a growing sorted run through NAME2.XXX and NAME2.XXY.
-// A read-only table holds the same records in memory and sorts them by the
-// same chunks and merges, so that it lists the names in the run's order.
+// records, each merged into a growing sorted run that passes between
+// NAME2.XXX and NAME2.XXY. A read-only table holds the same records in
+// memory and sorts them by the same chunks and merges, so that it lists the
+// names in the run's order.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -20,12 +21,11 @@ void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode
   openFile(file, dataPath(table.directory, name), kWorkNameRecordLength, mode);
 }
 
-// The run is read a block of records at a time, seen in its file's window.
-constexpr std::int32_t kBlockRecords = 1024;
+// Sequential writing of work records from record 1, gathered in pieces of
+// at least the file's window, which go to the file without passing through
+// the window.
+constexpr std::size_t kWriterBytes = 32 * 1024;
 
-// Sequential writing of work records from record 1, in pieces as large as a
-// file's window, which go to the file without passing through it. The
-// buffer has room for a piece and one block of the run more.
 struct RecordWriter {
   FileHandle* file;
   std::vector<std::uint8_t> block;
@@ -35,8 +35,8 @@ struct RecordWriter {
 
 RecordWriter writerFor(FileHandle& file) {
   RecordWriter writer{&file, {}};
-  writer.block.resize(file.windowBytes +
-                      static_cast<std::size_t>(kBlockRecords) * kWorkNameRecordLength);
+  setWindowBytes(file, kWriterBytes);
+  writer.block.resize(kWriterBytes + kWorkNameRecordLength);
   return writer;
 }
 
@@ -47,34 +47,107 @@ void writeOut(RecordWriter& writer) {
   writer.used = 0;
 }
 
-// Appends `count` (at most one block of) records that lie one after the other.
-void putRecords(RecordWriter& writer, const std::uint8_t* records, std::size_t count) {
-  const std::size_t bytes = count * kWorkNameRecordLength;
-  std::memcpy(writer.block.data() + writer.used, records, bytes);
-  writer.used += bytes;
-  if (writer.used >= writer.file->windowBytes) writeOut(writer);
+void putRecord(RecordWriter& writer, const std::uint8_t* record) {
+  std::memcpy(writer.block.data() + writer.used, record, kWorkNameRecordLength);
+  writer.used += kWorkNameRecordLength;
+  if (writer.used >= kWriterBytes) writeOut(writer);
 }
 
-// Sorts the m records of `chunk` by the Shell sort of their keys: keys[i] is
-// the key of chunk record i (from 1), order[k] the chunk record that ends at
-// place k.
-void sortChunk(const std::uint8_t* chunk, int m, std::vector<SortKey>& keys,
-               std::vector<std::int32_t>& order) {
+// Sorts the m records of `chunk` in place by the Shell sort of their keys
+// (whole records, a-z in capitals); `keys`, `order` and `scratch` are room
+// for the work.
+void sortChunk(std::uint8_t* chunk, int m, std::vector<SortKey>& keys,
+               std::vector<std::int32_t>& order, std::vector<std::uint8_t>& scratch) {
+  constexpr std::size_t kLength = kWorkNameRecordLength;
   keys.assign(static_cast<std::size_t>(m) + 1, SortKey{});
   for (int i = 1; i <= m; ++i)
-    keys[i] = sortKeyOf(&chunk[static_cast<std::size_t>(i - 1) * kWorkNameRecordLength],
-                        kWorkNameRecordLength);
+    keys[i] = sortKeyOf(&chunk[static_cast<std::size_t>(i - 1) * kLength], kLength);
   std::vector<std::int32_t> ranks = ranksOf(keys);
   order.assign(static_cast<std::size_t>(m) + 1, 0);
   for (int i = 0; i <= m; ++i) order[i] = i;
   shellSortByRank(ranks, order, m);
+  scratch.assign(chunk, chunk + static_cast<std::size_t>(m) * kLength);
+  for (int k = 1; k <= m; ++k)
+    std::memcpy(chunk + static_cast<std::size_t>(k - 1) * kLength,
+                &scratch[static_cast<std::size_t>(order[k] - 1) * kLength], kLength);
 }
 
-// The merge's choice: the chunk's next record goes first only when its key is
-// below that of the run's next record; on equal keys the run's goes first.
-bool chunkGoesFirst(bool runUsedUp, bool chunkUsedUp, const SortKey& chunkKey,
-                    const SortKey& runKey) {
-  return runUsedUp || (!chunkUsedUp && chunkKey < runKey);
+// The merge of the sorted chunks of a table into one run, in the order that
+// merging each chunk in turn into the growing run leaves: by key; on equal
+// keys the record of the run, that is of the earlier chunk, first; within a
+// chunk as the chunk lies. A tournament of the chunks' next records: leaf
+// i + chunks stands for chunk i, each inner node keeps the chunk that lost
+// the match there, so that the next record after one has come costs one
+// match a level on the way from its leaf to the top.
+struct ChunkHead {
+  SortKey key;
+  std::int32_t next;  // table index (from 0) of the chunk's next record
+  std::int32_t end;   // table index past the chunk's last
+};
+
+struct ChunkMerge {
+  const std::uint8_t* records = nullptr;
+  std::vector<ChunkHead> heads;     // by chunk
+  std::vector<std::int32_t> loser;  // by inner node (from 1); element 0 the winner
+};
+
+SortKey keyOfRecord(const std::uint8_t* records, std::int32_t index) {
+  return sortKeyOf(records + static_cast<std::size_t>(index) * kWorkNameRecordLength,
+                   kWorkNameRecordLength);
+}
+
+// Whether the next record of chunk a comes before that of chunk b; a chunk
+// used up comes after every other.
+bool comesFirst(const ChunkMerge& merge, std::int32_t a, std::int32_t b) {
+  const ChunkHead& x = merge.heads[static_cast<std::size_t>(a)];
+  const ChunkHead& y = merge.heads[static_cast<std::size_t>(b)];
+  if (x.next == x.end || y.next == y.end) return y.next == y.end && (x.next < x.end || a < b);
+  if (x.key.high != y.key.high) return x.key.high < y.key.high;
+  if (x.key < y.key) return true;
+  if (y.key < x.key) return false;
+  return a < b;
+}
+
+// Starts the merge of the n records at `records`, each chunk of them sorted.
+void beginMerge(ChunkMerge& merge, const std::uint8_t* records, std::int32_t n) {
+  merge.records = records;
+  merge.heads.clear();
+  for (std::int32_t s = 0; s < n; s += kChunkRecords)
+    merge.heads.push_back(ChunkHead{keyOfRecord(records, s), s, std::min(s + kChunkRecords, n)});
+  const auto chunks = static_cast<std::int32_t>(merge.heads.size());
+  merge.loser.assign(static_cast<std::size_t>(std::max(chunks, 1)), 0);
+  // The winner of each node's matches, bottom up.
+  std::vector<std::int32_t> winner(static_cast<std::size_t>(2 * chunks), 0);
+  for (std::int32_t i = 0; i < chunks; ++i) winner[static_cast<std::size_t>(chunks + i)] = i;
+  for (std::int32_t node = chunks - 1; node >= 1; --node) {
+    const std::int32_t a = winner[static_cast<std::size_t>(2 * node)];
+    const std::int32_t b = winner[static_cast<std::size_t>(2 * node + 1)];
+    const bool aFirst = comesFirst(merge, a, b);
+    winner[static_cast<std::size_t>(node)] = aFirst ? a : b;
+    merge.loser[static_cast<std::size_t>(node)] = aFirst ? b : a;
+  }
+  merge.loser[0] = chunks > 1 ? winner[1] : 0;
+}
+
+// The next record of the merge and the chunk (from 0) it comes from, or null
+// when every record has come.
+const std::uint8_t* nextMerged(ChunkMerge& merge, std::int32_t& chunk) {
+  if (merge.heads.empty()) return nullptr;
+  const std::int32_t first = merge.loser[0];
+  ChunkHead& head = merge.heads[static_cast<std::size_t>(first)];
+  if (head.next == head.end) return nullptr;
+  const std::uint8_t* record =
+      merge.records + static_cast<std::size_t>(head.next) * kWorkNameRecordLength;
+  chunk = first;
+  if (++head.next < head.end) head.key = keyOfRecord(merge.records, head.next);
+  std::int32_t candidate = first;
+  const auto chunks = static_cast<std::int32_t>(merge.heads.size());
+  for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
+    std::int32_t& kept = merge.loser[static_cast<std::size_t>(node)];
+    if (comesFirst(merge, kept, candidate)) std::swap(kept, candidate);
+  }
+  merge.loser[0] = candidate;
+  return record;
 }
 
 bool keptInMemory(const NameTable& table) {
@@ -110,29 +183,18 @@ WorkNameRecord fetchRecord(NameTable& table, std::int32_t k) {
 // The chunked sort and merge of the records in memory, without gauge.
 void alphabetizeInMemory(NameTable& table) {
   const std::int32_t n = table.size;
-  constexpr std::size_t kLength = kWorkNameRecordLength;
-  std::vector<std::uint8_t> run, merged;
   std::vector<SortKey> keys;
   std::vector<std::int32_t> order;
-  for (std::int32_t s = 1; s <= n; s += kChunkRecords) {
-    int m = std::min(kChunkRecords, n - s + 1);
-    const std::uint8_t* chunk = memoryRecord(table, s);
-    sortChunk(chunk, m, keys, order);
-    std::size_t runRecords = run.size() / kLength;
-    merged.clear();
-    std::size_t x = 0;
-    int c = 1;
-    while (x < runRecords || c <= m) {
-      bool takeChunk =
-          chunkGoesFirst(x >= runRecords, c > m, keys[order[c <= m ? c : m]],
-                         x < runRecords ? sortKeyOf(&run[x * kLength], kLength) : SortKey{});
-      const std::uint8_t* record = takeChunk
-                                       ? chunk + static_cast<std::size_t>(order[c++] - 1) * kLength
-                                       : &run[x++ * kLength];
-      merged.insert(merged.end(), record, record + kLength);
-    }
-    run.swap(merged);
-  }
+  std::vector<std::uint8_t> scratch;
+  for (std::int32_t s = 1; s <= n; s += kChunkRecords)
+    sortChunk(memoryRecord(table, s), std::min(kChunkRecords, n - s + 1), keys, order, scratch);
+  std::vector<std::uint8_t> run;
+  run.reserve(table.workRecords.size());
+  ChunkMerge merge;
+  beginMerge(merge, table.workRecords.data(), n);
+  std::int32_t chunk = 0;
+  while (const std::uint8_t* record = nextMerged(merge, chunk))
+    run.insert(run.end(), record, record + kWorkNameRecordLength);
   table.workRecords = std::move(run);
 }
 
@@ -146,7 +208,14 @@ void workFilePrepare(NameTable& table) {
 }
 
 void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name) {
-  storeRecord(table, k, WorkNameRecord{name, k, 0, 0});
+  // The record made in place: the name filled with NUL bytes, no links.
+  std::uint8_t record[kWorkNameRecordLength] = {};
+  fillNameField(name, NamePadding::nulFill, record + kWorkNameFields[workNameField::name].offset);
+  encodeInt16(k, record + kWorkNameNumberOffset);
+  if (keptInMemory(table))
+    std::memcpy(memoryRecord(table, k), record, kWorkNameRecordLength);
+  else
+    writeRecord(table.workFile, k, record);
 }
 
 void workFileAlphabetize(NameTable& table) {
@@ -154,93 +223,57 @@ void workFileAlphabetize(NameTable& table) {
     alphabetizeInMemory(table);
     return;
   }
-  int n = table.size;
+  const std::int32_t n = table.size;
   gaugeBegin();
   gaugeStep(0, n);
   if (n == 0) return;
-  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords) * kWorkNameRecordLength);
+  // Each chunk is read and sorted in place; the run the merges of the chunks
+  // into NAME2.XXX and NAME2.XXY leave at the end is written in one pass over
+  // the sorted chunks: the file that ends with the run holds all of it, the
+  // other the run before the last chunk came.
+  std::vector<std::uint8_t> records(static_cast<std::size_t>(n) * kWorkNameRecordLength);
   std::vector<SortKey> keys;
   std::vector<std::int32_t> order;
-  std::int32_t run = 0;  // records in the sorted run
-  SortKey runLast{};     // the key of the run's last record
-  FileHandle merge[2];   // NAME2.XXX and NAME2.XXY, open for the whole phase
+  std::vector<std::uint8_t> scratch;
+  FileHandle merge[2];  // NAME2.XXX and NAME2.XXY
   const char* mergeNames[2] = {fileNames::mergeRun, fileNames::mergeNext};
   int runIn = 0;  // which of them holds the run
-  for (std::int32_t s = 1; s <= n;) {
-    std::int32_t e = s + kChunkRecords - 1 < n ? s + kChunkRecords - 1 : n;
-    int m = e - s + 1;
+  std::int32_t chunks = 0;
+  for (std::int32_t s = 1; s <= n; s += kChunkRecords, ++chunks) {
+    const std::int32_t e = std::min(s + kChunkRecords - 1, n);
+    const int m = e - s + 1;
+    std::uint8_t* chunk = &records[static_cast<std::size_t>(s - 1) * kWorkNameRecordLength];
     readBytes(table.workFile, static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength,
-              static_cast<std::size_t>(m) * kWorkNameRecordLength, chunk.data());
+              static_cast<std::size_t>(m) * kWorkNameRecordLength, chunk);
     gaugeBegin();
     gaugeStepHalves(s + e, n);
-    sortChunk(chunk.data(), m, keys, order);
-    auto chunkRecord = [&](int k) {
-      return &chunk[static_cast<std::size_t>(order[k] - 1) * kWorkNameRecordLength];
-    };
-    if (run == 0) {
-      openWorkFile(table, merge[0], fileNames::mergeRun, OpenMode::createEmpty);
-      RecordWriter writer = writerFor(merge[0]);
-      for (int k = 1; k <= m; ++k) putRecords(writer, chunkRecord(k), 1);
-      writeOut(writer);
-    } else {
-      // The run moves between the two merge files, each written over from
-      // its start: the new run is always longer than what the file held.
-      FileHandle& from = merge[runIn];
-      FileHandle& to = merge[1 - runIn];
-      if (!isOpen(to)) openWorkFile(table, to, mergeNames[1 - runIn], OpenMode::createEmpty);
-      RecordWriter writer = writerFor(to);
-      int c = 1;  // next entry of the chunk
-      // A chunk whose first key is not below the run's last follows the
-      // whole run (a table sorted once more): no record needs comparing.
-      const bool chunkAfterRun = !(keys[order[1]] < runLast);
-      for (std::int32_t x = 1; x <= run;) {
-        const std::int32_t count = std::min(kBlockRecords, run - x + 1);
-        const std::uint8_t* block =
-            viewBytes(from, static_cast<std::int64_t>(x - 1) * kWorkNameRecordLength,
-                      static_cast<std::size_t>(count) * kWorkNameRecordLength);
-        // Records [0, done) of the block are written; the chunk's entries
-        // that go before record r are written before it.
-        std::int32_t done = 0;
-        for (std::int32_t r = 0; r < count && c <= m && !chunkAfterRun; ++r) {
-          const std::uint8_t* runRecord =
-              block + static_cast<std::size_t>(r) * kWorkNameRecordLength;
-          const std::uint64_t runHigh = sortKeyHighOf(runRecord);
-          SortKey runKey{};
-          bool runKeyMade = false;
-          while (c <= m) {
-            const SortKey& chunkKey = keys[order[c]];
-            if (chunkKey.high != runHigh) {
-              if (chunkKey.high > runHigh) break;
-            } else {
-              if (!runKeyMade) runKey = sortKeyOf(runRecord, kWorkNameRecordLength);
-              runKeyMade = true;
-              if (!chunkGoesFirst(false, false, chunkKey, runKey)) break;
-            }
-            putRecords(writer, block + static_cast<std::size_t>(done) * kWorkNameRecordLength,
-                       static_cast<std::size_t>(r - done));
-            done = r;
-            putRecords(writer, chunkRecord(c), 1);
-            ++c;
-          }
-        }
-        // Once the chunk is used up, the rest of the run follows as it lies.
-        putRecords(writer, block + static_cast<std::size_t>(done) * kWorkNameRecordLength,
-                   static_cast<std::size_t>(count - done));
-        x += count;
-      }
-      for (; c <= m; ++c) putRecords(writer, chunkRecord(c), 1);
-      writeOut(writer);
-      runIn = 1 - runIn;
-    }
+    sortChunk(chunk, m, keys, order, scratch);
+    // The run moves between the two merge files at each chunk after the
+    // first: the second is made when the second chunk comes.
+    if (chunks > 0) runIn = 1 - runIn;
+    if (chunks < 2) openWorkFile(table, merge[runIn], mergeNames[runIn], OpenMode::createEmpty);
     gaugeBegin();
     gaugeStep(e, n);
-    if (run == 0 || runLast < keys[order[m]]) runLast = keys[order[m]];
-    run += m;
-    s = e + 1;
   }
+  // Every record is read: the work file's window is given back before the
+  // runs are written.
+  closeFile(table.workFile);
+  {
+    RecordWriter run = writerFor(merge[runIn]);
+    RecordWriter before = writerFor(merge[1 - runIn]);
+    ChunkMerge merging;
+    beginMerge(merging, records.data(), n);
+    std::int32_t chunk = 0;
+    while (const std::uint8_t* record = nextMerged(merging, chunk)) {
+      putRecord(run, record);
+      if (chunk < chunks - 1) putRecord(before, record);
+    }
+    writeOut(before);
+    writeOut(run);
+  }
+  records = std::vector<std::uint8_t>();
   closeFile(merge[0]);
   closeFile(merge[1]);
-  closeFile(table.workFile);
   deleteFile(dataPath(table.directory, fileNames::workNames));
   renameFile(dataPath(table.directory, mergeNames[runIn]),
              dataPath(table.directory, fileNames::workNames));

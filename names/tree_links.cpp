@@ -1,44 +1,81 @@
 // Tree link building and the new name file; see tree_links.h.
 #include "names/tree_links.h"
 
+#include <cstring>
+#include <vector>
+
+#include "datafiles/codec.h"
+#include "platform/run_end.h"
 #include "textui/gauge.h"
 
 namespace {
-bool unlinked(const EntryView& entry) {
-  return entry.leftLink == 0 && entry.rightLink == 0;
-}
-}  // namespace
 
-void linkRange(NameTable& table, std::int16_t p, std::int16_t low, std::int16_t high) {
+// The NameNumber and links of each position of the sorted table (from 1),
+// held while the bisection reads and sets them; `changed` marks the
+// positions whose links it set to new values.
+struct TableLinks {
+  std::vector<std::int16_t> numbers, left, right;
+  std::vector<bool> changed;
+};
+
+bool unlinked(const TableLinks& links, std::int16_t p) {
+  return links.left[static_cast<std::size_t>(p)] == 0 &&
+         links.right[static_cast<std::size_t>(p)] == 0;
+}
+
+void setLinks(TableLinks& links, std::int16_t p, std::int16_t left, std::int16_t right) {
+  const auto k = static_cast<std::size_t>(p);
+  if (links.left[k] == left && links.right[k] == right) return;
+  links.left[k] = left;
+  links.right[k] = right;
+  links.changed[k] = true;
+}
+
+// One step of the bisection: links position p to the midpoints of low..p and
+// p..high when they are still unlinked, then goes on below and above p.
+void linkRange(TableLinks& links, std::int16_t p, std::int16_t low, std::int16_t high) {
   // Positions go up to 32767; the sums are formed in 32 bits.
   std::int16_t a = static_cast<std::int16_t>((static_cast<std::int32_t>(p) + low) / 2);
   std::int16_t b = static_cast<std::int16_t>((static_cast<std::int32_t>(p) + high) / 2);
-  // Only the numbers and links of the views are used: their names may not
-  // outlast the next view.
-  const EntryView entry = viewEntry(table, p);
-  const EntryView entryA = viewEntry(table, a);
-  const EntryView entryB = viewEntry(table, b);
-  bool aUnlinked = a != p && unlinked(entryA);
-  bool bUnlinked = b != p && unlinked(entryB);
-  storeEntryLinks(table, p, aUnlinked ? entryA.number : entry.leftLink,
-                  bUnlinked ? entryB.number : entry.rightLink);
-  if (aUnlinked) linkRange(table, a, low, p);
-  if (bUnlinked) linkRange(table, b, p, high);
+  bool aUnlinked = a != p && unlinked(links, a);
+  bool bUnlinked = b != p && unlinked(links, b);
+  setLinks(links, p,
+           aUnlinked ? links.numbers[static_cast<std::size_t>(a)]
+                     : links.left[static_cast<std::size_t>(p)],
+           bUnlinked ? links.numbers[static_cast<std::size_t>(b)]
+                     : links.right[static_cast<std::size_t>(p)]);
+  if (aUnlinked) linkRange(links, a, low, p);
+  if (bUnlinked) linkRange(links, b, p, high);
 }
 
+}  // namespace
+
 void buildTreeLinks(NameTable& table) {
-  std::int16_t n = table.size;
+  const std::int16_t n = table.size;
+  // The table is read once in order and the links it gets are stored once
+  // in order, whatever order the bisection sets them in.
+  const auto size = static_cast<std::size_t>(n) + 1;
+  TableLinks links{std::vector<std::int16_t>(size, 0), std::vector<std::int16_t>(size, 0),
+                   std::vector<std::int16_t>(size, 0), std::vector<bool>(size, false)};
   std::int16_t root = 0;
-  for (std::int32_t k = 1; k <= n && root == 0; ++k)
-    if (viewEntry(table, static_cast<std::int16_t>(k)).number == 1)
-      root = static_cast<std::int16_t>(k);
-  if (root == 0) return;
-  linkRange(table, root, 1, n);
-  if (n >= 2 && root != n) {
-    const std::int16_t left = viewEntry(table, static_cast<std::int16_t>(n - 1)).leftLink;
-    const std::int16_t last = viewEntry(table, n).number;
-    storeEntryLinks(table, static_cast<std::int16_t>(n - 1), left, last);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    const EntryView entry = viewEntry(table, static_cast<std::int16_t>(k));
+    links.numbers[static_cast<std::size_t>(k)] = entry.number;
+    links.left[static_cast<std::size_t>(k)] = entry.leftLink;
+    links.right[static_cast<std::size_t>(k)] = entry.rightLink;
+    if (root == 0 && entry.number == 1) root = static_cast<std::int16_t>(k);
   }
+  if (root == 0) return;
+  linkRange(links, root, 1, n);
+  if (n >= 2 && root != n) {
+    const auto beforeLast = static_cast<std::int16_t>(n - 1);
+    setLinks(links, beforeLast, links.left[static_cast<std::size_t>(beforeLast)],
+             links.numbers[static_cast<std::size_t>(n)]);
+  }
+  for (std::int32_t k = 1; k <= n; ++k)
+    if (links.changed[static_cast<std::size_t>(k)])
+      storeEntryLinks(table, static_cast<std::int16_t>(k), links.left[static_cast<std::size_t>(k)],
+                      links.right[static_cast<std::size_t>(k)]);
 }
 
 void writeNewNameFile(NameTable& table) {
@@ -47,18 +84,25 @@ void writeNewNameFile(NameTable& table) {
   openFile(file, dataPath(table.directory, program.newNameFile), kNameRecordLength,
            OpenMode::createEmpty);
   takeModeAndOwner(file, dataPath(table.directory, fileNames::names));
-  // The records are written in name order, all over the file: gather the
-  // whole file and write it at once.
-  setWindowBytes(file, static_cast<std::size_t>(table.size + 1) * kNameRecordLength);
-  writeRecord(file, 1, table.header.bytes);
+  // The records go in name order all over the file: the file is made in
+  // memory, up to the last record written, and written at once.
+  std::vector<std::uint8_t> image(kNameRecordLength);
+  image.reserve(static_cast<std::size_t>(table.size + 1) * kNameRecordLength);
+  std::memcpy(image.data(), table.header.bytes, kNameRecordLength);
   gaugeBegin();
-  std::uint8_t record[kNameRecordLength];
   for (std::int32_t k = 1; k <= table.size; ++k) {
     gaugeStep(k, table.size);
     const EntryView entry = viewEntry(table, static_cast<std::int16_t>(k));
-    encodeNameRecord(entry.leftLink, entry.name, entry.rightLink, program.newNamePadding, record);
-    writeRecord(file, static_cast<std::int32_t>(entry.number) + 1, record);
+    const std::int32_t recordNumber = static_cast<std::int32_t>(entry.number) + 1;
+    if (recordNumber < 1) failRun("Bad record number", file.hostPath);
+    const auto end = static_cast<std::size_t>(recordNumber) * kNameRecordLength;
+    if (image.size() < end) image.resize(end, 0);
+    std::uint8_t* record = &image[end - kNameRecordLength];
+    encodeInt16(entry.leftLink, record + kNameRecordLeftLinkOffset);
+    fillNameField(entry.name, program.newNamePadding, record + kNameRecordNameOffset);
+    encodeInt16(entry.rightLink, record + kNameRecordRightLinkOffset);
   }
+  writeBytes(file, 0, image.size(), image.data());
   flushFile(file);
   closeFile(file);
 }

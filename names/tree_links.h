@@ -9,10 +9,6 @@
 // Sets the left and right links of every entry of the sorted table.
 void buildTreeLinks(NameTable& table);
 
-// One step of the bisection: links position p to the midpoints of low..p and
-// p..high when they are still unlinked, then goes on below and above p.
-void linkRange(NameTable& table, std::int16_t p, std::int16_t low, std::int16_t high);
-
 // Writes the new name file (the program's newNameFile): the header as read,
 // then each entry k as record old(k)+1 with its links and padded name, with
 // the gauge running. The file is flushed to disk and closed.

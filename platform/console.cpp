@@ -83,6 +83,11 @@ void clearScreen() {
   touch();
 }
 
+void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]) {
+  std::memcpy(console.cells, cells, sizeof console.cells);
+  touch();
+}
+
 void placeCursor(int row, int column) {
   if (row < 1) row = 1;
   if (row > kScreenRows) row = kScreenRows;

@@ -48,6 +48,10 @@ void setForeground(int foreground);
 // cursor at (1, 1).
 void clearScreen();
 
+// Puts back every cell as a copy of consoleState().cells holds them; the
+// cursor and the colours stay as they are.
+void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]);
+
 // Cursor place (1-based) and state.
 void placeCursor(int row, int column);
 int cursorRow();

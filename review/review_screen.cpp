@@ -35,6 +35,31 @@ struct ListPlace {
   std::int16_t position;
 };
 
+bool pageCopiesKept = true;
+
+// What one entry of a page showed: its name and its count.
+struct ShownEntry {
+  std::uint8_t length;
+  char name[kColumnWidth];
+  std::int32_t count;
+};
+
+// The last page the review drew in full on a screen it had cleared itself,
+// kept to draw the same page again: its cells before the highlight and the
+// help lines, and what each entry showed. While every entry keeps to its own
+// 20 columns (its name and count no wider), such a page is blank cells with
+// each entry at its place, so the same page with some entries changed is the
+// copy with only those entries' columns written again.
+struct PageCopy {
+  bool made = false;       // `cells` and `shown` hold the page from `first` to `last`
+  bool recording = false;  // the page being drawn is noted in `shown`
+  bool kept = false;       // and so far every entry of it kept to its columns
+  std::int16_t first = 0;
+  std::int16_t last = 0;
+  ScreenCell cells[kScreenRows][kScreenColumns];
+  ShownEntry shown[kPageEntries];
+};
+
 // The review state: 16-bit places and positions, and the decisions made.
 struct ReviewState {
   // The entry being drawn; once a page is complete, the last one drawn.
@@ -49,6 +74,8 @@ struct ReviewState {
   bool restore = false;
   DecisionLog decisions;  // what F9 can take back, latest last
   ScanIndex scans;        // the block summaries of the scans for an equal name
+  bool cleared = false;   // the review has cleared the screen itself
+  PageCopy copy;
 };
 
 // The count as it follows a name: sign (a blank or "-"), digits, a blank;
@@ -63,24 +90,33 @@ std::string_view countPiece(std::int32_t count, char (&buffer)[16]) {
 
 // Writes the entry of `position` at (row, column) in the given colours: the
 // name and the count each as one piece, so that a count that does not fit on
-// the row goes to column 1 of the next.
-void writeEntry(NameTable& table, std::int16_t position, int row, int column, int foreground,
-                int background) {
+// the row goes to column 1 of the next. Returns the columns the two take
+// together; when they fit in one page column, notes the entry in `shown`,
+// if given.
+int writeEntry(NameTable& table, std::int16_t position, int row, int column, int foreground,
+               int background, ShownEntry* shown = nullptr) {
   const EntryView entry = viewEntry(table, position);
   setColours(foreground, background);
   placeCursor(row, column);
   char buffer[16];
   const std::string_view count = countPiece(entry.count, buffer);
-  if (entry.name.size() + count.size() <= static_cast<std::size_t>(kScreenColumns - column + 1)) {
+  const std::size_t width = entry.name.size() + count.size();
+  if (shown && width <= kColumnWidth) {
+    shown->length = static_cast<std::uint8_t>(entry.name.size());
+    std::memcpy(shown->name, entry.name.data(), entry.name.size());
+    shown->count = entry.count;
+  }
+  if (width <= static_cast<std::size_t>(kScreenColumns - column + 1)) {
     // Both fit on the row: written as one piece, they fill the same cells.
     char line[kScreenColumns];
     std::memcpy(line, entry.name.data(), entry.name.size());
     std::memcpy(line + entry.name.size(), count.data(), count.size());
-    writeText(std::string_view(line, entry.name.size() + count.size()));
-    return;
+    writeText(std::string_view(line, width));
+  } else {
+    writeText(entry.name);
+    writeText(count);
   }
-  writeText(entry.name);
-  writeText(count);
+  return static_cast<int>(width);
 }
 
 void writePlainEntry(NameTable& table, const ListPlace& place) {
@@ -248,7 +284,58 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
   }
 }
 
+// The last position of the page that starts at `first`.
+int pageLast(int first, int n) {
+  return first + kPageEntries - 1 < n ? first + kPageEntries - 1 : n;
+}
+
+// Where the `k`-th entry of a page (from 0) stands.
+int rowOf(int k) {
+  return k % kRowsPerColumn + 1;
+}
+int columnOf(int k) {
+  return k / kRowsPerColumn * kColumnWidth + 1;
+}
+
+// Puts the page from `first` on the screen from the copy, when the copy holds
+// that page and every entry that changed since still keeps to its columns;
+// otherwise changes nothing and returns false.
+bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
+  if (!pageCopiesKept || !copy.made || copy.first != first || copy.last != pageLast(first, n))
+    return false;
+  const int entries = copy.last - first + 1;
+  bool changed[kPageEntries] = {};
+  bool any = false;
+  for (int k = 0; k < entries; ++k) {
+    const EntryView entry = viewEntry(table, static_cast<std::int16_t>(first + k));
+    const ShownEntry& shown = copy.shown[k];
+    if (entry.count == shown.count && entry.name.size() == shown.length &&
+        std::memcmp(entry.name.data(), shown.name, shown.length) == 0)
+      continue;
+    char buffer[16];
+    if (entry.name.size() + countPiece(entry.count, buffer).size() > kColumnWidth) return false;
+    changed[k] = any = true;
+  }
+  restoreCells(copy.cells);
+  if (!any) return true;
+  for (int k = 0; k < entries; ++k) {
+    if (!changed[k]) continue;
+    // The entry's columns blank, then the entry as the page writes it.
+    setColours(kPlainForeground, kPlainBackground);
+    placeCursor(rowOf(k), columnOf(k));
+    writeText(std::string_view("                    ", kColumnWidth));
+    writeEntry(table, static_cast<std::int16_t>(first + k), rowOf(k), columnOf(k), kPlainForeground,
+               kPlainBackground, &copy.shown[k]);
+  }
+  std::memcpy(copy.cells, consoleState().cells, sizeof copy.cells);
+  return true;
+}
+
 }  // namespace
+
+void keepPageCopies(bool keep) {
+  pageCopiesKept = keep;
+}
 
 void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst) {
   const int n = table.size;
@@ -262,34 +349,64 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
   s.pageComplete = false;
   for (s.drawPosition = 1; s.drawPosition <= n; ++s.drawPosition) {
     const std::int16_t i = s.drawPosition;
-    writeEntry(table, i, s.nextRow, s.nextColumn, kPlainForeground, kPlainBackground);
-    if (s.nextRow == 1 && s.nextColumn == 1) {
+    const bool pageStart = s.nextRow == 1 && s.nextColumn == 1;
+    if (pageStart && drawnFromCopy(table, s.copy, i, n)) {
+      // The whole page stands as its entries would have drawn it; the state
+      // is the one its last entry would have left.
       s.highlight = place(1, 1, i);
       s.firstOfPage = i;
-    }
-    if (s.restore) {
-      s.highlight = s.saved;
-      s.restore = false;
-    }
-    if (++s.nextRow > kRowsPerColumn) {
-      s.nextRow = 1;
-      s.nextColumn = static_cast<std::int16_t>(s.nextColumn + kColumnWidth);
-      if (s.nextColumn > kLastColumn) {
+      if (s.restore) {
+        s.highlight = s.saved;
+        s.restore = false;
+      }
+      s.drawPosition = static_cast<std::int16_t>(pageLast(i, n));
+      s.pageComplete = true;
+    } else {
+      if (pageStart) {
+        s.copy.made = false;
+        s.copy.recording = s.cleared;
+        s.copy.kept = true;
+        s.copy.first = i;
+      }
+      ShownEntry* shown = s.copy.recording ? &s.copy.shown[i - s.copy.first] : nullptr;
+      if (writeEntry(table, i, s.nextRow, s.nextColumn, kPlainForeground, kPlainBackground, shown) >
+          kColumnWidth)
+        s.copy.kept = false;
+      if (pageStart) {
+        s.highlight = place(1, 1, i);
+        s.firstOfPage = i;
+      }
+      if (s.restore) {
+        s.highlight = s.saved;
+        s.restore = false;
+      }
+      if (++s.nextRow > kRowsPerColumn) {
+        s.nextRow = 1;
+        s.nextColumn = static_cast<std::int16_t>(s.nextColumn + kColumnWidth);
+        if (s.nextColumn > kLastColumn) {
+          s.nextColumn = 1;
+          s.pageComplete = true;
+        }
+      }
+      if (i == n) {
+        s.nextRow = 1;
         s.nextColumn = 1;
         s.pageComplete = true;
       }
-    }
-    if (i == n) {
-      s.nextRow = 1;
-      s.nextColumn = 1;
-      s.pageComplete = true;
+      if (s.pageComplete && s.copy.recording && s.copy.kept) {
+        s.copy.made = true;
+        s.copy.last = i;
+        std::memcpy(s.copy.cells, consoleState().cells, sizeof s.copy.cells);
+      }
     }
     if (s.pageComplete) {
+      s.copy.recording = false;
       writeHighlightedEntry(table, s.highlight);
       writeHelpLines();
       if (!keyLoop(table, changes, s)) return;
       setColours(kPlainForeground, kPlainBackground);
       clearScreen();
+      s.cleared = true;
       s.pageComplete = false;
     }
   }

@@ -27,3 +27,9 @@
 // `mergeDuplicatesFirst` every group of equal spellings is merged
 // (mergeDuplicates) before the first page is drawn, each group one decision.
 void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst = false);
+
+// Whether a page drawn again after an action is put back from a copy of the
+// page with only its changed entries written again (the default), or drawn
+// entry by entry on the cleared screen: the two leave the same screen at
+// every key, which the tests compare.
+void keepPageCopies(bool keep);

@@ -252,6 +252,100 @@ TEST_P(AlphabetizeTest, TheWorkFileGaugeEndsFullAndTheMemorySortShowsNone) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, AlphabetizeTest,
                          testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
+// The 23 bytes of a work record with its links, as the model sorts them.
+std::string workBytesOf(const NameEntry& entry) {
+  std::string bytes = workBytes(Item{entry.name, entry.number, 0});
+  for (int i = 0; i < 2; ++i) {
+    const std::int16_t link = i == 0 ? entry.leftLink : entry.rightLink;
+    bytes[static_cast<std::size_t>(19 + 2 * i)] = static_cast<char>(link & 0xFF);
+    bytes[static_cast<std::size_t>(20 + 2 * i)] = static_cast<char>((link >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
+std::vector<std::string> workRecordsOf(NameTable& table) {
+  std::vector<std::string> records;
+  for (int p = 1; p <= table.size; ++p)
+    records.push_back(workBytesOf(fetchEntry(table, static_cast<std::int16_t>(p))));
+  return records;
+}
+
+// "" when both record orders are the same, else where they first part.
+std::string firstRecordDifference(const std::vector<std::string>& actual,
+                                  const std::vector<std::string>& expected) {
+  if (actual.size() != expected.size())
+    return std::to_string(actual.size()) + " records, expected " + std::to_string(expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i)
+    if (actual[i] != expected[i])
+      return "position " + std::to_string(i + 1) + ": \"" + actual[i].substr(0, 5) +
+             "\", expected \"" + expected[i].substr(0, 5) + "\"";
+  return "";
+}
+
+// Whole records that tie: a few names spelt in several cases, a few numbers
+// and links whose bytes differ only by case, so that nearly every record
+// has equal keys in its own chunk and in the run, and the order of the ties
+// shows every choice of the chunk sorts and of the merges. Each seed gives a
+// table of its own size around the chunk boundaries, sorted twice (the second
+// time a sorted table with its ties).
+TEST(AlphabetizeTiesTest, TheWorkFileFollowsTheChunkModelOnRecordsThatTie) {
+  const char* const spellings[] = {"SMITH", "smith", "Smith", "sMiTh", "JONES",
+                                   "jones", "Jo",    "jo",    "",      "\xE9t"};
+  const std::int16_t numbers[] = {0x41, 0x61, 0x141, 0x161, 0x42, 7};  // below every n
+  const std::int16_t links[] = {0, 0x0041, 0x0061, 0x4100, 0x6100};
+  struct Case {
+    unsigned seed;
+    int n;
+    int spellingsUsed;  // the first so many spellings
+  };
+  const Case cases[] = {{1, 999, 4},  {2, 1000, 2},  {3, 1001, 10}, {4, 1999, 4},
+                        {5, 2000, 8}, {6, 2001, 2},  {7, 3500, 10}, {8, 4321, 4},
+                        {9, 5000, 1}, {10, 6001, 6}, {11, 400, 2},  {12, 7777, 3}};
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::vector<NameEntry> entries;
+    for (int k = 0; k < c.n; ++k)
+      entries.push_back(NameEntry{spellings[random() % static_cast<unsigned>(c.spellingsUsed)],
+                                  numbers[random() % std::size(numbers)], 0,
+                                  links[random() % std::size(links)],
+                                  links[random() % std::size(links)]});
+    NameTable table;
+    makeSortedNameTable(table, kDiskProgram, scratchDir(), entries);
+    std::vector<std::string> expected = sortmodel::chunkedSort(workRecordsOf(table));
+    alphabetizeNames(table);
+    EXPECT_EQ(firstRecordDifference(workRecordsOf(table), expected), "")
+        << "seed " << c.seed << ", " << c.n << " records";
+    expected = sortmodel::chunkedSort(expected);
+    alphabetizeNames(table);
+    EXPECT_EQ(firstRecordDifference(workRecordsOf(table), expected), "")
+        << "seed " << c.seed << ", sorted again";
+    closeNameTable(table);
+  }
+}
+
+// A look at the database sorts its records in memory by the same chunks and
+// merges; its NameNumbers are 1 to n, so names equal but for case tie where
+// the numbers' bytes differ by case only: k and k + 32 in one chunk, and
+// from 24833 names on, k and k + 0x2000 in chunks far apart.
+TEST(AlphabetizeTiesTest, TheReadOnlyTableFollowsTheChunkModel) {
+  const char* const spellings[] = {"SMITH", "smith", "Smith", "JONES", "jones", "Jo"};
+  const std::pair<unsigned, int> cases[] = {{21, 2513}, {22, 26000}};
+  for (auto [seed, n] : cases) {
+    std::mt19937 random(seed);
+    std::vector<std::string> names;
+    for (int k = 0; k < n; ++k) names.push_back(spellings[random() % (seed == 21 ? 6u : 2u)]);
+    std::string dir = scratchDir();
+    writeNameFile(dir, names);
+    NameTable table;
+    loadNameTable(table, kDiskProgram, dir, TableUse::readOnly);
+    std::vector<std::string> expected = sortmodel::chunkedSort(workRecordsOf(table));
+    alphabetizeNames(table);
+    EXPECT_EQ(firstRecordDifference(workRecordsOf(table), expected), "") << "seed " << seed;
+    EXPECT_FALSE(pathExists(dir + fileNames::workNames)) << "nothing written";
+    closeNameTable(table);
+  }
+}
+
 // Names equal but for case: mender-disk orders them by the bytes of their
 // NameNumbers, low byte first, after upper-casing (so 98, whose low byte is
 // "b", ties with 66 and sorts before 67); mender-mem as its Shell sort leaves
