@@ -10,10 +10,12 @@
 // hold, are looked at. The result is that of applyChangesLiteral, byte for
 // byte, and the screen ends as that routine's last pass leaves it.
 //
-// A file with changed records is not changed in place: from its first changed
-// record on, the walk writes its new version beside it (INDIV2.TMP,
-// MARR2.TMP), the records before that copied whole and the rest after the
-// walk; once both new versions are on disk, each is renamed over its file. So
+// A file with changed records is not changed in place: from the block of
+// records that holds its first changed record on, the walk writes its new
+// version beside it a block at a time (INDIV2.TMP, MARR2.TMP), the records
+// before that copied whole and the rest after its walk, when the system is
+// asked to start writing it to disk; once both new versions are on disk, each
+// is renamed over its file. So
 // every file is, whatever happens, its old version or its new one. A stop
 // signal during the walk is acted on after the record at hand: the new
 // versions are dropped and nothing is changed.
@@ -225,13 +227,19 @@ std::uint8_t* walkedRecord(RecordBlock& block, Replacement& r, FileHandle& old,
   return block.bytes.data() + static_cast<std::size_t>(recordNumber - block.first) * r.recordLength;
 }
 
-// Carries the last block, copies what the walk did not reach and puts the
-// new version on disk.
+// Carries the last block and copies what the walk did not reach; the new
+// version starts on its way to the disk while the run goes on.
 void completeReplacement(RecordBlock& block, Replacement& r, FileHandle& old,
                          const std::string& directory) {
   carryBlock(block, r, old, directory);
   if (!isOpen(r.file)) return;
   copyBytes(old, r.file, r.written, fileLength(old) - r.written);
+  startWriteBack(r.file);
+}
+
+// Waits until the complete new version is on disk, and closes it.
+void flushReplacement(Replacement& r) {
+  if (!isOpen(r.file)) return;
   flushFile(r.file);
   closeFile(r.file);
 }
@@ -318,6 +326,7 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
     applied.individualReferences += changed.differing;
     if (changed.written > 0) individualBlock.changed = true;
   }
+  completeReplacement(individualBlock, individuals, files.individuals, directory);
 
   LastPass last;
   std::int32_t m = 1;
@@ -335,8 +344,9 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
     if (changed.written > 0) marriageBlock.changed = true;
   }
   if (stopSignalArrived()) stopUnchanged(replacements, directory);
-  completeReplacement(individualBlock, individuals, files.individuals, directory);
   completeReplacement(marriageBlock, marriages, files.marriages, directory);
+  flushReplacement(individuals);
+  flushReplacement(marriages);
   putInPlace(individuals, files.individuals, directory);
   putInPlace(marriages, files.marriages, directory);
   stopIfSignalled(directory);
