@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/memory_use.h"
 #include "platform/printable_text.h"
 #include "platform/run_end.h"
 #include "platform/screen_log.h"
@@ -165,6 +166,7 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     return listNames(program, directory, written, line.format);
   }
 
+  keepFreedMemoryForTheRun();
   resetConsole();
   resetSpeaker();
   if (!line.screenLogPath.empty() && !screenLogMayReplace(line.screenLogPath))

@@ -56,30 +56,36 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
     return ranks;
   }
   // The entries are put into the order of their high words by a radix sort,
-  // one byte at a time from the lowest, each pass keeping the order of the
-  // one before; a byte that is the same in every key takes no pass. Entries
-  // of one high word are then ordered by the rest of their keys.
+  // eleven bits at a time from the lowest, each pass keeping the order of
+  // the one before; bits that are the same in every key take no pass.
+  // Entries of one high word are then ordered by the rest of their keys.
   struct Item {
     std::uint64_t high;
     std::int32_t entry;
   };
+  constexpr int kDigitBits = 11;
+  constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+  constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
+  const auto digitOf = [](std::uint64_t high, int d) {
+    return static_cast<std::size_t>((high >> (kDigitBits * d)) & (kDigitValues - 1));
+  };
   std::vector<Item> items(m), spare(m);
-  std::uint32_t tally[8][256] = {};
+  std::vector<std::uint32_t> tally(kDigits * kDigitValues, 0);
   for (std::size_t k = 0; k < m; ++k) {
     const std::uint64_t high = keys[k + 1].high;
     items[k] = Item{high, static_cast<std::int32_t>(k + 1)};
-    for (int d = 0; d < 8; ++d) ++tally[d][(high >> (8 * d)) & 0xFF];
+    for (int d = 0; d < kDigits; ++d) ++tally[d * kDigitValues + digitOf(high, d)];
   }
-  for (int d = 0; d < 8; ++d) {
-    const unsigned shift = 8u * static_cast<unsigned>(d);
-    if (tally[d][(items[0].high >> shift) & 0xFF] == m) continue;
-    std::uint32_t place[256];
+  std::vector<std::uint32_t> place(kDigitValues);
+  for (int d = 0; d < kDigits; ++d) {
+    const std::uint32_t* count = &tally[d * kDigitValues];
+    if (count[digitOf(items[0].high, d)] == m) continue;
     std::uint32_t sum = 0;
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < kDigitValues; ++b) {
       place[b] = sum;
-      sum += tally[d][b];
+      sum += count[b];
     }
-    for (const Item& item : items) spare[place[(item.high >> shift) & 0xFF]++] = item;
+    for (const Item& item : items) spare[place[digitOf(item.high, d)]++] = item;
     items.swap(spare);
   }
   const auto restBefore = [&keys](const Item& a, const Item& b) {
@@ -97,9 +103,8 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   }
   std::int32_t rank = 0;
   for (std::size_t k = 0; k < m; ++k) {
-    const auto entry = static_cast<std::size_t>(items[k].entry);
-    if (k == 0 || keys[static_cast<std::size_t>(items[k - 1].entry)] < keys[entry]) ++rank;
-    ranks[entry] = rank;
+    if (k == 0 || items[k - 1].high != items[k].high || restBefore(items[k - 1], items[k])) ++rank;
+    ranks[static_cast<std::size_t>(items[k].entry)] = rank;
   }
   return ranks;
 }

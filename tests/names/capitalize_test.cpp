@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
+
+#include "tests/names/capitalize_model.h"
 
 namespace {
 
@@ -154,6 +157,33 @@ TEST(CapitalizeNameVariants, CaseVariantsBecomeOneText) {
     std::string name = variant;
     capitalizeName(name);
     EXPECT_EQ(name, "Smith") << variant;
+  }
+}
+
+// The capitalisation takes the steps after a blank, after punctuation and
+// after an apostrophe in one pass; the model takes each step, and each mark,
+// in a pass of its own. They agree on random names made of the pieces the
+// steps look for (marks, "or", "of", possessives, the tokens and prefixes in
+// both cases, blanks in runs and at the end, bytes above 127), of every
+// length to 17.
+TEST(CapitalizeNameVariants, OnePassGivesWhatTheStepsGiveOneByOne) {
+  const char* const pieces[] = {" ",  "  ", "or ", "OR ", "of ",  "Of",   "'s ", "'S", "'",
+                                "s ", "mc", "MAC", "de ", "DE",   "iii",  "USA", "iv", "x",
+                                "AB", "q",  ",",   "(",   ")",    "?",    "]",   "[",  ".",
+                                "\"", "-",  "/",   "1",   "\x80", "\xE9", "or",  "of", "mack"};
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
+    std::mt19937 random(seed);
+    for (int round = 0; round < 20000; ++round) {
+      std::string input;
+      const std::size_t length = random() % 18;
+      while (input.size() < length) input += pieces[random() % std::size(pieces)];
+      input.resize(length);
+      std::string fast = input;
+      std::string model = input;
+      capitalizeName(fast);
+      capitalizemodel::capitalizeStepByStep(model);
+      ASSERT_EQ(fast, model) << "seed " << seed << ", input \"" << input << '"';
+    }
   }
 }
 
