@@ -311,6 +311,10 @@ void workFileAlphabetize(NameTable& table) {
     // first: the second is made when the second chunk comes.
     if (chunks > 0) runIn = 1 - runIn;
     if (chunks < 2) openWorkFile(table, merge[runIn], mergeNames[runIn], OpenMode::createEmpty);
+    // The file that takes the run now is given its room as writing the run
+    // there would take it, so that a full disk ends the run here, with this
+    // file named.
+    reserveBytes(merge[runIn], static_cast<std::int64_t>(e) * kWorkNameRecordLength);
     gaugeBegin();
     gaugeStep(e, n);
   }
