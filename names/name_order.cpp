@@ -109,19 +109,103 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   return ranks;
 }
 
+namespace {
+
+// Four entries side by side, each lane one 32-bit word.
+typedef std::int32_t FourLanes __attribute__((vector_size(16)));
+
+FourLanes lanesAt(const std::int32_t* words) {
+  FourLanes lanes;
+  std::memcpy(&lanes, words, sizeof lanes);
+  return lanes;
+}
+
+void storeLanes(std::int32_t* words, FourLanes lanes) {
+  std::memcpy(words, &lanes, sizeof lanes);
+}
+
+// The place of the last entries before position 1 that a walk down a chain
+// of four side by side may read: they hold 0, below every word.
+constexpr int kFrontWords = 3;
+
+// One insertion: the entry at position k goes down its chain of `gap`
+// while the entry below has a greater rank. `limit` is its word with the
+// position bits all set: a word is of greater rank exactly when it is
+// greater than that.
+void insertDown(std::int32_t* words, int k, int gap, std::int32_t moving, std::int32_t limit) {
+  for (; k - gap >= 1 && words[k - gap] > limit; k -= gap) words[k] = words[k - gap];
+  words[k] = moving;
+}
+
+// The Shell sort of words (rank in the high half, position in the low half)
+// at positions 1 to m, with kFrontWords words of 0 before position 1. With a
+// gap of at least four, the entries i+1 to i+4 lie on four different chains
+// and the entries below them, a gap down, lie side by side as well: the
+// four insertions go down together, lane by lane, each lane stopping where
+// its own insertion stops. Chains never share a position, so taking the four
+// at once moves every entry as taking them one after another does.
+void shellSortWords(std::int32_t* words, int m) {
+  for (int gap = m / 2; gap > 0; gap /= 2) {
+    int i = gap;
+    if (gap >= 4) {
+      for (; i + 3 <= m - 1; i += 4) {
+        const FourLanes moving = lanesAt(words + i + 1);
+        const FourLanes limit = moving | 0xFFFF;
+        FourLanes going = {-1, -1, -1, -1};  // every lane still going down
+        int base = i + 1;
+        for (;;) {
+          const FourLanes below = lanesAt(words + base - gap);
+          const FourLanes down = going & (below > limit);
+          const FourLanes here = lanesAt(words + base);
+          storeLanes(words + base, (down & below) | (going & ~down & moving) | (~going & here));
+          going = down;
+          if ((going[0] | going[1] | going[2] | going[3]) == 0) break;
+          base -= gap;
+          if (base - gap < 1 - kFrontWords) {
+            // Near the start of the chains: the lanes still going finish
+            // one by one.
+            for (int lane = 0; lane < 4; ++lane)
+              if (going[lane] != 0) insertDown(words, base + lane, gap, moving[lane], limit[lane]);
+            break;
+          }
+        }
+      }
+    }
+    for (; i <= m - 1; ++i) insertDown(words, i + 1, gap, words[i + 1], words[i + 1] | 0xFFFF);
+  }
+}
+
+}  // namespace
+
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {
   // Each pass of the inner loop exchanges one entry downwards, gap by gap,
   // past every entry of greater rank: the entry is held aside and the
   // others move up behind it, which gives the same order as the exchanges.
-  // Rank and entry number travel together in one array.
-  struct Entry {
-    std::int32_t rank;
-    std::int32_t order;
-  };
   // Ranks already in order make no exchange at any gap.
   int inOrder = 1;
   while (inOrder < m && ranks[inOrder] <= ranks[inOrder + 1]) ++inOrder;
   if (inOrder >= m) return;
+  // Rank and position travel together in one word when both fit in its
+  // halves, as they do for every table of at most 32767 names.
+  bool fitsWords = m <= 0xFFFF;
+  for (int k = 1; k <= m && fitsWords; ++k) fitsWords = ranks[k] >= 0 && ranks[k] <= 0x7FFF;
+  if (fitsWords) {
+    std::vector<std::int32_t> storage(static_cast<std::size_t>(m) + kFrontWords + 1, 0);
+    std::int32_t* words = storage.data() + kFrontWords;
+    for (int k = 1; k <= m; ++k) words[k] = ranks[k] << 16 | k;
+    shellSortWords(words, m);
+    const std::vector<std::int32_t> before(order.begin(), order.begin() + m + 1);
+    for (int k = 1; k <= m; ++k) {
+      ranks[k] = words[k] >> 16;
+      order[k] = before[static_cast<std::size_t>(words[k] & 0xFFFF)];
+    }
+    return;
+  }
+  // Rank and entry number side by side otherwise.
+  struct Entry {
+    std::int32_t rank;
+    std::int32_t order;
+  };
   std::vector<Entry> entries(static_cast<std::size_t>(m) + 1);
   for (int k = 1; k <= m; ++k) entries[k] = Entry{ranks[k], order[k]};
   for (int gap = m / 2; gap > 0; gap /= 2) {
