@@ -2,44 +2,11 @@
 #include "names/name_order.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/ascii.h"
-
-namespace {
-
-// 8 bytes as a big-endian word, with a-z put into capitals eight bytes at a
-// time: a byte is a small letter when its low seven bits lie from 'a' to 'z'
-// and its high bit is clear.
-std::uint64_t foldedWord(const std::uint8_t* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  const std::uint64_t low7 = word & (0x7F * kOnes);
-  const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
-  const std::uint64_t beyondZ = low7 + (0x80 - 'z' - 1) * kOnes;
-  const std::uint64_t small = atLeastA & ~beyondZ & ~word & (0x80 * kOnes);
-  return word - (small >> 2);  // 0x20 off each small letter's byte
-}
-
-}  // namespace
-
-SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length) {
-  std::uint8_t padded[24] = {};
-  // The work record's length is the common case: a copy of fixed size.
-  if (length == 23)
-    std::memcpy(padded, bytes, 23);
-  else
-    std::memcpy(padded, bytes, length < 24 ? length : 24);
-  return SortKey{foldedWord(padded), foldedWord(padded + 8), foldedWord(padded + 16)};
-}
-
-std::uint64_t sortKeyHighOf(const std::uint8_t* bytes) {
-  return foldedWord(bytes);
-}
 
 std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   const std::size_t m = keys.empty() ? 0 : keys.size() - 1;
@@ -69,7 +36,10 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   const auto digitOf = [](std::uint64_t high, int d) {
     return static_cast<std::size_t>((high >> (kDigitBits * d)) & (kDigitValues - 1));
   };
-  std::vector<Item> items(m), spare(m);
+  // Every item is written before it is read: the arrays are not cleared.
+  std::unique_ptr<Item[]> itemsHeld(new Item[m]), spareHeld(new Item[m]);
+  Item* items = itemsHeld.get();
+  Item* spare = spareHeld.get();
   std::vector<std::uint32_t> tally(kDigits * kDigitValues, 0);
   for (std::size_t k = 0; k < m; ++k) {
     const std::uint64_t high = keys[k + 1].high;
@@ -85,8 +55,8 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
       place[b] = sum;
       sum += count[b];
     }
-    for (const Item& item : items) spare[place[digitOf(item.high, d)]++] = item;
-    items.swap(spare);
+    for (std::size_t k = 0; k < m; ++k) spare[place[digitOf(items[k].high, d)]++] = items[k];
+    std::swap(items, spare);
   }
   const auto restBefore = [&keys](const Item& a, const Item& b) {
     const SortKey& x = keys[static_cast<std::size_t>(a.entry)];
@@ -96,9 +66,7 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   for (std::size_t i = 0; i < m;) {
     std::size_t j = i + 1;
     while (j < m && items[j].high == items[i].high) ++j;
-    if (j - i > 1)
-      std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
-                items.begin() + static_cast<std::ptrdiff_t>(j), restBefore);
+    if (j - i > 1) std::sort(items + i, items + j, restBefore);
     i = j;
   }
   std::int32_t rank = 0;
