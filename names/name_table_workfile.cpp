@@ -78,22 +78,46 @@ void sortChunk(std::uint8_t* chunk, int m, std::vector<SortKey>& keys,
 // chunk as the chunk lies. A tournament of the chunks' next records: leaf
 // i + chunks stands for chunk i, each inner node keeps the chunk that lost
 // the match there, so that the next record after one has come costs one
-// match a level on the way from its leaf to the top.
+// match a level on the way from its leaf to the top. The chunks lie in
+// memory, or in the work file, each read a few records at a time.
+constexpr std::int32_t kStreamRecords = 96;
+
 struct ChunkHead {
   SortKey key;
-  std::int32_t next;  // table index (from 0) of the chunk's next record
-  std::int32_t end;   // table index past the chunk's last
+  std::int32_t next;          // table index (from 0) of the chunk's next record
+  std::int32_t end;           // table index past the chunk's last
+  std::int32_t bufferedFrom;  // the records [bufferedFrom, bufferedTo) of the
+  std::int32_t bufferedTo;    // work file in the chunk's part of `buffers`
 };
 
 struct ChunkMerge {
-  const std::uint8_t* records = nullptr;
-  std::vector<ChunkHead> heads;     // by chunk
-  std::vector<std::int32_t> loser;  // by inner node (from 1); element 0 the winner
+  const std::uint8_t* records = nullptr;  // the table in memory, or null:
+  FileHandle* file = nullptr;             // the table in the work file
+  std::vector<std::uint8_t> buffers;      // kStreamRecords records for each chunk
+  std::vector<ChunkHead> heads;           // by chunk
+  std::vector<std::int32_t> loser;        // by inner node (from 1); element 0 the winner
 };
 
-SortKey keyOfRecord(const std::uint8_t* records, std::int32_t index) {
-  return sortKeyOf(records + static_cast<std::size_t>(index) * kWorkNameRecordLength,
-                   kWorkNameRecordLength);
+// Where the next record of `chunk` lies, read into its buffer when it is not
+// there yet; the chunk must not be used up.
+const std::uint8_t* headRecord(ChunkMerge& merge, std::int32_t chunk) {
+  ChunkHead& head = merge.heads[static_cast<std::size_t>(chunk)];
+  constexpr std::size_t kLength = kWorkNameRecordLength;
+  if (merge.records) return merge.records + static_cast<std::size_t>(head.next) * kLength;
+  std::uint8_t* buffer = &merge.buffers[static_cast<std::size_t>(chunk) * kStreamRecords * kLength];
+  if (head.next >= head.bufferedTo) {
+    const std::int32_t count = std::min(kStreamRecords, head.end - head.next);
+    readBytes(*merge.file, static_cast<std::int64_t>(head.next) * kWorkNameRecordLength,
+              static_cast<std::size_t>(count) * kLength, buffer);
+    head.bufferedFrom = head.next;
+    head.bufferedTo = head.next + count;
+  }
+  return buffer + static_cast<std::size_t>(head.next - head.bufferedFrom) * kLength;
+}
+
+void takeHeadKey(ChunkMerge& merge, std::int32_t chunk) {
+  ChunkHead& head = merge.heads[static_cast<std::size_t>(chunk)];
+  if (head.next < head.end) head.key = sortKeyOf(headRecord(merge, chunk), kWorkNameRecordLength);
 }
 
 // Whether the next record of chunk a comes before that of chunk b; a chunk
@@ -108,13 +132,18 @@ bool comesFirst(const ChunkMerge& merge, std::int32_t a, std::int32_t b) {
   return a < b;
 }
 
-// Starts the merge of the n records at `records`, each chunk of them sorted.
-void beginMerge(ChunkMerge& merge, const std::uint8_t* records, std::int32_t n) {
+// Starts the merge of the n records of the table, each chunk of them sorted:
+// at `records` in memory, else in `file`.
+void beginMerge(ChunkMerge& merge, const std::uint8_t* records, FileHandle* file, std::int32_t n) {
   merge.records = records;
+  merge.file = file;
   merge.heads.clear();
   for (std::int32_t s = 0; s < n; s += kChunkRecords)
-    merge.heads.push_back(ChunkHead{keyOfRecord(records, s), s, std::min(s + kChunkRecords, n)});
+    merge.heads.push_back(ChunkHead{SortKey{}, s, std::min(s + kChunkRecords, n), s, s});
   const auto chunks = static_cast<std::int32_t>(merge.heads.size());
+  if (!records)
+    merge.buffers.resize(static_cast<std::size_t>(chunks) * kStreamRecords * kWorkNameRecordLength);
+  for (std::int32_t i = 0; i < chunks; ++i) takeHeadKey(merge, i);
   merge.loser.assign(static_cast<std::size_t>(std::max(chunks, 1)), 0);
   // The winner of each node's matches, bottom up.
   std::vector<std::int32_t> winner(static_cast<std::size_t>(2 * chunks), 0);
@@ -129,17 +158,17 @@ void beginMerge(ChunkMerge& merge, const std::uint8_t* records, std::int32_t n) 
   merge.loser[0] = chunks > 1 ? winner[1] : 0;
 }
 
-// The next record of the merge and the chunk (from 0) it comes from, or null
-// when every record has come.
-const std::uint8_t* nextMerged(ChunkMerge& merge, std::int32_t& chunk) {
-  if (merge.heads.empty()) return nullptr;
+// Copies the next record of the merge to `record` and gives the chunk (from
+// 0) it comes from; false when every record has come.
+bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
+  if (merge.heads.empty()) return false;
   const std::int32_t first = merge.loser[0];
   ChunkHead& head = merge.heads[static_cast<std::size_t>(first)];
-  if (head.next == head.end) return nullptr;
-  const std::uint8_t* record =
-      merge.records + static_cast<std::size_t>(head.next) * kWorkNameRecordLength;
+  if (head.next == head.end) return false;
+  std::memcpy(record, headRecord(merge, first), kWorkNameRecordLength);
   chunk = first;
-  if (++head.next < head.end) head.key = keyOfRecord(merge.records, head.next);
+  ++head.next;
+  takeHeadKey(merge, first);
   std::int32_t candidate = first;
   const auto chunks = static_cast<std::int32_t>(merge.heads.size());
   for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
@@ -147,7 +176,7 @@ const std::uint8_t* nextMerged(ChunkMerge& merge, std::int32_t& chunk) {
     if (comesFirst(merge, kept, candidate)) std::swap(kept, candidate);
   }
   merge.loser[0] = candidate;
-  return record;
+  return true;
 }
 
 bool keptInMemory(const NameTable& table) {
@@ -191,10 +220,10 @@ void alphabetizeInMemory(NameTable& table) {
   std::vector<std::uint8_t> run;
   run.reserve(table.workRecords.size());
   ChunkMerge merge;
-  beginMerge(merge, table.workRecords.data(), n);
+  beginMerge(merge, table.workRecords.data(), nullptr, n);
+  std::uint8_t record[kWorkNameRecordLength];
   std::int32_t chunk = 0;
-  while (const std::uint8_t* record = nextMerged(merge, chunk))
-    run.insert(run.end(), record, record + kWorkNameRecordLength);
+  while (nextMerged(merge, record, chunk)) run.insert(run.end(), record, record + sizeof record);
   table.workRecords = std::move(run);
 }
 
@@ -227,11 +256,13 @@ void workFileAlphabetize(NameTable& table) {
   gaugeBegin();
   gaugeStep(0, n);
   if (n == 0) return;
-  // Each chunk is read and sorted in place; the run the merges of the chunks
-  // into NAME2.XXX and NAME2.XXY leave at the end is written in one pass over
-  // the sorted chunks: the file that ends with the run holds all of it, the
-  // other the run before the last chunk came.
-  std::vector<std::uint8_t> records(static_cast<std::size_t>(n) * kWorkNameRecordLength);
+  // Each chunk is sorted where it lies in NAME2.NEW. The run the merges of
+  // the chunks into NAME2.XXX and NAME2.XXY leave at the end is written in
+  // one pass over the sorted chunks: the file that ends with the run holds
+  // all of it, the other the run before the last chunk came. The chunks are
+  // read a few records at a time, each going past the window.
+  setWindowBytes(table.workFile, static_cast<std::size_t>(kStreamRecords) * kWorkNameRecordLength);
+  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords) * kWorkNameRecordLength);
   std::vector<SortKey> keys;
   std::vector<std::int32_t> order;
   std::vector<std::uint8_t> scratch;
@@ -242,12 +273,13 @@ void workFileAlphabetize(NameTable& table) {
   for (std::int32_t s = 1; s <= n; s += kChunkRecords, ++chunks) {
     const std::int32_t e = std::min(s + kChunkRecords - 1, n);
     const int m = e - s + 1;
-    std::uint8_t* chunk = &records[static_cast<std::size_t>(s - 1) * kWorkNameRecordLength];
-    readBytes(table.workFile, static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength,
-              static_cast<std::size_t>(m) * kWorkNameRecordLength, chunk);
+    const std::int64_t offset = static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength;
+    const std::size_t bytes = static_cast<std::size_t>(m) * kWorkNameRecordLength;
+    readBytes(table.workFile, offset, bytes, chunk.data());
     gaugeBegin();
     gaugeStepHalves(s + e, n);
-    sortChunk(chunk, m, keys, order, scratch);
+    sortChunk(chunk.data(), m, keys, order, scratch);
+    writeBytes(table.workFile, offset, bytes, chunk.data());
     // The run moves between the two merge files at each chunk after the
     // first: the second is made when the second chunk comes.
     if (chunks > 0) runIn = 1 - runIn;
@@ -255,23 +287,23 @@ void workFileAlphabetize(NameTable& table) {
     gaugeBegin();
     gaugeStep(e, n);
   }
-  // Every record is read: the work file's window is given back before the
-  // runs are written.
-  closeFile(table.workFile);
+  chunk = std::vector<std::uint8_t>();
+  scratch = std::vector<std::uint8_t>();
   {
     RecordWriter run = writerFor(merge[runIn]);
     RecordWriter before = writerFor(merge[1 - runIn]);
     ChunkMerge merging;
-    beginMerge(merging, records.data(), n);
-    std::int32_t chunk = 0;
-    while (const std::uint8_t* record = nextMerged(merging, chunk)) {
+    beginMerge(merging, nullptr, &table.workFile, n);
+    std::uint8_t record[kWorkNameRecordLength];
+    std::int32_t from = 0;
+    while (nextMerged(merging, record, from)) {
       putRecord(run, record);
-      if (chunk < chunks - 1) putRecord(before, record);
+      if (from < chunks - 1) putRecord(before, record);
     }
     writeOut(before);
     writeOut(run);
   }
-  records = std::vector<std::uint8_t>();
+  closeFile(table.workFile);
   closeFile(merge[0]);
   closeFile(merge[1]);
   deleteFile(dataPath(table.directory, fileNames::workNames));
