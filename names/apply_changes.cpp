@@ -10,10 +10,12 @@
 // hold, are looked at. The result is that of applyChangesLiteral, byte for
 // byte, and the screen ends as that routine's last pass leaves it.
 //
-// A file with changed records is not changed in place: from its first changed
-// record on, the walk writes its new version beside it (INDIV2.TMP,
-// MARR2.TMP), the records before that copied whole and the rest after the
-// walk; once both new versions are on disk, each is renamed over its file. So
+// A file with changed records is not changed in place: from the block of
+// records that holds its first changed record on, the walk writes its new
+// version beside it a block at a time (INDIV2.TMP, MARR2.TMP), the records
+// before that copied whole and the rest after its walk, when the system is
+// asked to start writing it to disk; once both new versions are on disk, each
+// is renamed over its file. So
 // every file is, whatever happens, its old version or its new one. A stop
 // signal during the walk is acted on after the record at hand: the new
 // versions are dropped and nothing is changed.
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 #include "datafiles/codec.h"
 #include "datafiles/individual_record.h"
@@ -159,27 +162,84 @@ struct Replacement {
   bool made = false;         // the new version exists
 };
 
-// Record `recordNumber` of `old`, in `record`, goes into the new version: at
-// the first changed record the new version is made and the records before it
-// are copied.
-void carryRecord(Replacement& r, FileHandle& old, const std::string& directory,
-                 std::int32_t recordNumber, const std::uint8_t* record, bool changed) {
+// The records of a database file as the walk reads them: a block at a time
+// into memory, where the changes are made, and a block at a time into the
+// new version, which is made at the first block holding a changed record,
+// the records before that block copied.
+struct RecordBlock {
+  std::vector<std::uint8_t> bytes;
+  std::int32_t first = 0;    // the record number of bytes[0]
+  std::int32_t held = 0;     // how many records are read
+  std::int32_t walked = 0;   // how many of them the walk has passed
+  bool changed = false;      // one of those was changed
+  std::int64_t fileEnd = 0;  // the length of the database file
+};
+
+// Enough records for a write that goes to the new version at once.
+std::int32_t blockRecords(int recordLength) {
+  return 64 * 1024 / recordLength + 1;
+}
+
+// Writes the records the walk has passed in `block` into the new version.
+void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::string& directory) {
+  if (block.walked == 0) return;
+  const std::int64_t from = static_cast<std::int64_t>(block.first - 1) * r.recordLength;
+  const std::size_t count = static_cast<std::size_t>(block.walked) * r.recordLength;
+  block.walked = 0;
   if (!isOpen(r.file)) {
-    if (!changed) return;
+    if (!block.changed) return;
     openFile(r.file, dataPath(directory, r.workName), r.recordLength, OpenMode::createEmpty);
     r.made = true;
     takeModeAndOwner(r.file, dataPath(directory, r.name));
-    r.written = static_cast<std::int64_t>(recordNumber - 1) * r.recordLength;
-    copyBytes(old, r.file, 0, r.written);
+    copyBytes(old, r.file, 0, from);
   }
-  writeRecord(r.file, recordNumber, record);
-  r.written = static_cast<std::int64_t>(recordNumber) * r.recordLength;
+  writeBytes(r.file, from, count, block.bytes.data());
+  r.written = from + static_cast<std::int64_t>(count);
 }
 
-// Copies what the walk did not reach and puts the new version on disk.
-void completeReplacement(Replacement& r, FileHandle& old) {
+// Record `recordNumber` (the walk's next, at most `lastRecord`) where the
+// block holds it; the block before goes into the new version first. A block
+// is cut to the whole records the file holds, so that a short file fails at
+// the record that is missing, as reading it alone would.
+std::uint8_t* walkedRecord(RecordBlock& block, Replacement& r, FileHandle& old,
+                           const std::string& directory, std::int32_t recordNumber,
+                           std::int32_t lastRecord) {
+  if (recordNumber >= block.first + block.held) {
+    carryBlock(block, r, old, directory);
+    block.changed = false;
+    if (block.bytes.empty()) {
+      block.bytes.resize(static_cast<std::size_t>(blockRecords(r.recordLength)) * r.recordLength);
+      block.fileEnd = fileLength(old);
+    }
+    const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * r.recordLength;
+    std::int64_t whole = (block.fileEnd - offset) / r.recordLength;
+    whole = std::min<std::int64_t>(whole, lastRecord - recordNumber + 1);
+    whole = std::min<std::int64_t>(whole, blockRecords(r.recordLength));
+    block.first = recordNumber;
+    block.held = static_cast<std::int32_t>(std::max<std::int64_t>(whole, 1));
+    if (whole < 1)
+      readRecord(old, recordNumber, block.bytes.data());
+    else
+      readBytes(old, offset, static_cast<std::size_t>(block.held) * r.recordLength,
+                block.bytes.data());
+  }
+  ++block.walked;
+  return block.bytes.data() + static_cast<std::size_t>(recordNumber - block.first) * r.recordLength;
+}
+
+// Carries the last block and copies what the walk did not reach; the new
+// version starts on its way to the disk while the run goes on.
+void completeReplacement(RecordBlock& block, Replacement& r, FileHandle& old,
+                         const std::string& directory) {
+  carryBlock(block, r, old, directory);
   if (!isOpen(r.file)) return;
   copyBytes(old, r.file, r.written, fileLength(old) - r.written);
+  startWriteBack(r.file);
+}
+
+// Waits until the complete new version is on disk, and closes it.
+void flushReplacement(Replacement& r) {
+  if (!isOpen(r.file)) return;
   flushFile(r.file);
   closeFile(r.file);
 }
@@ -252,19 +312,21 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   Replacement& individuals = replacements[0];
   Replacement& marriages = replacements[1];
   const std::string& directory = files.directory;
-  std::uint8_t record[kIndividualRecordLength];
+  RecordBlock individualBlock, marriageBlock;
   if (individualCount > 0 && pass.active > 0)
     openDataFile(files.individuals, directory, fileNames::individuals, kIndividualRecordLength);
   for (std::int32_t i = 1; i <= individualCount && pass.active > 0; ++i) {
     if (stopSignalArrived()) stopUnchanged(replacements, directory);
     if ((i & 1023) == 0) gaugeStep(i, individualCount);
-    readRecord(files.individuals, i + 1, record);
+    std::uint8_t* record = walkedRecord(individualBlock, individuals, files.individuals, directory,
+                                        i + 1, individualCount + 1);
     RecordChanges changed;
     if (record[kIndividualStatusOffset] != 'D')
       changed = applyToRecord(pass, record, kIndividualSlotOffsets);
     applied.individualReferences += changed.differing;
-    carryRecord(individuals, files.individuals, directory, i + 1, record, changed.written > 0);
+    if (changed.written > 0) individualBlock.changed = true;
   }
+  completeReplacement(individualBlock, individuals, files.individuals, directory);
 
   LastPass last;
   std::int32_t m = 1;
@@ -273,16 +335,18 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   for (; m <= marriageCount && pass.active > 0; ++m) {
     if (stopSignalArrived()) stopUnchanged(replacements, directory);
     noteLastPass(pass, last, m);
-    readRecord(files.marriages, m + 1, record);
+    std::uint8_t* record = walkedRecord(marriageBlock, marriages, files.marriages, directory, m + 1,
+                                        marriageCount + 1);
     RecordChanges changed;
     if (record[kMarriageStatusOffset] != 'D')
       changed = applyToRecord(pass, record, kMarriageSlotOffsets);
     applied.marriageReferences += changed.differing;
-    carryRecord(marriages, files.marriages, directory, m + 1, record, changed.written > 0);
+    if (changed.written > 0) marriageBlock.changed = true;
   }
   if (stopSignalArrived()) stopUnchanged(replacements, directory);
-  completeReplacement(individuals, files.individuals);
-  completeReplacement(marriages, files.marriages);
+  completeReplacement(marriageBlock, marriages, files.marriages, directory);
+  flushReplacement(individuals);
+  flushReplacement(marriages);
   putInPlace(individuals, files.individuals, directory);
   putInPlace(marriages, files.marriages, directory);
   stopIfSignalled(directory);

@@ -704,3 +704,13 @@ std::int64_t fileOperationCount() {
 std::int64_t windowReadCount() {
   return systemReads;
 }
+
+void startWriteBack(FileHandle& file) {
+  countOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  writeOutWindow(file);
+  // Only a request: a system or file system without it leaves the whole work
+  // to the flush, and a device error shows there again.
+  if (sync_file_range(file.descriptor.fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno == EIO)
+    failErrno(errno, file.hostPath);
+}

@@ -198,3 +198,8 @@ std::int64_t fileOperationCount();
 // How many times the window has been filled from a file since the process
 // started: the reads the system was asked for.
 std::int64_t windowReadCount();
+
+// Writes out what is gathered and has the system start putting the file's
+// bytes on disk without waiting for them, so that a later flushFile, which
+// still makes the file durable, waits for less. A failed write ends the run.
+void startWriteBack(FileHandle& file);

@@ -37,6 +37,8 @@ struct ListPlace {
 
 bool pageCopiesKept = true;
 
+constexpr std::int16_t kAnyChanged = -1;
+
 // What one entry of a page showed: its name and its count.
 struct ShownEntry {
   std::uint8_t length;
@@ -56,6 +58,9 @@ struct PageCopy {
   bool kept = false;       // and so far every entry of it kept to its columns
   std::int16_t first = 0;
   std::int16_t last = 0;
+  // The entries changed since the copy was taken: none (0), the one at this
+  // position, or any (kAnyChanged).
+  std::int16_t changed = 0;
   ScreenCell cells[kScreenRows][kScreenColumns];
   ShownEntry shown[kPageEntries];
 };
@@ -75,6 +80,7 @@ struct ReviewState {
   DecisionLog decisions;  // what F9 can take back, latest last
   ScanIndex scans;        // the block summaries of the scans for an equal name
   bool cleared = false;   // the review has cleared the screen itself
+  bool clearDue = false;  // and is to clear it again unless the copy covers it
   PageCopy copy;
 };
 
@@ -195,6 +201,15 @@ ListPlace movedHighlight(const ListPlace& h, KeyCode key, int n) {
   }
 }
 
+// Notes in the copy that the entry at `position` (or any, kAnyChanged) may
+// change before the page is drawn again.
+void noteChanged(PageCopy& copy, std::int16_t position) {
+  if (copy.changed == 0 || position == kAnyChanged)
+    copy.changed = position;
+  else if (copy.changed != position)
+    copy.changed = kAnyChanged;
+}
+
 // After an action: the same page again with the highlight on the same place.
 void redrawKeepingHighlight(ReviewState& s) {
   s.saved = s.highlight;
@@ -220,14 +235,17 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
     switch (key) {
       case keys::enter:
       case keys::ctrlF10:
+        noteChanged(s.copy, s.highlight.position);
         noteDecision(s.decisions, editName(table, changes, s.highlight.position, key, &s.scans));
         redrawKeepingHighlight(s);
         return true;
       case keys::f9:
+        noteChanged(s.copy, kAnyChanged);
         if (!takeBackLatest(s.decisions, table, changes, &s.scans)) lineEditorBeep();
         redrawKeepingHighlight(s);
         return true;
       case keys::f2: {
+        noteChanged(s.copy, kAnyChanged);
         const int merged = mergeSpellings(table, changes, s.highlight.position);
         if (merged == 0) lineEditorBeep();
         noteDecision(s.decisions, Decision{DecisionKind::records, merged, 0, {}});
@@ -304,9 +322,16 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
   if (!pageCopiesKept || !copy.made || copy.first != first || copy.last != pageLast(first, n))
     return false;
   const int entries = copy.last - first + 1;
+  // Only the entries that may have changed are looked at.
+  int from = 0, to = -1;
+  if (copy.changed == kAnyChanged) {
+    to = entries - 1;
+  } else if (copy.changed >= first && copy.changed <= copy.last) {
+    from = to = copy.changed - first;
+  }
   bool changed[kPageEntries] = {};
   bool any = false;
-  for (int k = 0; k < entries; ++k) {
+  for (int k = from; k <= to; ++k) {
     const EntryView entry = viewEntry(table, static_cast<std::int16_t>(first + k));
     const ShownEntry& shown = copy.shown[k];
     if (entry.count == shown.count && entry.name.size() == shown.length &&
@@ -317,6 +342,7 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
     changed[k] = any = true;
   }
   restoreCells(copy.cells);
+  copy.changed = 0;
   if (!any) return true;
   for (int k = 0; k < entries; ++k) {
     if (!changed[k]) continue;
@@ -350,7 +376,10 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
   for (s.drawPosition = 1; s.drawPosition <= n; ++s.drawPosition) {
     const std::int16_t i = s.drawPosition;
     const bool pageStart = s.nextRow == 1 && s.nextColumn == 1;
-    if (pageStart && drawnFromCopy(table, s.copy, i, n)) {
+    const bool fromCopy = pageStart && drawnFromCopy(table, s.copy, i, n);
+    if (s.clearDue && !fromCopy) clearScreen();
+    s.clearDue = false;
+    if (fromCopy) {
       // The whole page stands as its entries would have drawn it; the state
       // is the one its last entry would have left.
       s.highlight = place(1, 1, i);
@@ -364,6 +393,7 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
     } else {
       if (pageStart) {
         s.copy.made = false;
+        s.copy.changed = 0;
         s.copy.recording = s.cleared;
         s.copy.kept = true;
         s.copy.first = i;
@@ -405,9 +435,10 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
       writeHelpLines();
       if (!keyLoop(table, changes, s)) return;
       setColours(kPlainForeground, kPlainBackground);
-      clearScreen();
+      s.clearDue = true;
       s.cleared = true;
       s.pageComplete = false;
     }
   }
+  if (s.clearDue) clearScreen();
 }

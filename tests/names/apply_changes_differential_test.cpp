@@ -21,6 +21,7 @@ namespace {
 struct Scenario {
   int names, individuals, marriages, decisions;
   std::uint32_t seed;
+  int late = 0;  // records before this one, in either file, hold no references
 };
 
 // A database where few names are referenced often, with deleted records and
@@ -41,14 +42,16 @@ void writeDatabase(const std::string& dir, const Scenario& s) {
   };
   std::vector<IndividualRecord> people(static_cast<std::size_t>(s.individuals), blankIndividual());
   for (auto& person : people) {
-    for (std::int16_t* slot : individualSlots(person)) *slot = reference();
+    const bool early = &person - people.data() + 1 < s.late;
+    for (std::int16_t* slot : individualSlots(person)) *slot = early ? 0 : reference();
     if (pick(10) == 0) *individualSlots(person)[5] = *individualSlots(person)[0];
     person.status = pick(8) == 0 ? 'D' : (pick(8) == 0 ? 'd' : ' ');
   }
   writeIndividuals(dir, people);
   std::vector<MarriageRecord> marriages(static_cast<std::size_t>(s.marriages), blankMarriage());
   for (auto& marriage : marriages) {
-    for (std::int16_t* slot : marriageSlots(marriage)) *slot = reference();
+    const bool early = &marriage - marriages.data() + 1 < s.late;
+    for (std::int16_t* slot : marriageSlots(marriage)) *slot = early ? 0 : reference();
     marriage.status = pick(8) == 0 ? 'D' : ' ';
   }
   writeMarriages(dir, marriages);
@@ -161,6 +164,11 @@ TEST_P(ApplyChangesDifferential, OnePassEqualsTheReferenceByteForByte) {
   scenarios.push_back({10, 0, 30, 8, 101});   // no individuals
   scenarios.push_back({3, 50, 50, 30, 102});  // few names, many decisions
   scenarios.push_back({200, 300, 200, 60, 103});
+  // Files of several blocks of records, with the first change late in them.
+  scenarios.push_back({300, 1600, 4000, 12, 104});
+  scenarios.push_back({500, 1500, 2400, 3, 105});
+  scenarios.push_back({2000, 2000, 5000, 2, 106});
+  scenarios.push_back({300, 2600, 5000, 6, 107, 2400});
   for (std::uint32_t seed = 200; seed < 230; ++seed)  // chains over few names
     scenarios.push_back({6, 40, 30, 25, seed});
   for (const Scenario& s : scenarios) {
