@@ -6,6 +6,7 @@
 // names in the run's order.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "datafiles/codec.h"
@@ -55,8 +56,8 @@ void putRecord(RecordWriter& writer, const std::uint8_t* record) {
 
 // Sorts the m records of `chunk` in place by the Shell sort of their keys
 // (whole records, a-z in capitals); `keys`, `order` and `scratch` are room
-// for the work.
-void sortChunk(std::uint8_t* chunk, int m, std::vector<SortKey>& keys,
+// for the work. Returns whether any record moved.
+bool sortChunk(std::uint8_t* chunk, int m, std::vector<SortKey>& keys,
                std::vector<std::int32_t>& order, std::vector<std::uint8_t>& scratch) {
   constexpr std::size_t kLength = kWorkNameRecordLength;
   keys.assign(static_cast<std::size_t>(m) + 1, SortKey{});
@@ -66,10 +67,14 @@ void sortChunk(std::uint8_t* chunk, int m, std::vector<SortKey>& keys,
   order.assign(static_cast<std::size_t>(m) + 1, 0);
   for (int i = 0; i <= m; ++i) order[i] = i;
   shellSortByRank(ranks, order, m);
+  int k = 1;
+  while (k <= m && order[k] == k) ++k;
+  if (k > m) return false;
   scratch.assign(chunk, chunk + static_cast<std::size_t>(m) * kLength);
-  for (int k = 1; k <= m; ++k)
+  for (; k <= m; ++k)
     std::memcpy(chunk + static_cast<std::size_t>(k - 1) * kLength,
                 &scratch[static_cast<std::size_t>(order[k] - 1) * kLength], kLength);
+  return true;
 }
 
 // The merge of the sorted chunks of a table into one run, in the order that
@@ -179,6 +184,23 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
   return true;
 }
 
+// The length of the name in a 17-byte field: up to its first NUL, 17 when it
+// has none. Eight bytes at a time: in a word read low byte first, the lowest
+// byte whose top bit (x - 0x01..01) & ~x sets is its first NUL byte.
+std::size_t nameLength(const std::uint8_t* field) {
+  static_assert(kNameFieldLength == 17);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kTops = 0x8080808080808080u;
+  for (std::size_t at = 0; at < 16; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, field + at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    const std::uint64_t nul = (word - kOnes) & ~word & kTops;
+    if (nul != 0) return at + static_cast<std::size_t>(std::countr_zero(nul)) / 8;
+  }
+  return field[16] == 0 ? 16 : 17;
+}
+
 bool keptInMemory(const NameTable& table) {
   return table.use == TableUse::readOnly;
 }
@@ -278,8 +300,9 @@ void workFileAlphabetize(NameTable& table) {
     readBytes(table.workFile, offset, bytes, chunk.data());
     gaugeBegin();
     gaugeStepHalves(s + e, n);
-    sortChunk(chunk.data(), m, keys, order, scratch);
-    writeBytes(table.workFile, offset, bytes, chunk.data());
+    // A chunk in order (a table sorted once more) stays as it lies.
+    if (sortChunk(chunk.data(), m, keys, order, scratch))
+      writeBytes(table.workFile, offset, bytes, chunk.data());
     // The run moves between the two merge files at each chunk after the
     // first: the second is made when the second chunk comes.
     if (chunks > 0) runIn = 1 - runIn;
@@ -321,10 +344,7 @@ NameEntry workFileFetch(NameTable& table, std::int16_t p) {
 
 EntryView workFileView(NameTable& table, std::int16_t p) {
   const std::uint8_t* bytes = recordBytes(table, p);
-  const void* nul = std::memchr(bytes, 0, kNameFieldLength);
-  const std::size_t length =
-      nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes)
-          : kNameFieldLength;
+  const std::size_t length = nameLength(bytes);
   const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
   return EntryView{std::string_view(reinterpret_cast<const char*>(bytes), length), number,
                    table.counts[number],
@@ -359,10 +379,7 @@ NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t 
       if (!text.empty() && field[0] != 0 && nameFirst != textFirst) {
         order = textFirst < nameFirst ? -1 : 1;
       } else {
-        const void* nul = std::memchr(field, 0, kNameFieldLength);
-        const std::size_t length =
-            nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
-                : kNameFieldLength;
+        const std::size_t length = nameLength(field);
         order = compareNames(text, std::string_view(reinterpret_cast<const char*>(field), length));
       }
       if (step > 0 ? order <= 0 : order >= 0)

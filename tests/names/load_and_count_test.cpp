@@ -69,6 +69,31 @@ TEST_P(LoadNameTableTest, CutsEachNameAtItsFirstNulAndNumbersTheEntries) {
   EXPECT_EQ(table.header.count, 5);
 }
 
+TEST_P(LoadNameTableTest, AViewSeesTheNameUpToItsFirstNulAtEveryLength) {
+  // For each length 0 to 17 a field of bytes that are no letters (so that
+  // capitalising keeps them), some with the top bit set or just above NUL,
+  // cut by a NUL at that length and followed by junk.
+  const std::uint8_t kBytes[] = {0x01, 0x80, 0xFF, '1', '-', 0x7F, '9', 0x81};
+  std::vector<Bytes> fields;
+  std::vector<std::string> expected;
+  for (std::size_t length = 0; length <= kNameFieldLength; ++length) {
+    Bytes bytes(kNameFieldLength);
+    for (std::size_t i = 0; i < kNameFieldLength; ++i)
+      bytes[i] = kBytes[(i + length) % std::size(kBytes)];
+    if (length < kNameFieldLength) bytes[length] = 0;
+    fields.push_back(bytes);
+    expected.emplace_back(reinterpret_cast<const char*>(bytes.data()), length);
+  }
+  writeNameFile(dir, fields);
+  loadNameTable(table, *GetParam(), dir);
+  ASSERT_EQ(table.size, static_cast<std::int16_t>(fields.size()));
+  for (int k = 1; k <= table.size; ++k) {
+    const std::string viewed(viewEntry(table, static_cast<std::int16_t>(k)).name);
+    EXPECT_EQ(viewed, expected[static_cast<std::size_t>(k - 1)]) << "length " << k - 1;
+    EXPECT_EQ(viewed, fetchEntry(table, static_cast<std::int16_t>(k)).name) << "length " << k - 1;
+  }
+}
+
 TEST_P(LoadNameTableTest, NoNamesGiveAnEmptyTable) {
   writeNameFile(dir, std::vector<std::string>{});
   loadNameTable(table, *GetParam(), dir);
