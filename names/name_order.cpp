@@ -2,44 +2,11 @@
 #include "names/name_order.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/ascii.h"
-
-namespace {
-
-// 8 bytes as a big-endian word, with a-z put into capitals eight bytes at a
-// time: a byte is a small letter when its low seven bits lie from 'a' to 'z'
-// and its high bit is clear.
-std::uint64_t foldedWord(const std::uint8_t* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  const std::uint64_t low7 = word & (0x7F * kOnes);
-  const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
-  const std::uint64_t beyondZ = low7 + (0x80 - 'z' - 1) * kOnes;
-  const std::uint64_t small = atLeastA & ~beyondZ & ~word & (0x80 * kOnes);
-  return word - (small >> 2);  // 0x20 off each small letter's byte
-}
-
-}  // namespace
-
-SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length) {
-  std::uint8_t padded[24] = {};
-  // The work record's length is the common case: a copy of fixed size.
-  if (length == 23)
-    std::memcpy(padded, bytes, 23);
-  else
-    std::memcpy(padded, bytes, length < 24 ? length : 24);
-  return SortKey{foldedWord(padded), foldedWord(padded + 8), foldedWord(padded + 16)};
-}
-
-std::uint64_t sortKeyHighOf(const std::uint8_t* bytes) {
-  return foldedWord(bytes);
-}
 
 std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   const std::size_t m = keys.empty() ? 0 : keys.size() - 1;
@@ -69,7 +36,10 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   const auto digitOf = [](std::uint64_t high, int d) {
     return static_cast<std::size_t>((high >> (kDigitBits * d)) & (kDigitValues - 1));
   };
-  std::vector<Item> items(m), spare(m);
+  // Every item is written before it is read: the arrays are not cleared.
+  std::unique_ptr<Item[]> itemsHeld(new Item[m]), spareHeld(new Item[m]);
+  Item* items = itemsHeld.get();
+  Item* spare = spareHeld.get();
   std::vector<std::uint32_t> tally(kDigits * kDigitValues, 0);
   for (std::size_t k = 0; k < m; ++k) {
     const std::uint64_t high = keys[k + 1].high;
@@ -85,8 +55,8 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
       place[b] = sum;
       sum += count[b];
     }
-    for (const Item& item : items) spare[place[digitOf(item.high, d)]++] = item;
-    items.swap(spare);
+    for (std::size_t k = 0; k < m; ++k) spare[place[digitOf(items[k].high, d)]++] = items[k];
+    std::swap(items, spare);
   }
   const auto restBefore = [&keys](const Item& a, const Item& b) {
     const SortKey& x = keys[static_cast<std::size_t>(a.entry)];
@@ -96,9 +66,7 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   for (std::size_t i = 0; i < m;) {
     std::size_t j = i + 1;
     while (j < m && items[j].high == items[i].high) ++j;
-    if (j - i > 1)
-      std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
-                items.begin() + static_cast<std::ptrdiff_t>(j), restBefore);
+    if (j - i > 1) std::sort(items + i, items + j, restBefore);
     i = j;
   }
   std::int32_t rank = 0;
@@ -109,19 +77,103 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   return ranks;
 }
 
+namespace {
+
+// Four entries side by side, each lane one 32-bit word.
+typedef std::int32_t FourLanes __attribute__((vector_size(16)));
+
+FourLanes lanesAt(const std::int32_t* words) {
+  FourLanes lanes;
+  std::memcpy(&lanes, words, sizeof lanes);
+  return lanes;
+}
+
+void storeLanes(std::int32_t* words, FourLanes lanes) {
+  std::memcpy(words, &lanes, sizeof lanes);
+}
+
+// The place of the last entries before position 1 that a walk down a chain
+// of four side by side may read: they hold 0, below every word.
+constexpr int kFrontWords = 3;
+
+// One insertion: the entry at position k goes down its chain of `gap`
+// while the entry below has a greater rank. `limit` is its word with the
+// position bits all set: a word is of greater rank exactly when it is
+// greater than that.
+void insertDown(std::int32_t* words, int k, int gap, std::int32_t moving, std::int32_t limit) {
+  for (; k - gap >= 1 && words[k - gap] > limit; k -= gap) words[k] = words[k - gap];
+  words[k] = moving;
+}
+
+// The Shell sort of words (rank in the high half, position in the low half)
+// at positions 1 to m, with kFrontWords words of 0 before position 1. With a
+// gap of at least four, the entries i+1 to i+4 lie on four different chains
+// and the entries below them, a gap down, lie side by side as well: the
+// four insertions go down together, lane by lane, each lane stopping where
+// its own insertion stops. Chains never share a position, so taking the four
+// at once moves every entry as taking them one after another does.
+void shellSortWords(std::int32_t* words, int m) {
+  for (int gap = m / 2; gap > 0; gap /= 2) {
+    int i = gap;
+    if (gap >= 4) {
+      for (; i + 3 <= m - 1; i += 4) {
+        const FourLanes moving = lanesAt(words + i + 1);
+        const FourLanes limit = moving | 0xFFFF;
+        FourLanes going = {-1, -1, -1, -1};  // every lane still going down
+        int base = i + 1;
+        for (;;) {
+          const FourLanes below = lanesAt(words + base - gap);
+          const FourLanes down = going & (below > limit);
+          const FourLanes here = lanesAt(words + base);
+          storeLanes(words + base, (down & below) | (going & ~down & moving) | (~going & here));
+          going = down;
+          if ((going[0] | going[1] | going[2] | going[3]) == 0) break;
+          base -= gap;
+          if (base - gap < 1 - kFrontWords) {
+            // Near the start of the chains: the lanes still going finish
+            // one by one.
+            for (int lane = 0; lane < 4; ++lane)
+              if (going[lane] != 0) insertDown(words, base + lane, gap, moving[lane], limit[lane]);
+            break;
+          }
+        }
+      }
+    }
+    for (; i <= m - 1; ++i) insertDown(words, i + 1, gap, words[i + 1], words[i + 1] | 0xFFFF);
+  }
+}
+
+}  // namespace
+
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {
   // Each pass of the inner loop exchanges one entry downwards, gap by gap,
   // past every entry of greater rank: the entry is held aside and the
   // others move up behind it, which gives the same order as the exchanges.
-  // Rank and entry number travel together in one array.
-  struct Entry {
-    std::int32_t rank;
-    std::int32_t order;
-  };
   // Ranks already in order make no exchange at any gap.
   int inOrder = 1;
   while (inOrder < m && ranks[inOrder] <= ranks[inOrder + 1]) ++inOrder;
   if (inOrder >= m) return;
+  // Rank and position travel together in one word when both fit in its
+  // halves, as they do for every table of at most 32767 names.
+  bool fitsWords = m <= 0xFFFF;
+  for (int k = 1; k <= m && fitsWords; ++k) fitsWords = ranks[k] >= 0 && ranks[k] <= 0x7FFF;
+  if (fitsWords) {
+    std::vector<std::int32_t> storage(static_cast<std::size_t>(m) + kFrontWords + 1, 0);
+    std::int32_t* words = storage.data() + kFrontWords;
+    for (int k = 1; k <= m; ++k) words[k] = ranks[k] << 16 | k;
+    shellSortWords(words, m);
+    const std::vector<std::int32_t> before(order.begin(), order.begin() + m + 1);
+    for (int k = 1; k <= m; ++k) {
+      ranks[k] = words[k] >> 16;
+      order[k] = before[static_cast<std::size_t>(words[k] & 0xFFFF)];
+    }
+    return;
+  }
+  // Rank and entry number side by side otherwise.
+  struct Entry {
+    std::int32_t rank;
+    std::int32_t order;
+  };
   std::vector<Entry> entries(static_cast<std::size_t>(m) + 1);
   for (int k = 1; k <= m; ++k) entries[k] = Entry{ranks[k], order[k]};
   for (int gap = m / 2; gap > 0; gap /= 2) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,12 +49,44 @@ struct SortKey {
   }
 };
 
+// 8 bytes as a big-endian word, with a-z put into capitals eight bytes at a
+// time: a byte is a small letter when its low seven bits lie from 'a' to 'z'
+// and its high bit is clear. Inline: every key of every sort is made of it.
+inline std::uint64_t foldedWordOf(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  const std::uint64_t low7 = word & (0x7F * kOnes);
+  const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
+  const std::uint64_t beyondZ = low7 + (0x80 - 'z' - 1) * kOnes;
+  const std::uint64_t small = atLeastA & ~beyondZ & ~word & (0x80 * kOnes);
+  return word - (small >> 2);  // 0x20 off each small letter's byte
+}
+
 // The key of `length` (at most 24) bytes.
-SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length);
+inline SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length) {
+  std::uint8_t padded[24] = {};
+  // The work record's length is the common case: a copy of fixed size.
+  if (length == 23)
+    std::memcpy(padded, bytes, 23);
+  else
+    std::memcpy(padded, bytes, length < 24 ? length : 24);
+  return SortKey{foldedWordOf(padded), foldedWordOf(padded + 8), foldedWordOf(padded + 16)};
+}
+
+// The key of the 23 bytes before a 24th that does not belong to them (it is
+// taken as 0), read where they lie without a copy.
+inline SortKey sortKeyOfFirst23(const std::uint8_t* bytes) {
+  return SortKey{foldedWordOf(bytes), foldedWordOf(bytes + 8),
+                 foldedWordOf(bytes + 16) & ~std::uint64_t{0xFF}};
+}
 
 // The high word of the key of at least 8 bytes: what most comparisons of two
 // keys come down to.
-std::uint64_t sortKeyHighOf(const std::uint8_t* bytes);
+inline std::uint64_t sortKeyHighOf(const std::uint8_t* bytes) {
+  return foldedWordOf(bytes);
+}
 
 // The rank of each key among the distinct keys (equal keys, equal ranks), for
 // keys[1..m] compared by their operator< (unsigned bytes for std::string and

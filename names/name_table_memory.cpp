@@ -47,9 +47,12 @@ void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string_view name) 
 
 void memoryAlphabetize(NameTable& table) {
   const int n = table.size;
-  std::vector<SortKey> keys(static_cast<std::size_t>(n) + 1);
-  // The slot past the name is NUL bytes: the key is read from it whole.
-  for (int k = 1; k <= n; ++k) keys[k] = sortKeyOf(table.names[k].bytes, kStoredNameRoom);
+  // The slot past the name is NUL bytes, its last byte the length: the key
+  // is read from the slot as it lies.
+  std::vector<SortKey> keys;
+  keys.reserve(static_cast<std::size_t>(n) + 1);
+  keys.push_back(SortKey{});
+  for (int k = 1; k <= n; ++k) keys.push_back(sortKeyOfFirst23(table.names[k].bytes));
   std::vector<std::int32_t> ranks = ranksOf(keys);
   std::vector<std::int32_t> order(static_cast<std::size_t>(n) + 1);
   for (int k = 0; k <= n; ++k) order[k] = k;

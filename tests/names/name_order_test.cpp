@@ -207,6 +207,40 @@ TEST(ShellSortByRankTest, DescendingAndSortedInputs) {
   }
 }
 
+// The Shell sort as its procedure states it, on integer keys: for each gap,
+// entry j = i - gap + 1 is exchanged with j + gap while its key is greater.
+void literalShellSort(std::vector<std::int32_t>& keys, std::vector<std::int32_t>& items, int m) {
+  for (int gap = m / 2; gap > 0; gap /= 2)
+    for (int i = gap; i <= m - 1; ++i)
+      for (int j = i - gap + 1; j >= 1 && keys[j] > keys[j + gap]; j -= gap) {
+        std::swap(keys[j], keys[j + gap]);
+        std::swap(items[j], items[j + gap]);
+      }
+}
+
+// Ranks with many equal values, at sizes around the four-entry blocks and
+// up to the largest table, give exactly the order of the literal procedure:
+// ranks that fit in a half word (the four-lane sort) and ranks that do not.
+TEST(ShellSortByRankTest, FollowsTheLiteralProcedureOnRandomRanks) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    std::mt19937 random(seed);
+    for (int m : {2, 4, 5, 7, 8, 9, 12, 31, 100, 1000, 4099, 32767}) {
+      for (std::int32_t spread : {2, 7, m / 5 + 1, m, 0x7FFF, 1000000}) {
+        std::vector<std::int32_t> ranks(static_cast<std::size_t>(m) + 1, 0);
+        for (int k = 1; k <= m; ++k)
+          ranks[k] = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(spread));
+        std::vector<std::int32_t> order(static_cast<std::size_t>(m) + 1);
+        for (int k = 0; k <= m; ++k) order[k] = 7 * k + 3;  // entry numbers need not be positions
+        std::vector<std::int32_t> modelRanks = ranks, modelOrder = order;
+        shellSortByRank(ranks, order, m);
+        literalShellSort(modelRanks, modelOrder, m);
+        ASSERT_EQ(order, modelOrder) << "seed " << seed << ", m " << m << ", spread " << spread;
+        ASSERT_EQ(ranks, modelRanks) << "seed " << seed << ", m " << m << ", spread " << spread;
+      }
+    }
+  }
+}
+
 // The integer sort keys order names exactly as compareNames does.
 TEST(SortKeyTest, OrdersNamesAsTheCaseIgnoringByteOrder) {
   std::vector<std::string> names = {"",
