@@ -380,8 +380,11 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
     writeText(std::string_view("                    ", kColumnWidth));
     writeEntry(table, static_cast<std::int16_t>(first + k), rowOf(k), columnOf(k), kPlainForeground,
                kPlainBackground, &copy.shown[k]);
+    // The copy takes the entry's columns, the only cells written.
+    std::memcpy(&copy.cells[rowOf(k) - 1][columnOf(k) - 1],
+                &consoleState().cells[rowOf(k) - 1][columnOf(k) - 1],
+                kColumnWidth * sizeof(ScreenCell));
   }
-  std::memcpy(copy.cells, consoleState().cells, sizeof copy.cells);
   return true;
 }
 
