@@ -101,19 +101,34 @@ struct RecordChanges {
   int differing = 0;
 };
 
+bool isNamed(const ChangeIndex& index, std::int16_t value) {
+  const std::size_t v = slotOf(value);
+  return (index.named[v / 64] >> (v % 64)) & 1;
+}
+
 template <std::size_t Slots>
 RecordChanges applyToRecord(Pass& pass, std::uint8_t* record,
                             const std::array<std::uint16_t, Slots>& offsets) {
+  // Only a slot that holds a value some change record acts on can be changed,
+  // and only it can come to hold another such value: the others are passed
+  // over from the start.
   std::array<std::int16_t, Slots> values;
-  for (std::size_t s = 0; s < Slots; ++s) values[s] = decodeInt16(record + offsets[s]);
-  const std::array<std::int16_t, Slots> before = values;
+  std::array<std::uint8_t, Slots> reached;  // the slots that can change, rising
+  std::size_t count = 0;
+  for (std::size_t s = 0; s < Slots; ++s) {
+    values[s] = decodeInt16(record + offsets[s]);
+    reached[count] = static_cast<std::uint8_t>(s);
+    count += isNamed(pass.index, values[s]) ? 1 : 0;
+  }
   RecordChanges changes;
+  if (count == 0) return changes;
+  const std::array<std::int16_t, Slots> before = values;
   std::int32_t done = -1;  // the last change record applied or passed over
   for (;;) {
     std::int32_t k = kNone;
-    for (std::int16_t value : values) {
-      std::size_t v = slotOf(value);
-      if (!((pass.index.named[v / 64] >> (v % 64)) & 1)) continue;
+    for (std::size_t r = 0; r < count; ++r) {
+      const std::int16_t value = values[reached[r]];
+      if (!isNamed(pass.index, value)) continue;
       std::int32_t candidate = nextChangeFor(pass.index, value, done);
       if (candidate < k) k = candidate;
     }
@@ -121,7 +136,8 @@ RecordChanges applyToRecord(Pass& pass, std::uint8_t* record,
     done = k;
     ChangeState& c = pass.changes[static_cast<std::size_t>(k)];
     if (!isActive(c)) continue;
-    for (std::size_t s = 0; s < Slots; ++s) {
+    for (std::size_t r = 0; r < count; ++r) {
+      const std::size_t s = reached[r];
       if (values[s] != c.oldNumber) continue;
       values[s] = c.newNumber;
       encodeInt16(c.newNumber, record + offsets[s]);
@@ -130,8 +146,8 @@ RecordChanges applyToRecord(Pass& pass, std::uint8_t* record,
     }
     if (!isActive(c)) --pass.active;
   }
-  for (std::size_t s = 0; s < Slots; ++s)
-    if (values[s] != before[s]) ++changes.differing;
+  for (std::size_t r = 0; r < count; ++r)
+    if (values[reached[r]] != before[reached[r]]) ++changes.differing;
   return changes;
 }
 

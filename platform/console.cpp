@@ -15,17 +15,30 @@ std::uint8_t currentAttribute() {
   return attributeOf(console.foreground, console.background);
 }
 
+// Puts `n` bytes of `text` into the cells from `cell` on, all in
+// `attribute`, through a buffer of their own: compilers turn this into a few
+// vector operations.
+template <std::size_t n>
+void fillChunk(ScreenCell* cell, const char* text, std::uint8_t attribute) {
+  std::uint8_t bytes[n];
+  std::memcpy(bytes, text, sizeof bytes);
+  ScreenCell cells[n];
+  for (std::size_t k = 0; k < n; ++k) cells[k] = ScreenCell{bytes[k], attribute};
+  std::memcpy(cell, cells, sizeof cells);
+}
+
 // Puts `count` bytes of `text` into the cells from `cell` on, all in
-// `attribute`. Eight at a time through a buffer of their own, which compilers
-// turn into a few vector operations.
+// `attribute`.
 void fillCells(ScreenCell* cell, const char* text, std::size_t count, std::uint8_t attribute) {
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    std::uint8_t bytes[8];
-    std::memcpy(bytes, text + i, sizeof bytes);
-    ScreenCell cells[8];
-    for (int k = 0; k < 8; ++k) cells[k] = ScreenCell{bytes[k], attribute};
-    std::memcpy(cell + i, cells, sizeof cells);
+  for (; i + 16 <= count; i += 16) fillChunk<16>(cell + i, text + i, attribute);
+  if (i + 8 <= count) {
+    fillChunk<8>(cell + i, text + i, attribute);
+    i += 8;
+  }
+  if (i + 4 <= count) {
+    fillChunk<4>(cell + i, text + i, attribute);
+    i += 4;
   }
   for (; i < count; ++i) cell[i] = ScreenCell{static_cast<std::uint8_t>(text[i]), attribute};
 }

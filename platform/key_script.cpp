@@ -1,7 +1,6 @@
 // Key script parsing; see key_script.h.
 #include "platform/key_script.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "platform/ascii.h"
@@ -10,16 +9,38 @@
 
 namespace {
 
-bool parseNumber(const std::string& word, KeyCode& key) {
+// White space, digits and hexadecimal digits as the C library tells them in
+// the "C" locale, the one a script is read in.
+bool isBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+int hexDigitValue(char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// No key name starts with a digit, so a word that does is a number or
+// nothing.
+constexpr bool someNameStartsWithADigit() {
+  for (const NamedKey& named : kNamedKeys)
+    if (named.name[0] >= '0' && named.name[0] <= '9') return true;
+  return false;
+}
+static_assert(!someNameStartsWithADigit());
+
+bool parseNumber(std::string_view word, KeyCode& key) {
   if (word.empty()) return false;
   bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
   std::size_t start = hex ? 2 : 0;
   long value = 0;
   for (std::size_t i = start; i < word.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(word[i]);
-    int digit = std::isdigit(c)             ? c - '0'
-                : (hex && std::isxdigit(c)) ? std::toupper(c) - 'A' + 10
-                                            : -1;
+    const char c = word[i];
+    int digit = isDigit(c) ? c - '0' : hex ? hexDigitValue(c) : -1;
     if (digit < 0) return false;
     value = value * (hex ? 16 : 10) + digit;
     if (value > 0xFFFF) return false;
@@ -41,7 +62,7 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
       ++i;
       continue;
     }
-    if (std::isspace(static_cast<unsigned char>(c))) {
+    if (isBlank(c)) {
       ++i;
       continue;
     }
@@ -84,18 +105,18 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
       continue;
     }
     std::size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '#')
-      ++i;
+    while (i < text.size() && !isBlank(text[i]) && text[i] != '#') ++i;
     std::string_view word = text.substr(start, i - start);
     KeyCode key = 0;
     bool known = false;
-    for (const NamedKey& named : kNamedKeys)
-      if (sameIgnoringAsciiCase(word, named.name)) {
-        key = named.code;
-        known = true;
-        break;
-      }
-    if (!known && !parseNumber(std::string(word), key)) {
+    if (!isDigit(word[0]))
+      for (const NamedKey& named : kNamedKeys)
+        if (sameIgnoringAsciiCase(word, named.name)) {
+          key = named.code;
+          known = true;
+          break;
+        }
+    if (!known && !parseNumber(word, key)) {
       error = "line " + std::to_string(line) + ": unknown key \"" + printableText(word) + "\"";
       return false;
     }

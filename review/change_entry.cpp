@@ -32,18 +32,24 @@ std::string boxCount(std::int32_t count) {
   return std::string(4 - digits.size(), ' ') + digits;
 }
 
-void writeFrameRow(int row, char left, char middle, char right) {
+// `middle` between `left` and `right`, as wide as the box.
+std::string frameRow(char left, char middle, char right) {
+  return std::string(1, left) + std::string(kBoxInside, middle) + std::string(1, right);
+}
+
+void writeFrameRow(int row, const std::string& text) {
   setColours(kFrameForeground, kFrameBackground);
   placeCursor(row, kBoxLeft);
-  writeText(std::string(1, left) + std::string(kBoxInside, middle) + std::string(1, right));
+  writeText(text);
 }
 
 void writeInsideRow(int row) {
+  static const std::string inside(kBoxInside, ' ');
   setColours(kFrameForeground, kFrameBackground);
   placeCursor(row, kBoxLeft);
   writeText("\xB3");
   setColours(kTextForeground, kTextBackground);
-  writeText(std::string(kBoxInside, ' '));
+  writeText(inside);
   setColours(kFrameForeground, kFrameBackground);
   writeText("\xB3");
 }
@@ -52,9 +58,11 @@ void writeInsideRow(int row) {
 // the new text is typed, in light grey on blue.
 void drawChangeBox(const NameTable& table, const EntryView& entry) {
   hideCursor();
-  writeFrameRow(kBoxTop, '\xDA', '\xC4', '\xBF');
+  static const std::string top = frameRow('\xDA', '\xC4', '\xBF');
+  static const std::string bottom = frameRow('\xC0', '\xC4', '\xD9');
+  writeFrameRow(kBoxTop, top);
   for (int row = kBoxTop + 1; row < kBoxBottom; ++row) writeInsideRow(row);
-  writeFrameRow(kBoxBottom, '\xC0', '\xC4', '\xD9');
+  writeFrameRow(kBoxBottom, bottom);
   setColours(kTextForeground, kTextBackground);
   placeCursor(kBoxTop + 1, kTextColumn);
   writeText("Old Name: ");

@@ -39,23 +39,31 @@ bool pageCopiesKept = true;
 
 constexpr std::int16_t kAnyChanged = -1;
 
-// What one entry of a page showed: its name and its count.
+// What one entry of a page showed: its name (when it has at most 20
+// characters) and its count, and how many columns the two took together.
 struct ShownEntry {
+  bool noted;  // the name had at most 20 characters and is held here
   std::uint8_t length;
+  std::uint8_t width;
   char name[kColumnWidth];
   std::int32_t count;
 };
 
 // The last page the review drew in full on a screen it had cleared itself,
 // kept to draw the same page again: its cells before the highlight and the
-// help lines, and what each entry showed. While every entry keeps to its own
-// 20 columns (its name and count no wider), such a page is blank cells with
-// each entry at its place, so the same page with some entries changed is the
-// copy with only those entries' columns written again.
+// help lines, and what each entry showed. When no name is longer than 20
+// characters (so that no entry takes more than 40 columns, its count being
+// at most 12 wide), such a page is blank cells with each entry written at
+// its place in page order, where an entry
+// wider than its 20 columns reaches into those of the entry to its right
+// (drawn after it, over it) or, from the last column, into those of the
+// first entry of the next row (drawn before it). So an entry that changed is
+// its columns blanked and written again, as long as it took at most 20
+// columns before and after and no other entry reaches into them.
 struct PageCopy {
   bool made = false;       // `cells` and `shown` hold the page from `first` to `last`
   bool recording = false;  // the page being drawn is noted in `shown`
-  bool kept = false;       // and so far every entry of it kept to its columns
+  bool kept = false;       // and so far no name or entry of it was too wide for that
   std::int16_t first = 0;
   std::int16_t last = 0;
   // The entries changed since the copy was taken: none (0), the one at this
@@ -63,6 +71,7 @@ struct PageCopy {
   std::int16_t changed = 0;
   ScreenCell cells[kScreenRows][kScreenColumns];
   ShownEntry shown[kPageEntries];
+  bool overlapped[kPageEntries];  // another entry reaches into the columns of this one
 };
 
 // The review state: 16-bit places and positions, and the decisions made.
@@ -97,8 +106,7 @@ std::string_view countPiece(std::int32_t count, char (&buffer)[16]) {
 // Writes the entry of `position` at (row, column) in the given colours: the
 // name and the count each as one piece, so that a count that does not fit on
 // the row goes to column 1 of the next. Returns the columns the two take
-// together; when they fit in one page column, notes the entry in `shown`,
-// if given.
+// together, and notes the entry in `shown`, if given.
 int writeEntry(NameTable& table, std::int16_t position, int row, int column, int foreground,
                int background, ShownEntry* shown = nullptr) {
   const EntryView entry = viewEntry(table, position);
@@ -107,10 +115,14 @@ int writeEntry(NameTable& table, std::int16_t position, int row, int column, int
   char buffer[16];
   const std::string_view count = countPiece(entry.count, buffer);
   const std::size_t width = entry.name.size() + count.size();
-  if (shown && width <= kColumnWidth) {
-    shown->length = static_cast<std::uint8_t>(entry.name.size());
-    std::memcpy(shown->name, entry.name.data(), entry.name.size());
-    shown->count = entry.count;
+  if (shown) {
+    shown->noted = entry.name.size() <= kColumnWidth;
+    shown->width = static_cast<std::uint8_t>(width < 255 ? width : 255);
+    if (shown->noted) {
+      shown->length = static_cast<std::uint8_t>(entry.name.size());
+      std::memcpy(shown->name, entry.name.data(), entry.name.size());
+      shown->count = entry.count;
+    }
   }
   if (width <= static_cast<std::size_t>(kScreenColumns - column + 1)) {
     // Both fit on the row: written as one piece, they fill the same cells.
@@ -315,8 +327,23 @@ int columnOf(int k) {
   return k / kRowsPerColumn * kColumnWidth + 1;
 }
 
+// Notes in the copy being recorded what the entry drawn `k`-th (from 0) on
+// the page showed.
+void noteDrawn(PageCopy& copy, int k) {
+  const ShownEntry& shown = copy.shown[k];
+  if (!shown.noted) {
+    copy.kept = false;
+  } else if (shown.width > kColumnWidth) {
+    if (columnOf(k) < kLastColumn) {
+      if (k + kRowsPerColumn < kPageEntries) copy.overlapped[k + kRowsPerColumn] = true;
+    } else if (rowOf(k) < kRowsPerColumn) {
+      copy.overlapped[rowOf(k)] = true;  // the first entry of the next row
+    }
+  }
+}
+
 // Puts the page from `first` on the screen from the copy, when the copy holds
-// that page and every entry that changed since still keeps to its columns;
+// that page and every entry that changed since can be written again alone;
 // otherwise changes nothing and returns false.
 bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
   if (!pageCopiesKept || !copy.made || copy.first != first || copy.last != pageLast(first, n))
@@ -337,6 +364,7 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
     if (entry.count == shown.count && entry.name.size() == shown.length &&
         std::memcmp(entry.name.data(), shown.name, shown.length) == 0)
       continue;
+    if (shown.width > kColumnWidth || copy.overlapped[k]) return false;
     char buffer[16];
     if (entry.name.size() + countPiece(entry.count, buffer).size() > kColumnWidth) return false;
     changed[k] = any = true;
@@ -352,8 +380,11 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
     writeText(std::string_view("                    ", kColumnWidth));
     writeEntry(table, static_cast<std::int16_t>(first + k), rowOf(k), columnOf(k), kPlainForeground,
                kPlainBackground, &copy.shown[k]);
+    // The copy takes the entry's columns, the only cells written.
+    std::memcpy(&copy.cells[rowOf(k) - 1][columnOf(k) - 1],
+                &consoleState().cells[rowOf(k) - 1][columnOf(k) - 1],
+                kColumnWidth * sizeof(ScreenCell));
   }
-  std::memcpy(copy.cells, consoleState().cells, sizeof copy.cells);
   return true;
 }
 
@@ -397,11 +428,11 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
         s.copy.recording = s.cleared;
         s.copy.kept = true;
         s.copy.first = i;
+        std::memset(s.copy.overlapped, 0, sizeof s.copy.overlapped);
       }
       ShownEntry* shown = s.copy.recording ? &s.copy.shown[i - s.copy.first] : nullptr;
-      if (writeEntry(table, i, s.nextRow, s.nextColumn, kPlainForeground, kPlainBackground, shown) >
-          kColumnWidth)
-        s.copy.kept = false;
+      writeEntry(table, i, s.nextRow, s.nextColumn, kPlainForeground, kPlainBackground, shown);
+      if (shown) noteDrawn(s.copy, i - s.copy.first);
       if (pageStart) {
         s.highlight = place(1, 1, i);
         s.firstOfPage = i;

@@ -161,6 +161,41 @@ TEST_P(PageCopyTest, TheCopiedPageIsThePageDrawnInFullAtEveryKey) {
   }
 }
 
+TEST_P(PageCopyTest, AnEntryAnotherReachesIntoIsDrawnAsThePageDrawsIt) {
+  // An entry too wide for its columns reaches into those of the entry to its
+  // right, or from the last column into those of the first entry of the next
+  // row; then that entry changes, or the wide one itself, or one beside it,
+  // and the change is taken back with the highlight elsewhere, so that the
+  // highlight does not cover the entry drawn again.
+  struct Case {
+    const char* label;
+    int widePosition;
+    std::vector<KeyCode> keys;
+  };
+  const std::vector<Case> cases = {
+      {"into the entry to its right", 1, {keys::right, keys::ctrlF10, keys::left, keys::f9}},
+      {"from the last column into the next row",
+       61,
+       {keys::down, keys::ctrlF10, keys::up, keys::f9}},
+      {"the wide entry itself",
+       41,
+       {keys::right, keys::right, keys::ctrlF10, keys::left, keys::f9}},
+      {"the entry left of a wide one", 21, {keys::ctrlF10, keys::down, keys::f9}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TestEntry> list = numberedEntries(100);
+    list[static_cast<std::size_t>(c.widePosition - 1)].name = "Abcdefghijklmno";
+    list[static_cast<std::size_t>(c.widePosition - 1)].count = 1234567;
+    std::vector<KeyCode> keys = c.keys;
+    keys.push_back(keys::escape);
+    const Outcome copied = runSession(*GetParam(), list, keys, true);
+    const Outcome drawn = runSession(*GetParam(), list, keys, false);
+    EXPECT_TRUE(copied.log == drawn.log)
+        << c.label << ": " << firstDifference(copied.log, drawn.log);
+    EXPECT_EQ(copied.counts, drawn.counts) << c.label;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, PageCopyTest, ::testing::Values(&kMemProgram, &kDiskProgram),
                          programParamName);
 
