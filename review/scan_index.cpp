@@ -32,15 +32,17 @@ int blockLast(int block, int size) {
 // Finds the last- and first-sorting names of `block` afresh.
 void summarise(NameTable& table, ScanIndex& index, int block) {
   const int first = blockFirst(block), last = blockLast(block, index.size);
-  std::string high, low;
+  const auto b = static_cast<std::size_t>(block);
+  std::string& high = index.highestNames[b];
+  std::string& low = index.lowestNames[b];
   for (int p = first; p <= last; ++p) {
     const std::string_view name = viewEntry(table, static_cast<std::int16_t>(p)).name;
     if (p == first || compareNames(name, high) > 0) {
-      index.highest[static_cast<std::size_t>(block)] = static_cast<std::int16_t>(p);
+      index.highest[b] = static_cast<std::int16_t>(p);
       high.assign(name);
     }
     if (p == first || compareNames(name, low) < 0) {
-      index.lowest[static_cast<std::size_t>(block)] = static_cast<std::int16_t>(p);
+      index.lowest[b] = static_cast<std::int16_t>(p);
       low.assign(name);
     }
   }
@@ -51,16 +53,16 @@ void makeIndex(NameTable& table, ScanIndex& index) {
   const int blocks = blockOf(index.size) + 1;
   index.highest.assign(static_cast<std::size_t>(blocks), 0);
   index.lowest.assign(static_cast<std::size_t>(blocks), 0);
+  index.highestNames.assign(static_cast<std::size_t>(blocks), std::string());
+  index.lowestNames.assign(static_cast<std::size_t>(blocks), std::string());
   for (int block = 0; block < blocks; ++block) summarise(table, index, block);
 }
 
 // Whether a walk in direction `forward` stops somewhere in `block`, by its
 // summary.
-bool stopsIn(NameTable& table, const ScanIndex& index, std::string_view text, int block,
-             bool forward) {
+bool stopsIn(const ScanIndex& index, std::string_view text, int block, bool forward) {
   const auto b = static_cast<std::size_t>(block);
-  const std::int16_t p = forward ? index.highest[b] : index.lowest[b];
-  const int order = compareNames(text, viewEntry(table, p).name);
+  const int order = compareNames(text, forward ? index.highestNames[b] : index.lowestNames[b]);
   return forward ? order <= 0 : order >= 0;
 }
 
@@ -94,7 +96,7 @@ NameWalkStop indexedWalk(NameTable& table, ScanIndex& index, std::string_view te
                             : std::max(blockFirst(block), static_cast<int>(to));
     const bool whole =
         std::min(begin, end) == blockFirst(block) && std::max(begin, end) == blockLast(block, n);
-    if (!whole || stopsIn(table, index, text, block, forward)) {
+    if (!whole || stopsIn(index, text, block, forward)) {
       const NameWalkStop stop = walkPart(table, text, begin, end, forward);
       if (stop.position != 0) return stop;
     }
@@ -113,9 +115,13 @@ void noteRenamed(NameTable& table, ScanIndex& index, std::int16_t position) {
     summarise(table, index, static_cast<int>(block));
     return;
   }
-  const std::string text(viewEntry(table, position).name);
-  if (compareNames(text, viewEntry(table, index.highest[block]).name) > 0)
+  const std::string_view text = viewEntry(table, position).name;
+  if (compareNames(text, index.highestNames[block]) > 0) {
     index.highest[block] = position;
-  if (compareNames(text, viewEntry(table, index.lowest[block]).name) < 0)
+    index.highestNames[block].assign(text);
+  }
+  if (compareNames(text, index.lowestNames[block]) < 0) {
     index.lowest[block] = position;
+    index.lowestNames[block].assign(text);
+  }
 }
