@@ -120,20 +120,24 @@ const std::uint8_t* headRecord(ChunkMerge& merge, std::int32_t chunk) {
   return buffer + static_cast<std::size_t>(head.next - head.bufferedFrom) * kLength;
 }
 
+// The key of a chunk used up: above every record's, whose last key byte is
+// always a NUL of the filling.
+static_assert(kWorkNameRecordLength < 24);
+constexpr SortKey kUsedUpKey{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
+
 void takeHeadKey(ChunkMerge& merge, std::int32_t chunk) {
   ChunkHead& head = merge.heads[static_cast<std::size_t>(chunk)];
-  if (head.next < head.end) head.key = sortKeyOf(headRecord(merge, chunk), kWorkNameRecordLength);
+  head.key = head.next < head.end ? sortKeyOf(headRecord(merge, chunk), kWorkNameRecordLength)
+                                  : kUsedUpKey;
 }
 
-// Whether the next record of chunk a comes before that of chunk b; a chunk
-// used up comes after every other.
-bool comesFirst(const ChunkMerge& merge, std::int32_t a, std::int32_t b) {
-  const ChunkHead& x = merge.heads[static_cast<std::size_t>(a)];
-  const ChunkHead& y = merge.heads[static_cast<std::size_t>(b)];
-  if (x.next == x.end || y.next == y.end) return y.next == y.end && (x.next < x.end || a < b);
-  if (x.key.high != y.key.high) return x.key.high < y.key.high;
-  if (x.key < y.key) return true;
-  if (y.key < x.key) return false;
+// Whether the next record of chunk a comes before that of chunk b.
+inline bool comesFirst(const ChunkMerge& merge, std::int32_t a, std::int32_t b) {
+  const SortKey& x = merge.heads[static_cast<std::size_t>(a)].key;
+  const SortKey& y = merge.heads[static_cast<std::size_t>(b)].key;
+  if (x.high != y.high) return x.high < y.high;
+  if (x.middle != y.middle) return x.middle < y.middle;
+  if (x.low != y.low) return x.low < y.low;
   return a < b;
 }
 
@@ -307,6 +311,10 @@ void workFileAlphabetize(NameTable& table) {
     // first: the second is made when the second chunk comes.
     if (chunks > 0) runIn = 1 - runIn;
     if (chunks < 2) openWorkFile(table, merge[runIn], mergeNames[runIn], OpenMode::createEmpty);
+    // The file that takes the run now is given its room as writing the run
+    // there would take it, so that a full disk ends the run here, with this
+    // file named.
+    reserveBytes(merge[runIn], static_cast<std::int64_t>(e) * kWorkNameRecordLength);
     gaugeBegin();
     gaugeStep(e, n);
   }

@@ -565,6 +565,18 @@ void setWindowBytes(FileHandle& file, std::size_t bytes) {
   file.windowBytes = bytes;
 }
 
+void reserveBytes(FileHandle& file, std::int64_t length) {
+  countOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  if (length <= 0) return;
+  int error;
+  while ((error = posix_fallocate(file.descriptor.fd, 0, length)) == EINTR) {
+  }
+  if (error == EOPNOTSUPP || error == EINVAL) return;
+  if (error != 0) failErrno(error, file.hostPath);
+  noteChanged(file.hostPath);
+}
+
 void copyBytes(FileHandle& from, FileHandle& to, std::int64_t offset, std::int64_t count) {
   countOperation(Op::write, to.hostPath);
   requireOpen(from);

@@ -128,6 +128,12 @@ void gatherWrites(FileHandle& file, bool gather);
 // is written all over and gathered whole.
 void setWindowBytes(FileHandle& file, std::size_t bytes);
 
+// Makes the file at least `length` bytes long with room on the disk for all
+// of them, as writing that much would (a full disk fails as such a write
+// does); bytes that were not there read as NUL. Where the file system
+// cannot set room aside, nothing happens.
+void reserveBytes(FileHandle& file, std::int64_t length);
+
 // Copies `count` bytes at `offset` of `from` to the same offset of `to`,
 // writing out what `to` had gathered first. A shorter `from` ends the run
 // with "Input past end of file".

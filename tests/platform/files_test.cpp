@@ -405,6 +405,22 @@ TEST_F(FilesTest, ACutReachesAWriteThroughFileAtOnceAndCanFail) {
   EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), Bytes(28 * 2, 9));
 }
 
+TEST_F(FilesTest, RoomSetAsideLengthensAFileWithNulsAndKeepsWhatItHolds) {
+  openFile(file, dir + "NAME2.XXX", 23, OpenMode::createEmpty);
+  writeBytes(file, 0, 5, Bytes(5, 7).data());
+  flushFile(file);
+  reserveBytes(file, 4000);
+  EXPECT_EQ(fileLength(file), 4000);
+  Bytes expected(4000, 0);
+  std::fill(expected.begin(), expected.begin() + 5, 7);
+  EXPECT_EQ(readFileBytes(dir + "NAME2.XXX"), expected);
+  reserveBytes(file, 100);  // shorter than the file: nothing changes
+  EXPECT_EQ(readFileBytes(dir + "NAME2.XXX"), expected);
+  setFileFault(1);
+  EXPECT_EQ(FAILURE_TEXT(reserveBytes(file, 9000)), "Disk full") << "an operation like a write";
+  EXPECT_EQ(readFileBytes(dir + "NAME2.XXX"), expected);
+}
+
 // The read window -------------------------------------------------------------
 
 // Reads of a work file of 32767 records, the largest name table, walked
