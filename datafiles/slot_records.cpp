@@ -7,7 +7,8 @@ namespace {
 
 FileHandle& openHandle(DataFileSet& files, const SlotRecordFile& file) {
   FileHandle& handle = files.*file.handle;
-  openDataFile(handle, files.directory, file.fileName, file.recordLength);
+  // Open after the first record: a walk over the file asks once per record.
+  if (!isOpen(handle)) openDataFile(handle, files.directory, file.fileName, file.recordLength);
   return handle;
 }
 

@@ -8,6 +8,45 @@
 
 #include "platform/ascii.h"
 
+namespace {
+
+// Ranks `keys` (entries 1 to m) in place when they are nearly in order, as
+// a table sorted once more after a few names were changed: each entry that
+// sorts below the last one kept is taken aside together with that one, so
+// that the entries kept stay in order; the few taken aside are sorted on
+// their own and merged back. False, with nothing ranked, when more than one
+// in eight had to be taken aside.
+bool ranksOfNearlyInOrder(const std::vector<SortKey>& keys, std::size_t m,
+                          std::vector<std::int32_t>& ranks) {
+  std::vector<std::int32_t> kept, aside;
+  kept.reserve(m);
+  const std::size_t most = m / 8;
+  for (std::size_t k = 1; k <= m; ++k) {
+    if (!kept.empty() && keys[k] < keys[static_cast<std::size_t>(kept.back())]) {
+      aside.push_back(kept.back());
+      kept.pop_back();
+      aside.push_back(static_cast<std::int32_t>(k));
+      if (aside.size() > most) return false;
+    } else {
+      kept.push_back(static_cast<std::int32_t>(k));
+    }
+  }
+  const auto keyBefore = [&keys](std::int32_t a, std::int32_t b) {
+    return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
+  };
+  std::sort(aside.begin(), aside.end(), keyBefore);
+  std::vector<std::int32_t> sorted(m);
+  std::merge(kept.begin(), kept.end(), aside.begin(), aside.end(), sorted.begin(), keyBefore);
+  std::int32_t rank = 0;
+  for (std::size_t k = 0; k < m; ++k) {
+    if (k == 0 || keyBefore(sorted[k - 1], sorted[k])) ++rank;
+    ranks[static_cast<std::size_t>(sorted[k])] = rank;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   const std::size_t m = keys.empty() ? 0 : keys.size() - 1;
   std::vector<std::int32_t> ranks(m + 1, 0);
@@ -22,6 +61,7 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
     }
     return ranks;
   }
+  if (ranksOfNearlyInOrder(keys, m, ranks)) return ranks;
   // The entries are put into the order of their high words by a radix sort,
   // eleven bits at a time from the lowest, each pass keeping the order of
   // the one before; bits that are the same in every key take no pass.

@@ -116,7 +116,8 @@ TEST(RanksOfTest, AgreesWithTheKeyOrderOnRandomKeys) {
   }
 }
 
-// The ranks of sort keys (a radix sort of their high words, then the rest)
+// The ranks of sort keys (a radix sort of their high words, then the rest;
+// or, for keys nearly in order, a sort of the few out of place merged back)
 // are the ranks of the upper-cased texts, on names that share their first
 // eight bytes, differ only past them or only in case, and repeat often;
 // tables already in order and tables of one name take their own ways.
@@ -134,11 +135,18 @@ TEST(RanksOfTest, SortKeysRankAsTheirTexts) {
           text.push_back(alphabet[random() % (sizeof alphabet - 1)]);
         texts.push_back(text);
       }
-      for (bool sorted : {false, true}) {
-        if (sorted)
+      // In random order; in order; in order but for a few texts changed (one in
+      // a hundred, one in ten, one in five: the last more than the way of
+      // nearly ordered keys takes).
+      for (int changedIn : {0, 1, 100, 10, 5}) {
+        if (changedIn != 0)
           std::sort(texts.begin() + 1, texts.end(), [](const std::string& a, const std::string& b) {
             return sortmodel::upperKey(a) < sortmodel::upperKey(b);
           });
+        if (changedIn > 1)
+          for (int k = 1; k <= m; ++k)
+            if (random() % static_cast<unsigned>(changedIn) == 0)
+              texts[k] = stems[random() % std::size(stems)];
         std::vector<SortKey> keys(1, SortKey{});
         std::vector<std::string> upper(1);
         for (int k = 1; k <= m; ++k) {
@@ -146,7 +154,8 @@ TEST(RanksOfTest, SortKeysRankAsTheirTexts) {
               sortKeyOf(reinterpret_cast<const std::uint8_t*>(texts[k].data()), texts[k].size()));
           upper.push_back(sortmodel::upperKey(texts[k]));
         }
-        ASSERT_EQ(ranksOf(keys), ranksOf(upper)) << "seed " << seed << ", m " << m;
+        ASSERT_EQ(ranksOf(keys), ranksOf(upper))
+            << "seed " << seed << ", m " << m << ", changed one in " << changedIn;
       }
     }
   }
