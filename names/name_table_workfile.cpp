@@ -213,11 +213,52 @@ std::uint8_t* memoryRecord(NameTable& table, std::int32_t k) {
   return &table.workRecords[static_cast<std::size_t>(k - 1) * kWorkNameRecordLength];
 }
 
+// The viewed copies: two for each stretch of kViewedStretch positions.
+constexpr std::int32_t kViewedStretch = 128;
+
+void forgetViewed(NameTable& table, std::int32_t k) {
+  const auto copy = static_cast<std::size_t>((k - 1) / kViewedStretch * 2);
+  for (std::size_t i = copy; i < copy + 2 && i < table.viewedPositions.size(); ++i)
+    if (table.viewedPositions[i] == k) table.viewedPositions[i] = 0;
+}
+
+void forgetAllViewed(NameTable& table) {
+  std::fill(table.viewedPositions.begin(), table.viewedPositions.end(), std::int16_t{0});
+}
+
+// Record k of the work file as viewRecord sees it, from its copy when it has
+// one; valid until the next operation on the table.
+const std::uint8_t* viewedRecord(NameTable& table, std::int32_t k) {
+  if (k < 1) return viewRecord(table.workFile, k);  // a bad record number
+  const auto stretch = static_cast<std::size_t>((k - 1) / kViewedStretch);
+  if (table.viewedVictims.size() <= stretch) {
+    const std::size_t stretches =
+        (static_cast<std::size_t>(table.size) + kViewedStretch - 1) / kViewedStretch;
+    if (stretch >= stretches) return viewRecord(table.workFile, k);
+    table.viewedRecords.assign(stretches * 2 * kWorkNameRecordLength, 0);
+    table.viewedPositions.assign(stretches * 2, 0);
+    table.viewedVictims.assign(stretches, 0);
+  }
+  for (std::size_t copy = 2 * stretch; copy < 2 * stretch + 2; ++copy)
+    if (table.viewedPositions[copy] == k) {
+      table.viewedVictims[stretch] = static_cast<std::uint8_t>(1 - (copy - 2 * stretch));
+      return &table.viewedRecords[copy * kWorkNameRecordLength];
+    }
+  const std::uint8_t* bytes = viewRecord(table.workFile, k);
+  const std::size_t copy = 2 * stretch + table.viewedVictims[stretch];
+  std::memcpy(&table.viewedRecords[copy * kWorkNameRecordLength], bytes, kWorkNameRecordLength);
+  table.viewedPositions[copy] = static_cast<std::int16_t>(k);
+  table.viewedVictims[stretch] = static_cast<std::uint8_t>(1 - table.viewedVictims[stretch]);
+  return &table.viewedRecords[copy * kWorkNameRecordLength];
+}
+
 void storeRecord(NameTable& table, std::int32_t k, const WorkNameRecord& record) {
-  if (keptInMemory(table))
+  if (keptInMemory(table)) {
     encodeWorkName(record, memoryRecord(table, k));
-  else
+  } else {
+    forgetViewed(table, k);
     writeWorkName(table.workFile, k, record);
+  }
 }
 
 // Record k where it lies: in memory or in the work file's window, valid until
@@ -231,7 +272,7 @@ WorkNameRecord fetchRecord(NameTable& table, std::int32_t k) {
   if (keptInMemory(table))
     decodeWorkName(memoryRecord(table, k), record);
   else
-    readWorkName(table.workFile, k, record);
+    decodeWorkName(viewedRecord(table, k), record);
   return record;
 }
 
@@ -267,10 +308,12 @@ void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& na
   std::uint8_t record[kWorkNameRecordLength] = {};
   fillNameField(name, NamePadding::nulFill, record + kWorkNameFields[workNameField::name].offset);
   encodeInt16(k, record + kWorkNameNumberOffset);
-  if (keptInMemory(table))
+  if (keptInMemory(table)) {
     std::memcpy(memoryRecord(table, k), record, kWorkNameRecordLength);
-  else
+  } else {
+    forgetViewed(table, k);
     writeRecord(table.workFile, k, record);
+  }
 }
 
 void workFileAlphabetize(NameTable& table) {
@@ -282,6 +325,7 @@ void workFileAlphabetize(NameTable& table) {
   gaugeBegin();
   gaugeStep(0, n);
   if (n == 0) return;
+  forgetAllViewed(table);
   // Each chunk is sorted where it lies in NAME2.NEW. The run the merges of
   // the chunks into NAME2.XXX and NAME2.XXY leave at the end is written in
   // one pass over the sorted chunks: the file that ends with the run holds
@@ -351,7 +395,7 @@ NameEntry workFileFetch(NameTable& table, std::int16_t p) {
 }
 
 EntryView workFileView(NameTable& table, std::int16_t p) {
-  const std::uint8_t* bytes = recordBytes(table, p);
+  const std::uint8_t* bytes = keptInMemory(table) ? memoryRecord(table, p) : viewedRecord(table, p);
   const std::size_t length = nameLength(bytes);
   const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
   return EntryView{std::string_view(reinterpret_cast<const char*>(bytes), length), number,
@@ -409,10 +453,12 @@ void workFileStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
   std::memcpy(record, recordBytes(table, p), kWorkNameRecordLength);
   encodeInt16(leftLink, record + kWorkNameFields[workNameField::leftLink].offset);
   encodeInt16(rightLink, record + kWorkNameFields[workNameField::rightLink].offset);
-  if (keptInMemory(table))
+  if (keptInMemory(table)) {
     std::memcpy(memoryRecord(table, p), record, kWorkNameRecordLength);
-  else
+  } else {
+    forgetViewed(table, p);
     writeRecord(table.workFile, p, record);
+  }
 }
 
 void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,54 @@ TEST_P(LoadNameTableTest, AViewSeesTheNameUpToItsFirstNulAtEveryLength) {
     const std::string viewed(viewEntry(table, static_cast<std::int16_t>(k)).name);
     EXPECT_EQ(viewed, expected[static_cast<std::size_t>(k - 1)]) << "length " << k - 1;
     EXPECT_EQ(viewed, fetchEntry(table, static_cast<std::int16_t>(k)).name) << "length " << k - 1;
+  }
+}
+
+// mender-disk keeps copies of the records it viewed last: every view must
+// show the work file as it stands after renames, stored links and entries
+// and a sort, wherever they fall among the views. Each seed interleaves a
+// few hundred of them on a table of 700 names.
+TEST(WorkFileViewTest, AViewShowsTheRecordAsTheWorkFileHoldsIt) {
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    std::mt19937 random(seed);
+    std::vector<std::string> names;
+    for (int k = 0; k < 700; ++k) names.push_back("N" + std::to_string(random() % 90));
+    const std::string dir = scratchDir();
+    writeNameFile(dir, names);
+    NameTable table;
+    loadNameTable(table, kDiskProgram, dir);
+    auto position = [&] { return static_cast<std::int16_t>(1 + random() % 700); };
+    auto expectAsHeld = [&](std::int16_t p, int step) {
+      WorkNameRecord record;
+      readWorkName(table.workFile, p, record);
+      const EntryView view = viewEntry(table, p);
+      EXPECT_EQ(std::string(view.name), record.name) << "seed " << seed << " step " << step;
+      EXPECT_EQ(view.number, record.number);
+      EXPECT_EQ(view.leftLink, record.leftLink);
+      EXPECT_EQ(view.rightLink, record.rightLink);
+      EXPECT_EQ(fetchEntry(table, p).name, record.name);
+    };
+    for (int step = 0; step < 400; ++step) {
+      // A view of p and of a neighbour before the change, and after it.
+      const std::int16_t p = position();
+      const auto near = static_cast<std::int16_t>(p < 700 ? p + 1 : p - 1);
+      expectAsHeld(p, step);
+      expectAsHeld(near, step);
+      switch (random() % 3) {
+        case 0:
+          renameEntry(table, p, "R" + std::to_string(step));
+          break;
+        case 1:
+          storeEntryLinks(table, p, static_cast<std::int16_t>(step), position());
+          break;
+        default:
+          if (step % 20 == 0) alphabetizeNames(table);
+      }
+      expectAsHeld(p, step);
+      expectAsHeld(near, step);
+      expectAsHeld(position(), step);
+    }
+    closeNameTable(table);
   }
 }
 
