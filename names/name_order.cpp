@@ -50,17 +50,7 @@ bool ranksOfNearlyInOrder(const std::vector<SortKey>& keys, std::size_t m,
 std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
   const std::size_t m = keys.empty() ? 0 : keys.size() - 1;
   std::vector<std::int32_t> ranks(m + 1, 0);
-  // Keys already in order (a table sorted once more) are ranked as they come.
-  std::size_t inOrder = 1;
-  while (inOrder < m && !(keys[inOrder + 1] < keys[inOrder])) ++inOrder;
-  if (inOrder >= m) {
-    std::int32_t rank = 0;
-    for (std::size_t k = 1; k <= m; ++k) {
-      if (k == 1 || keys[k - 1] < keys[k]) ++rank;
-      ranks[k] = rank;
-    }
-    return ranks;
-  }
+  if (ranksOfKeysInOrder(keys, m, ranks)) return ranks;
   if (ranksOfNearlyInOrder(keys, m, ranks)) return ranks;
   // The entries are put into the order of their high words by a radix sort,
   // eleven bits at a time from the lowest, each pass keeping the order of

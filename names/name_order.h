@@ -91,21 +91,27 @@ inline std::uint64_t sortKeyHighOf(const std::uint8_t* bytes) {
 // The rank of each key among the distinct keys (equal keys, equal ranks), for
 // keys[1..m] compared by their operator< (unsigned bytes for std::string and
 // std::array<std::uint8_t, N>); element 0 is unused.
+// Ranks keys[1..m] into `ranks` as they come when they are already in order
+// (a table sorted once more); false, with nothing ranked, otherwise.
+template <typename Key>
+bool ranksOfKeysInOrder(const std::vector<Key>& keys, std::size_t m,
+                        std::vector<std::int32_t>& ranks) {
+  std::size_t inOrder = 1;
+  while (inOrder < m && !(keys[inOrder + 1] < keys[inOrder])) ++inOrder;
+  if (inOrder < m) return false;
+  std::int32_t rank = 0;
+  for (std::size_t k = 1; k <= m; ++k) {
+    if (k == 1 || keys[k - 1] < keys[k]) ++rank;
+    ranks[k] = rank;
+  }
+  return true;
+}
+
 template <typename Key>
 std::vector<std::int32_t> ranksOf(const std::vector<Key>& keys) {
   std::size_t m = keys.empty() ? 0 : keys.size() - 1;
   std::vector<std::int32_t> ranks(m + 1, 0);
-  // Keys already in order (a table sorted once more) are ranked as they come.
-  std::size_t inOrder = 1;
-  while (inOrder < m && !(keys[inOrder + 1] < keys[inOrder])) ++inOrder;
-  if (inOrder >= m) {
-    std::int32_t rank = 0;
-    for (std::size_t k = 1; k <= m; ++k) {
-      if (k == 1 || keys[k - 1] < keys[k]) ++rank;
-      ranks[k] = rank;
-    }
-    return ranks;
-  }
+  if (ranksOfKeysInOrder(keys, m, ranks)) return ranks;
   // Sorting the keys with their entry numbers side by side keeps the sort in
   // one contiguous array.
   std::vector<std::pair<Key, std::int32_t>> byKey(m);
