@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kChunkRecords = 1000;
 
+// Free room beyond what the merge files need that no other writer of the
+// disk is taken to use up while the names are sorted.
+constexpr std::int64_t kPlentyBytes = 64 * 1024 * 1024;
+
 void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode mode) {
   openFile(file, dataPath(table.directory, name), kWorkNameRecordLength, mode);
 }
@@ -339,6 +343,12 @@ void workFileAlphabetize(NameTable& table) {
   FileHandle merge[2];  // NAME2.XXX and NAME2.XXY
   const char* mergeNames[2] = {fileNames::mergeRun, fileNames::mergeNext};
   int runIn = 0;  // which of them holds the run
+  // Writing every run would need room for the last two at most; with
+  // plenty more free the disk cannot fill, and no room is set aside.
+  const std::int64_t lastTwoRuns =
+      (2 * static_cast<std::int64_t>(n) - (n - 1) % kChunkRecords - 1) * kWorkNameRecordLength;
+  const std::int64_t free = freeDiskBytes(table.workFile);
+  const bool roomAside = free < 0 || free < lastTwoRuns + kPlentyBytes;
   std::int32_t chunks = 0;
   for (std::int32_t s = 1; s <= n; s += kChunkRecords, ++chunks) {
     const std::int32_t e = std::min(s + kChunkRecords - 1, n);
@@ -358,7 +368,7 @@ void workFileAlphabetize(NameTable& table) {
     // The file that takes the run now is given its room as writing the run
     // there would take it, so that a full disk ends the run here, with this
     // file named.
-    reserveBytes(merge[runIn], static_cast<std::int64_t>(e) * kWorkNameRecordLength);
+    if (roomAside) reserveBytes(merge[runIn], static_cast<std::int64_t>(e) * kWorkNameRecordLength);
     gaugeBegin();
     gaugeStep(e, n);
   }

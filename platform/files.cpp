@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -575,6 +576,13 @@ void reserveBytes(FileHandle& file, std::int64_t length) {
   if (error == EOPNOTSUPP || error == EINVAL) return;
   if (error != 0) failErrno(error, file.hostPath);
   noteChanged(file.hostPath);
+}
+
+std::int64_t freeDiskBytes(FileHandle& file) {
+  requireOpen(file);
+  struct statvfs disk;
+  if (fstatvfs(file.descriptor.fd, &disk) != 0) return -1;
+  return static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize);
 }
 
 void copyBytes(FileHandle& from, FileHandle& to, std::int64_t offset, std::int64_t count) {

@@ -134,6 +134,10 @@ void setWindowBytes(FileHandle& file, std::size_t bytes);
 // cannot set room aside, nothing happens.
 void reserveBytes(FileHandle& file, std::int64_t length);
 
+// The bytes free for this run on the disk that holds the file, or -1 when
+// the system does not tell.
+std::int64_t freeDiskBytes(FileHandle& file);
+
 // Copies `count` bytes at `offset` of `from` to the same offset of `to`,
 // writing out what `to` had gathered first. A shorter `from` ends the run
 // with "Input past end of file".
