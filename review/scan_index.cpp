@@ -1,16 +1,18 @@
-// The block summaries of the review's scans; see scan_index.h.
+// The block bounds of the review's scans; see scan_index.h.
 //
-// compareNames orders texts totally (equal texts but for case tie), so a
-// block holds a name a forward walk stops at (one the text does not sort
-// after) exactly when its last-sorting name is one, and a name a backward walk
-// stops at exactly when its first-sorting name is one. A walk therefore passes
-// whole blocks on one comparison each and walks the block it stops in name by
-// name, with walkNames itself, which finds the same first stop the walk over
-// every name would.
+// Name order (compareNames) is the order of the texts' bytes with a-z in
+// capitals, a text before its extensions; cutting texts to eight bytes and
+// filling them with zero bytes keeps that order or makes the two equal. So a
+// name that a forward walk stops at (one the text does not sort after) has a
+// key no less than the text's, and one a backward walk stops at a key no
+// greater: a block whose highest bound is below the text's key (forward), or
+// whose lowest bound is above it (backward), holds no such name and is passed
+// on one comparison. Every other block is walked name by name, with walkNames
+// itself, which finds the same first stop the walk over every name would.
+// A bound only ever widens, so a change of a name keeps it a bound.
 #include "review/scan_index.h"
 
 #include <algorithm>
-#include <string>
 
 #include "names/name_order.h"
 
@@ -29,39 +31,29 @@ int blockLast(int block, int size) {
   return std::min((block + 1) * kScanBlock, size);
 }
 
-// Finds the last- and first-sorting names of `block` afresh.
-void summarise(NameTable& table, ScanIndex& index, int block) {
-  const int first = blockFirst(block), last = blockLast(block, index.size);
-  std::string high, low;
-  for (int p = first; p <= last; ++p) {
-    const std::string_view name = viewEntry(table, static_cast<std::int16_t>(p)).name;
-    if (p == first || compareNames(name, high) > 0) {
-      index.highest[static_cast<std::size_t>(block)] = static_cast<std::int16_t>(p);
-      high.assign(name);
-    }
-    if (p == first || compareNames(name, low) < 0) {
-      index.lowest[static_cast<std::size_t>(block)] = static_cast<std::int16_t>(p);
-      low.assign(name);
-    }
-  }
+// How many blocks one walk bounds at most: the first walks over a large
+// table share the work of bounding it, so that none of them takes long.
+constexpr int kBoundsAWalk = 32;
+
+// A block whose bounds are not made yet: its lowest above its highest.
+bool bounded(const ScanIndex& index, std::size_t block) {
+  return index.lowest[block] <= index.highest[block];
 }
 
-void makeIndex(NameTable& table, ScanIndex& index) {
+void startIndex(NameTable& table, ScanIndex& index) {
   index.size = table.size;
-  const int blocks = blockOf(index.size) + 1;
-  index.highest.assign(static_cast<std::size_t>(blocks), 0);
-  index.lowest.assign(static_cast<std::size_t>(blocks), 0);
-  for (int block = 0; block < blocks; ++block) summarise(table, index, block);
+  const auto blocks = static_cast<std::size_t>(blockOf(index.size) + 1);
+  index.highest.assign(blocks, 0);
+  index.lowest.assign(blocks, ~std::uint64_t{0});
 }
 
-// Whether a walk in direction `forward` stops somewhere in `block`, by its
-// summary.
-bool stopsIn(NameTable& table, const ScanIndex& index, std::string_view text, int block,
-             bool forward) {
+void bound(NameTable& table, ScanIndex& index, int block) {
   const auto b = static_cast<std::size_t>(block);
-  const std::int16_t p = forward ? index.highest[b] : index.lowest[b];
-  const int order = compareNames(text, viewEntry(table, p).name);
-  return forward ? order <= 0 : order >= 0;
+  for (int p = blockFirst(block); p <= blockLast(block, index.size); ++p) {
+    const std::uint64_t key = prefixKey(viewEntry(table, static_cast<std::int16_t>(p)).name);
+    index.highest[b] = std::max(index.highest[b], key);
+    index.lowest[b] = std::min(index.lowest[b], key);
+  }
 }
 
 // The walk over positions `begin` to `end` in direction `forward`, as
@@ -78,23 +70,47 @@ NameWalkStop walkPart(NameTable& table, std::string_view text, int begin, int en
 
 }  // namespace
 
+std::uint64_t prefixKey(std::string_view name) {
+  // The first eight bytes as one number, the first byte highest.
+  std::uint64_t key = 0;
+  const std::size_t length = name.size() < 8 ? name.size() : 8;
+  for (std::size_t i = 0; i < length; ++i)
+    key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+  // a-z into capitals in all eight bytes at once: a byte below 128 gets its
+  // top bit set by the first sum when it is 'a' or above, by the second when
+  // it is above 'z'.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  const std::uint64_t low7 = key & (0x7F * kOnes);
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes;
+  const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;
+  const std::uint64_t small = fromA & ~pastZ & ~key & (0x80 * kOnes);
+  return key - (small >> 2);
+}
+
 NameWalkStop indexedWalk(NameTable& table, ScanIndex& index, std::string_view text,
                          std::int16_t from, std::int16_t to) {
   const bool forward = to >= from;
   const int length = forward ? to - from + 1 : from - to + 1;
   if (length < kIndexedWalkLength) return walkNames(table, text, from, to);
-  if (index.size != table.size) makeIndex(table, index);
+  if (index.size != table.size) startIndex(table, index);
   const int n = index.size;
+  const std::uint64_t textKey = prefixKey(text);
+  int toBound = kBoundsAWalk;
   int p = from;
   while (forward ? p <= to : p >= to) {
     const int block = blockOf(p);
+    const auto b = static_cast<std::size_t>(block);
     // The part of this block the walk covers, in walking order.
     const int begin = p;
     const int end = forward ? std::min(blockLast(block, n), static_cast<int>(to))
                             : std::max(blockFirst(block), static_cast<int>(to));
-    const bool whole =
-        std::min(begin, end) == blockFirst(block) && std::max(begin, end) == blockLast(block, n);
-    if (!whole || stopsIn(table, index, text, block, forward)) {
+    if (!bounded(index, b) && toBound > 0) {
+      bound(table, index, block);
+      --toBound;
+    }
+    const bool passed =
+        bounded(index, b) && (forward ? index.highest[b] < textKey : index.lowest[b] > textKey);
+    if (!passed) {
       const NameWalkStop stop = walkPart(table, text, begin, end, forward);
       if (stop.position != 0) return stop;
     }
@@ -105,17 +121,9 @@ NameWalkStop indexedWalk(NameTable& table, ScanIndex& index, std::string_view te
 
 void noteRenamed(NameTable& table, ScanIndex& index, std::int16_t position) {
   if (index.size == 0 || index.size != table.size) return;
-  // A new text that sorts beyond a summary takes its place; a summary that
-  // was the renamed name itself may no longer be one, so its block is
-  // summarised afresh.
-  const auto block = static_cast<std::size_t>(blockOf(position));
-  if (index.highest[block] == position || index.lowest[block] == position) {
-    summarise(table, index, static_cast<int>(block));
-    return;
-  }
-  const std::string text(viewEntry(table, position).name);
-  if (compareNames(text, viewEntry(table, index.highest[block]).name) > 0)
-    index.highest[block] = position;
-  if (compareNames(text, viewEntry(table, index.lowest[block]).name) < 0)
-    index.lowest[block] = position;
+  const auto b = static_cast<std::size_t>(blockOf(position));
+  if (!bounded(index, b)) return;  // bounded from its names as they then stand
+  const std::uint64_t key = prefixKey(viewEntry(table, position).name);
+  index.highest[b] = std::max(index.highest[b], key);
+  index.lowest[b] = std::min(index.lowest[b], key);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,24 @@ TEST(KeyScriptTest, CommentsRunToTheEndOfTheLineOutsideQuotes) {
   EXPECT_EQ(parsed("F1#Esc\n97"), (std::vector<KeyCode>{0x3B00, 97}));
   EXPECT_EQ(parsed("\"a#b\" # \"c\""), (std::vector<KeyCode>{'a', '#', 'b'}));
   EXPECT_EQ(parsed("  \t\r\n Enter \r\n\t Tab  "), (std::vector<KeyCode>{13, 9}));
+}
+
+TEST(KeyScriptTest, TokensAreSeparatedByWhatTheCLibraryCallsWhiteSpace) {
+  // Every byte between two numbers: white space in the "C" locale parts them,
+  // "#" starts a comment, and any other byte makes one token of no known form.
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::string script = "97" + std::string(1, static_cast<char>(byte)) + "98";
+    std::vector<KeyCode> keys;
+    std::string error;
+    const bool ok = parseKeyScript(script, keys, error);
+    if (std::isspace(byte)) {
+      EXPECT_EQ(keys, (std::vector<KeyCode>{97, 98})) << "byte " << byte;
+    } else if (byte == '#') {
+      EXPECT_EQ(keys, std::vector<KeyCode>{97});
+    } else {
+      EXPECT_FALSE(ok) << "byte " << byte;
+    }
+  }
 }
 
 TEST(KeyScriptTest, TokensOfNoKnownFormAreErrors) {
