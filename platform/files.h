@@ -18,8 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 enum class OpenMode {
@@ -42,6 +44,27 @@ struct FileDescriptor {
   ~FileDescriptor();
 };
 
+// Room for the bytes of a window, left as it is when the window grows: the
+// window grows only to be read into at once, or with the bytes given.
+template <typename T>
+struct WindowAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = WindowAllocator<U>;
+  };
+  WindowAllocator() = default;
+  template <typename U>
+  WindowAllocator(const WindowAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+};
+
 // One open file. Move-only; a handle that goes while open gives its descriptor
 // back quietly, dropping what is gathered (closeFile writes it out).
 struct FileHandle {
@@ -52,7 +75,7 @@ struct FileHandle {
   bool writeThrough = true;  // writes reach the file at once
   // One window of the file held in memory: bytes [windowStart, windowStart +
   // window.size()), of which [dirtyFrom, dirtyTo) still have to be written.
-  std::vector<std::uint8_t> window;
+  std::vector<std::uint8_t, WindowAllocator<std::uint8_t>> window;
   std::size_t windowBytes = 64 * 1024;  // how far the window may reach
   std::int64_t windowStart = 0;
   std::int64_t dirtyFrom = 0;
