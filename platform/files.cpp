@@ -449,6 +449,10 @@ void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::ui
 
 const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t count) {
   countOperation(Op::read, file.hostPath);
+  // Most views lie in the window.
+  if (file.descriptor.fd >= 0 && offset >= file.windowStart &&
+      offset + static_cast<std::int64_t>(count) <= windowEnd(file))
+    return file.window.data() + (offset - file.windowStart);
   return windowBytesAt(file, offset, count);
 }
 
