@@ -410,15 +410,17 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
     const bool fromCopy = pageStart && drawnFromCopy(table, s.copy, i, n);
     if (s.clearDue && !fromCopy) clearScreen();
     s.clearDue = false;
+    if (pageStart) {
+      s.highlight = place(1, 1, i);
+      s.firstOfPage = i;
+    }
+    if (s.restore) {
+      s.highlight = s.saved;
+      s.restore = false;
+    }
     if (fromCopy) {
       // The whole page stands as its entries would have drawn it; the state
       // is the one its last entry would have left.
-      s.highlight = place(1, 1, i);
-      s.firstOfPage = i;
-      if (s.restore) {
-        s.highlight = s.saved;
-        s.restore = false;
-      }
       s.drawPosition = static_cast<std::int16_t>(pageLast(i, n));
       s.pageComplete = true;
     } else {
@@ -433,14 +435,6 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
       ShownEntry* shown = s.copy.recording ? &s.copy.shown[i - s.copy.first] : nullptr;
       writeEntry(table, i, s.nextRow, s.nextColumn, kPlainForeground, kPlainBackground, shown);
       if (shown) noteDrawn(s.copy, i - s.copy.first);
-      if (pageStart) {
-        s.highlight = place(1, 1, i);
-        s.firstOfPage = i;
-      }
-      if (s.restore) {
-        s.highlight = s.saved;
-        s.restore = false;
-      }
       if (++s.nextRow > kRowsPerColumn) {
         s.nextRow = 1;
         s.nextColumn = static_cast<std::int16_t>(s.nextColumn + kColumnWidth);
