@@ -2,6 +2,7 @@
 #include "names/name_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -219,4 +220,46 @@ void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>
     ranks[k] = entries[k].rank;
     order[k] = entries[k].order;
   }
+}
+
+std::int32_t firstUnpassedByFirstByte(const std::uint8_t* firsts, std::int32_t from,
+                                      std::int32_t to, std::uint8_t textFirst, bool forward) {
+  typedef std::uint8_t Bytes __attribute__((vector_size(16)));
+  constexpr std::int32_t kLanes = 16;
+  Bytes text;
+  std::memset(&text, textFirst, sizeof text);
+  if (forward) {
+    // Forward a name stays unpassed when its first byte is not below the text's.
+    std::int32_t j = from;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; to - j + 1 >= kLanes; j += kLanes) {
+        Bytes names;
+        std::memcpy(&names, firsts + j, sizeof names);
+        const auto stays = names >= text;
+        std::uint64_t half[2];
+        std::memcpy(half, &stays, sizeof half);
+        if (half[0] != 0) return j + std::countr_zero(half[0]) / 8;
+        if (half[1] != 0) return j + 8 + std::countr_zero(half[1]) / 8;
+      }
+    }
+    for (; j <= to; ++j)
+      if (firsts[j] >= textFirst) return j;
+    return 0;
+  }
+  // Backward a name stays unpassed when its first byte is not above the text's.
+  std::int32_t j = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; j - to + 1 >= kLanes; j -= kLanes) {
+      Bytes names;
+      std::memcpy(&names, firsts + j - kLanes + 1, sizeof names);
+      const auto stays = names <= text;
+      std::uint64_t half[2];
+      std::memcpy(half, &stays, sizeof half);
+      if (half[1] != 0) return j - std::countl_zero(half[1]) / 8;
+      if (half[0] != 0) return j - 8 - std::countl_zero(half[0]) / 8;
+    }
+  }
+  for (; j >= to; --j)
+    if (firsts[j] <= textFirst) return j;
+  return 0;
 }

@@ -27,14 +27,14 @@ inline int compareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-// Whether a walk over the names (forward: past the names the text sorts
-// after; backward: past those it sorts before) passes a name by its first
-// byte alone: `textFirst` is the text's first byte in capitals, `nameFirst`
-// the name's first byte as stored; both text and name not empty.
-inline bool passedByFirstByte(unsigned char textFirst, char nameFirst, bool forward) {
-  const auto first = static_cast<unsigned char>(asciiUpper(nameFirst));
-  return forward ? textFirst > first : textFirst < first;
-}
+// The first position j of a walk from `from` to `to` (forward: `to` >=
+// `from`; backward: `to` <= `from`; both included) whose name the walk does not pass on its first
+// byte alone, or 0 when it passes them all: forward the walk passes the names the text sorts after,
+// backward those it sorts before. `firsts[j]` is name j's first byte in capitals (0 for the empty
+// name), `textFirst` the first byte of a text that is not empty, in capitals. The bytes are looked
+// at in the walk's order, sixteen at a time.
+std::int32_t firstUnpassedByFirstByte(const std::uint8_t* firsts, std::int32_t from,
+                                      std::int32_t to, std::uint8_t textFirst, bool forward);
 
 // A sort key of up to 24 bytes: the bytes with a-z put into capitals, filled
 // with NUL bytes, held as three big-endian words so that comparing keys is

@@ -38,11 +38,13 @@ struct NameTable {
   // ReferenceCounts: by table position in memory, by NameNumber in the work
   // file; element 0 unused.
   std::vector<std::int32_t> counts;
-  // The memory storage, indexed by table position 1 to size; firstBytes
-  // holds each name's first byte in capitals (0 for the empty name), kept in
-  // step with `names`, for the walks to pass names by.
-  std::vector<StoredName> names;
+  // Each name's first byte in capitals (0 for the empty name), by table
+  // position, for the walks to pass names by: kept in step with `names` in
+  // memory; in the work file made by the first walk after the sort and kept
+  // in step with every work record written from then on.
   std::vector<std::uint8_t> firstBytes;
+  // The memory storage, indexed by table position 1 to size.
+  std::vector<StoredName> names;
   std::vector<std::int16_t> oldNumbers;
   std::vector<std::int16_t> leftLinks;
   std::vector<std::int16_t> rightLinks;

@@ -105,10 +105,9 @@ NameWalkStop memoryWalk(NameTable& table, std::string_view text, std::int16_t fr
   const int step = to >= from ? 1 : -1;
   const bool forward = step > 0;
   for (int j = from;; j += step) {
-    const std::uint8_t first = firsts[j];
-    if (byFirstByte && (forward ? textFirst > first : textFirst < first)) {
-      if (j == to) return NameWalkStop{0, 0};
-      continue;
+    if (byFirstByte) {
+      j = firstUnpassedByFirstByte(firsts, j, to, textFirst, forward);
+      if (j == 0) return NameWalkStop{0, 0};
     }
     const int order = compareNames(text, textOf(table.names[static_cast<std::size_t>(j)]));
     if (forward ? order <= 0 : order >= 0) return NameWalkStop{static_cast<std::int16_t>(j), order};

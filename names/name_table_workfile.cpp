@@ -256,7 +256,17 @@ const std::uint8_t* viewedRecord(NameTable& table, std::int32_t k) {
   return &table.viewedRecords[copy * kWorkNameRecordLength];
 }
 
+// The first bytes in capitals of the names, by position, for the walks to
+// pass names by (0 for the empty name): made by the first walk after the
+// table is sorted, then kept in step with every name written.
+void noteFirstByte(NameTable& table, std::int32_t k, std::string_view name) {
+  if (table.firstBytes.empty()) return;
+  table.firstBytes[static_cast<std::size_t>(k)] =
+      static_cast<std::uint8_t>(name.empty() ? 0 : asciiUpper(name[0]));
+}
+
 void storeRecord(NameTable& table, std::int32_t k, const WorkNameRecord& record) {
+  noteFirstByte(table, k, record.name);
   if (keptInMemory(table)) {
     encodeWorkName(record, memoryRecord(table, k));
   } else {
@@ -300,7 +310,31 @@ void alphabetizeInMemory(NameTable& table) {
 
 }  // namespace
 
+namespace {
+
+// The side array of first bytes, from the records in the table's order, read
+// a stretch at a time.
+void makeFirstBytes(NameTable& table) {
+  constexpr std::int32_t kStretch = 2048;
+  const std::int32_t n = table.size;
+  table.firstBytes.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (std::int32_t s = 1; s <= n; s += kStretch) {
+    const std::int32_t count = std::min(kStretch, n - s + 1);
+    const std::uint8_t* records =
+        keptInMemory(table)
+            ? memoryRecord(table, s)
+            : viewBytes(table.workFile, static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength,
+                        static_cast<std::size_t>(count) * kWorkNameRecordLength);
+    for (std::int32_t k = 0; k < count; ++k)
+      table.firstBytes[static_cast<std::size_t>(s + k)] = static_cast<std::uint8_t>(asciiUpper(
+          static_cast<char>(records[static_cast<std::size_t>(k) * kWorkNameRecordLength])));
+  }
+}
+
+}  // namespace
+
 void workFilePrepare(NameTable& table) {
+  table.firstBytes.clear();
   if (keptInMemory(table))
     table.workRecords.assign(static_cast<std::size_t>(table.size) * kWorkNameRecordLength, 0);
   else
@@ -308,6 +342,7 @@ void workFilePrepare(NameTable& table) {
 }
 
 void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name) {
+  noteFirstByte(table, k, name);
   // The record made in place: the name filled with NUL bytes, no links.
   std::uint8_t record[kWorkNameRecordLength] = {};
   fillNameField(name, NamePadding::nulFill, record + kWorkNameFields[workNameField::name].offset);
@@ -321,6 +356,7 @@ void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& na
 }
 
 void workFileAlphabetize(NameTable& table) {
+  table.firstBytes.clear();
   if (keptInMemory(table)) {
     alphabetizeInMemory(table);
     return;
@@ -416,38 +452,26 @@ EntryView workFileView(NameTable& table, std::int16_t p) {
 
 NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t from,
                           std::int16_t to) {
-  // The records are seen a stretch at a time: as many as the window holds
-  // comfortably, from `from` on in the walk's direction.
-  constexpr int kStretch = 2048;
-  const auto textFirst = static_cast<unsigned char>(text.empty() ? 0 : asciiUpper(text[0]));
+  if (table.firstBytes.empty()) makeFirstBytes(table);
+  // A text that is not empty sorts after every name whose first byte in
+  // capitals is smaller than its own, and before every one whose first byte
+  // is greater (the empty name, first byte 0, included): those names are
+  // passed on their first byte, the others compared where they lie.
+  const bool byFirstByte = !text.empty();
+  const auto textFirst = static_cast<std::uint8_t>(byFirstByte ? asciiUpper(text[0]) : 0);
+  const std::uint8_t* firsts = table.firstBytes.data();
   const int step = to >= from ? 1 : -1;
-  for (int j = from;;) {
-    const int left = step > 0 ? to - j + 1 : j - to + 1;
-    const int count = std::min(kStretch, left);
-    const int first = step > 0 ? j : j - count + 1;
-    const std::uint8_t* records =
-        keptInMemory(table)
-            ? memoryRecord(table, first)
-            : viewBytes(table.workFile,
-                        static_cast<std::int64_t>(first - 1) * kWorkNameRecordLength,
-                        static_cast<std::size_t>(count) * kWorkNameRecordLength);
-    for (int k = 0; k < count; ++k, j += step) {
-      const std::uint8_t* field =
-          records + static_cast<std::size_t>(j - first) * kWorkNameRecordLength;
-      // Most names differ from the text in their first byte, which settles
-      // the order before the name's length is known.
-      int order;
-      const auto nameFirst = static_cast<unsigned char>(asciiUpper(static_cast<char>(field[0])));
-      if (!text.empty() && field[0] != 0 && nameFirst != textFirst) {
-        order = textFirst < nameFirst ? -1 : 1;
-      } else {
-        const std::size_t length = nameLength(field);
-        order = compareNames(text, std::string_view(reinterpret_cast<const char*>(field), length));
-      }
-      if (step > 0 ? order <= 0 : order >= 0)
-        return NameWalkStop{static_cast<std::int16_t>(j), order};
-      if (j == to) return NameWalkStop{0, 0};
+  const bool forward = step > 0;
+  for (int j = from;; j += step) {
+    if (byFirstByte) {
+      j = firstUnpassedByFirstByte(firsts, j, to, textFirst, forward);
+      if (j == 0) return NameWalkStop{0, 0};
     }
+    const std::uint8_t* field = recordBytes(table, j);
+    const int order = compareNames(
+        text, std::string_view(reinterpret_cast<const char*>(field), nameLength(field)));
+    if (forward ? order <= 0 : order >= 0) return NameWalkStop{static_cast<std::int16_t>(j), order};
+    if (j == to) return NameWalkStop{0, 0};
   }
 }
 

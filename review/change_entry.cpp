@@ -79,8 +79,7 @@ void drawChangeBox(const NameTable& table, const EntryView& entry) {
 
 }  // namespace
 
-Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key,
-                  ScanIndex* index) {
+Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
   drawChangeBox(table, viewEntry(table, position));
   std::int16_t target = 0;
   if (key == keys::ctrlF10) {
@@ -93,11 +92,9 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
     if (text.empty()) return Decision{};
     const std::string before(viewEntry(table, position).name);
     const int order = compareNames(text, before);
-    const std::int16_t match =
-        order == 0 ? 0 : scanForName(table, text, position, order > 0, index);
+    const std::int16_t match = order == 0 ? 0 : scanForName(table, text, position, order > 0);
     if (match == 0) {
       renameEntry(table, position, text);
-      if (index) noteRenamed(table, *index, position);
       if (text == before) return Decision{};
       return Decision{DecisionKind::textInPlace, 0, position, before};
     }
@@ -111,7 +108,7 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
 }
 
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,
-                         bool forward, ScanIndex* index) {
+                         bool forward) {
   // Forward the scan passes the names the text sorts after and stops at the
   // first other one, backward the other way round; it finds a name only
   // when it stops at an equal one, and nothing when it passes the end.
@@ -119,7 +116,6 @@ std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t p
   if (forward ? position >= n : position <= 1) return 0;
   const std::int16_t from = static_cast<std::int16_t>(forward ? position + 1 : position - 1);
   const std::int16_t to = forward ? n : 1;
-  const NameWalkStop stop =
-      index ? indexedWalk(table, *index, text, from, to) : walkNames(table, text, from, to);
+  const NameWalkStop stop = walkNames(table, text, from, to);
   return stop.position != 0 && stop.order == 0 ? stop.position : 0;
 }

@@ -10,7 +10,6 @@
 #include "datafiles/change_list.h"
 #include "names/name_table.h"
 #include "review/decisions.h"
-#include "review/scan_index.h"
 #include "textui/keys.h"
 
 // Acts on the name at `position` (1 to size) for `key` (keys::enter or
@@ -23,15 +22,13 @@
 // NameNumber or 0) to `changes` and turns the sign of the name's count. Leaves
 // the colours light grey on blue; the caller redraws the page. Returns the
 // decision made: one record, a change in place with the text before, or none
-// (an empty text, or the name's own text exactly as it stands). With `index`
-// the scan goes through it and a change in place is noted in it.
-Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key,
-                  ScanIndex* index = nullptr);
+// (an empty text, or the name's own text exactly as it stands).
+Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key);
 
 // The position j of a name equal to `text` (case ignored), scanning from
 // `position` forward (j rising to size) or backward (j falling to 1), or 0
 // when there is none. The scan stops with 0 at the first name that `text`
 // sorts before (forward) or after (backward), and at the end of the table.
-// Reads names only; with `index`, through its block summaries (indexedWalk).
+// Reads names only.
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,
-                         bool forward, ScanIndex* index = nullptr);
+                         bool forward);

@@ -9,7 +9,7 @@ void noteDecision(DecisionLog& log, Decision decision) {
   log.decisions.push_back(std::move(decision));
 }
 
-bool takeBackLatest(DecisionLog& log, NameTable& table, ChangeList& changes, ScanIndex* index) {
+bool takeBackLatest(DecisionLog& log, NameTable& table, ChangeList& changes) {
   if (log.decisions.empty()) return false;
   const Decision latest = std::move(log.decisions.back());
   log.decisions.pop_back();
@@ -19,7 +19,6 @@ bool takeBackLatest(DecisionLog& log, NameTable& table, ChangeList& changes, Sca
     removeLastChanges(changes, latest.recordCount);
   } else {
     renameEntry(table, latest.position, latest.previousText);
-    if (index) noteRenamed(table, *index, latest.position);
   }
   return true;
 }

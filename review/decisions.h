@@ -9,7 +9,6 @@
 
 #include "datafiles/change_list.h"
 #include "names/name_table.h"
-#include "review/scan_index.h"
 
 enum class DecisionKind : std::uint8_t {
   none,         // nothing changed
@@ -36,7 +35,5 @@ void noteDecision(DecisionLog& log, Decision decision);
 // end of the change list, the sign of each record's source count is turned
 // back, or the position gets its earlier text again (mender-disk writes the
 // work record with that text, its own NameNumber and both links 0). Returns
-// false, changing nothing, when no decision is left. A text given back is
-// noted in `index`, when there is one.
-bool takeBackLatest(DecisionLog& log, NameTable& table, ChangeList& changes,
-                    ScanIndex* index = nullptr);
+// false, changing nothing, when no decision is left.
+bool takeBackLatest(DecisionLog& log, NameTable& table, ChangeList& changes);

@@ -87,7 +87,6 @@ struct ReviewState {
   ListPlace saved{1, 1, 1};     // the highlight kept over an action
   bool restore = false;
   DecisionLog decisions;  // what F9 can take back, latest last
-  ScanIndex scans;        // the block summaries of the scans for an equal name
   bool cleared = false;   // the review has cleared the screen itself
   bool clearDue = false;  // and is to clear it again unless the copy covers it
   PageCopy copy;
@@ -248,12 +247,12 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
       case keys::enter:
       case keys::ctrlF10:
         noteChanged(s.copy, s.highlight.position);
-        noteDecision(s.decisions, editName(table, changes, s.highlight.position, key, &s.scans));
+        noteDecision(s.decisions, editName(table, changes, s.highlight.position, key));
         redrawKeepingHighlight(s);
         return true;
       case keys::f9:
         noteChanged(s.copy, kAnyChanged);
-        if (!takeBackLatest(s.decisions, table, changes, &s.scans)) lineEditorBeep();
+        if (!takeBackLatest(s.decisions, table, changes)) lineEditorBeep();
         redrawKeepingHighlight(s);
         return true;
       case keys::f2: {
