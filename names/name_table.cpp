@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "names/capitalize.h"
+#include "names/name_order.h"
 #include "names/name_table_storage.h"
+#include "platform/ascii.h"
 #include "platform/run_end.h"
 #include "textui/gauge.h"
 
@@ -76,7 +78,26 @@ EntryView viewEntry(NameTable& table, std::int16_t position) {
 
 NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t from,
                        std::int16_t to) {
-  return inMemory(table) ? memoryWalk(table, text, from, to) : workFileWalk(table, text, from, to);
+  // The memory storage keeps its first bytes from the start; the work file
+  // has them made by the first walk after the sort.
+  if (!inMemory(table) && table.firstBytes.empty()) workFileMakeFirstBytes(table);
+  // A text that is not empty sorts after every name whose first byte in
+  // capitals is smaller than its own, and before every one whose first byte
+  // is greater (the empty name, first byte 0, included): those names are
+  // passed on their first byte, the others compared where they lie.
+  const bool byFirstByte = !text.empty();
+  const auto textFirst = static_cast<std::uint8_t>(byFirstByte ? asciiUpper(text[0]) : 0);
+  const std::uint8_t* firsts = table.firstBytes.data();
+  const bool forward = to >= from;
+  for (int j = from;; j += forward ? 1 : -1) {
+    if (byFirstByte) {
+      j = firstUnpassedByFirstByte(firsts, j, to, textFirst, forward);
+      if (j == 0) return NameWalkStop{0, 0};
+    }
+    const int order = compareNames(text, viewEntry(table, static_cast<std::int16_t>(j)).name);
+    if (forward ? order <= 0 : order >= 0) return NameWalkStop{static_cast<std::int16_t>(j), order};
+    if (j == to) return NameWalkStop{0, 0};
+  }
 }
 
 void renameEntry(NameTable& table, std::int16_t position, std::string_view text) {

@@ -94,27 +94,6 @@ EntryView memoryView(NameTable& table, std::int16_t p) {
                    table.rightLinks[p]};
 }
 
-NameWalkStop memoryWalk(NameTable& table, std::string_view text, std::int16_t from,
-                        std::int16_t to) {
-  // A text that is not empty sorts after every name whose first byte in
-  // capitals is smaller than its own, and before every one whose first byte
-  // is greater (the empty name, first byte 0, included).
-  const bool byFirstByte = !text.empty();
-  const auto textFirst = static_cast<std::uint8_t>(byFirstByte ? asciiUpper(text[0]) : 0);
-  const std::uint8_t* firsts = table.firstBytes.data();
-  const int step = to >= from ? 1 : -1;
-  const bool forward = step > 0;
-  for (int j = from;; j += step) {
-    if (byFirstByte) {
-      j = firstUnpassedByFirstByte(firsts, j, to, textFirst, forward);
-      if (j == 0) return NameWalkStop{0, 0};
-    }
-    const int order = compareNames(text, textOf(table.names[static_cast<std::size_t>(j)]));
-    if (forward ? order <= 0 : order >= 0) return NameWalkStop{static_cast<std::int16_t>(j), order};
-    if (j == to) return NameWalkStop{0, 0};
-  }
-}
-
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
   storeText(table, static_cast<std::size_t>(p), text);
 }

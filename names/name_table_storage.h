@@ -10,8 +10,6 @@ void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string_view name);
 void memoryAlphabetize(NameTable& table);
 NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);
-NameWalkStop memoryWalk(NameTable& table, std::string_view text, std::int16_t from,
-                        std::int16_t to);
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
 void memoryStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                       std::int16_t rightLink);
@@ -22,8 +20,7 @@ void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& na
 void workFileAlphabetize(NameTable& table);
 NameEntry workFileFetch(NameTable& table, std::int16_t position);
 EntryView workFileView(NameTable& table, std::int16_t position);
-NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t from,
-                          std::int16_t to);
+void workFileMakeFirstBytes(NameTable& table);
 void workFileRename(NameTable& table, std::int16_t position, std::string_view text);
 void workFileStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                         std::int16_t rightLink);

@@ -310,11 +310,9 @@ void alphabetizeInMemory(NameTable& table) {
 
 }  // namespace
 
-namespace {
-
 // The side array of first bytes, from the records in the table's order, read
 // a stretch at a time.
-void makeFirstBytes(NameTable& table) {
+void workFileMakeFirstBytes(NameTable& table) {
   constexpr std::int32_t kStretch = 2048;
   const std::int32_t n = table.size;
   table.firstBytes.assign(static_cast<std::size_t>(n) + 1, 0);
@@ -330,8 +328,6 @@ void makeFirstBytes(NameTable& table) {
           static_cast<char>(records[static_cast<std::size_t>(k) * kWorkNameRecordLength])));
   }
 }
-
-}  // namespace
 
 void workFilePrepare(NameTable& table) {
   table.firstBytes.clear();
@@ -448,31 +444,6 @@ EntryView workFileView(NameTable& table, std::int16_t p) {
                    table.counts[number],
                    decodeInt16(bytes + kWorkNameFields[workNameField::leftLink].offset),
                    decodeInt16(bytes + kWorkNameFields[workNameField::rightLink].offset)};
-}
-
-NameWalkStop workFileWalk(NameTable& table, std::string_view text, std::int16_t from,
-                          std::int16_t to) {
-  if (table.firstBytes.empty()) makeFirstBytes(table);
-  // A text that is not empty sorts after every name whose first byte in
-  // capitals is smaller than its own, and before every one whose first byte
-  // is greater (the empty name, first byte 0, included): those names are
-  // passed on their first byte, the others compared where they lie.
-  const bool byFirstByte = !text.empty();
-  const auto textFirst = static_cast<std::uint8_t>(byFirstByte ? asciiUpper(text[0]) : 0);
-  const std::uint8_t* firsts = table.firstBytes.data();
-  const int step = to >= from ? 1 : -1;
-  const bool forward = step > 0;
-  for (int j = from;; j += step) {
-    if (byFirstByte) {
-      j = firstUnpassedByFirstByte(firsts, j, to, textFirst, forward);
-      if (j == 0) return NameWalkStop{0, 0};
-    }
-    const std::uint8_t* field = recordBytes(table, j);
-    const int order = compareNames(
-        text, std::string_view(reinterpret_cast<const char*>(field), nameLength(field)));
-    if (forward ? order <= 0 : order >= 0) return NameWalkStop{static_cast<std::int16_t>(j), order};
-    if (j == to) return NameWalkStop{0, 0};
-  }
 }
 
 void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
