@@ -94,7 +94,9 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
       j = firstUnpassedByFirstByte(firsts, j, to, textFirst, forward);
       if (j == 0) return NameWalkStop{0, 0};
     }
-    const int order = compareNames(text, viewEntry(table, static_cast<std::int16_t>(j)).name);
+    const auto position = static_cast<std::int16_t>(j);
+    const int order = compareNames(
+        text, inMemory(table) ? memoryNameAt(table, position) : workFileNameAt(table, position));
     if (forward ? order <= 0 : order >= 0) return NameWalkStop{static_cast<std::int16_t>(j), order};
     if (j == to) return NameWalkStop{0, 0};
   }

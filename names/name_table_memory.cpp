@@ -94,6 +94,10 @@ EntryView memoryView(NameTable& table, std::int16_t p) {
                    table.rightLinks[p]};
 }
 
+std::string_view memoryNameAt(NameTable& table, std::int16_t p) {
+  return textOf(table.names[p]);
+}
+
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
   storeText(table, static_cast<std::size_t>(p), text);
 }

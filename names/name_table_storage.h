@@ -10,6 +10,7 @@ void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string_view name);
 void memoryAlphabetize(NameTable& table);
 NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);
+std::string_view memoryNameAt(NameTable& table, std::int16_t position);
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
 void memoryStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                       std::int16_t rightLink);
@@ -20,6 +21,7 @@ void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& na
 void workFileAlphabetize(NameTable& table);
 NameEntry workFileFetch(NameTable& table, std::int16_t position);
 EntryView workFileView(NameTable& table, std::int16_t position);
+std::string_view workFileNameAt(NameTable& table, std::int16_t position);
 void workFileMakeFirstBytes(NameTable& table);
 void workFileRename(NameTable& table, std::int16_t position, std::string_view text);
 void workFileStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
