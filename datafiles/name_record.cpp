@@ -1,12 +1,23 @@
 // Name records and work name records; see name_record.h.
 #include "datafiles/name_record.h"
 
+#include <bit>
 #include <cstring>
 
+// Eight bytes at a time: in a word read low byte first, the lowest byte
+// whose top bit (x - 0x01..01) & ~x sets is its first NUL byte.
 std::size_t nameLengthOfField(const std::uint8_t* field) {
-  const void* nul = std::memchr(field, 0, kNameFieldLength);
-  return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field)
-             : kNameFieldLength;
+  static_assert(kNameFieldLength == 17);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kTops = 0x8080808080808080u;
+  for (std::size_t at = 0; at < 16; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, field + at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    const std::uint64_t nul = (word - kOnes) & ~word & kTops;
+    if (nul != 0) return at + static_cast<std::size_t>(std::countr_zero(nul)) / 8;
+  }
+  return field[16] == 0 ? 16 : 17;
 }
 
 std::string nameOfField(const std::uint8_t* field) {

@@ -97,7 +97,7 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
     const auto position = static_cast<std::int16_t>(j);
     const int order = compareNames(
         text, inMemory(table) ? memoryNameAt(table, position) : workFileNameAt(table, position));
-    if (forward ? order <= 0 : order >= 0) return NameWalkStop{static_cast<std::int16_t>(j), order};
+    if (forward ? order <= 0 : order >= 0) return NameWalkStop{position, order};
     if (j == to) return NameWalkStop{0, 0};
   }
 }

@@ -55,12 +55,6 @@ struct NameTable {
   // Each position renameEntry gave a new text, with the text it had before
   // the first: what the run changed in place, without a copy of every name.
   std::vector<std::pair<std::int16_t, std::string>> textsBeforeRenames;
-  // mender-disk: copies of the last two work records viewed in each stretch
-  // of positions, so that views coming back to a few positions all over the
-  // table (the review's scans) read nothing; emptied when the table changes.
-  std::vector<std::uint8_t> viewedRecords;
-  std::vector<std::int16_t> viewedPositions;  // by copy; 0 for none
-  std::vector<std::uint8_t> viewedVictims;    // by stretch: the copy to replace next
 };
 
 // One entry as the review, the links and the writing see it.

@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr std::size_t kLengthByte = sizeof(StoredName::bytes) - 1;
-
 std::string_view textOf(const StoredName& slot) {
-  return std::string_view(reinterpret_cast<const char*>(slot.bytes), slot.bytes[kLengthByte]);
+  return std::string_view(reinterpret_cast<const char*>(slot.bytes), slot.bytes[kStoredNameRoom]);
 }
 
 // Gives position p the text: into its slot, and its first byte in capitals
@@ -24,7 +22,7 @@ void storeText(NameTable& table, std::size_t p, std::string_view text) {
   const std::size_t length = std::min(text.size(), kStoredNameRoom);
   std::memset(slot.bytes, 0, sizeof slot.bytes);
   std::memcpy(slot.bytes, text.data(), length);
-  slot.bytes[kLengthByte] = static_cast<std::uint8_t>(length);
+  slot.bytes[kStoredNameRoom] = static_cast<std::uint8_t>(length);
   table.firstBytes[p] =
       length == 0 ? 0 : static_cast<std::uint8_t>(asciiUpper(static_cast<char>(slot.bytes[0])));
 }

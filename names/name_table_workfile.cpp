@@ -6,7 +6,6 @@
 // names in the run's order.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "datafiles/codec.h"
@@ -192,68 +191,12 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
   return true;
 }
 
-// The length of the name in a 17-byte field: up to its first NUL, 17 when it
-// has none. Eight bytes at a time: in a word read low byte first, the lowest
-// byte whose top bit (x - 0x01..01) & ~x sets is its first NUL byte.
-std::size_t nameLength(const std::uint8_t* field) {
-  static_assert(kNameFieldLength == 17);
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kTops = 0x8080808080808080u;
-  for (std::size_t at = 0; at < 16; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, field + at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    const std::uint64_t nul = (word - kOnes) & ~word & kTops;
-    if (nul != 0) return at + static_cast<std::size_t>(std::countr_zero(nul)) / 8;
-  }
-  return field[16] == 0 ? 16 : 17;
-}
-
 bool keptInMemory(const NameTable& table) {
   return table.use == TableUse::readOnly;
 }
 
 std::uint8_t* memoryRecord(NameTable& table, std::int32_t k) {
   return &table.workRecords[static_cast<std::size_t>(k - 1) * kWorkNameRecordLength];
-}
-
-// The viewed copies: two for each stretch of kViewedStretch positions.
-constexpr std::int32_t kViewedStretch = 128;
-
-void forgetViewed(NameTable& table, std::int32_t k) {
-  const auto copy = static_cast<std::size_t>((k - 1) / kViewedStretch * 2);
-  for (std::size_t i = copy; i < copy + 2 && i < table.viewedPositions.size(); ++i)
-    if (table.viewedPositions[i] == k) table.viewedPositions[i] = 0;
-}
-
-void forgetAllViewed(NameTable& table) {
-  std::fill(table.viewedPositions.begin(), table.viewedPositions.end(), std::int16_t{0});
-}
-
-// Record k of the work file as viewRecord sees it, from its copy when it has
-// one; valid until the next operation on the table.
-const std::uint8_t* viewedRecord(NameTable& table, std::int32_t k) {
-  if (k < 1) return viewRecord(table.workFile, k);  // a bad record number
-  const auto stretch = static_cast<std::size_t>((k - 1) / kViewedStretch);
-  if (table.viewedVictims.size() <= stretch) {
-    const std::size_t stretches =
-        (static_cast<std::size_t>(table.size) + kViewedStretch - 1) / kViewedStretch;
-    if (stretch >= stretches) return viewRecord(table.workFile, k);
-    table.viewedRecords.assign(stretches * 2 * kWorkNameRecordLength, 0);
-    table.viewedPositions.assign(stretches * 2, 0);
-    table.viewedVictims.assign(stretches, 0);
-  }
-  for (std::size_t copy = 2 * stretch; copy < 2 * stretch + 2; ++copy)
-    if (table.viewedPositions[copy] == k) {
-      table.viewedVictims[stretch] = static_cast<std::uint8_t>(1 - (copy - 2 * stretch));
-      return &table.viewedRecords[copy * kWorkNameRecordLength];
-    }
-  const std::uint8_t* bytes = viewRecord(table.workFile, k);
-  const std::size_t copy = 2 * stretch + table.viewedVictims[stretch];
-  std::memcpy(&table.viewedRecords[copy * kWorkNameRecordLength], bytes, kWorkNameRecordLength);
-  table.viewedPositions[copy] = static_cast<std::int16_t>(k);
-  table.viewedVictims[stretch] = static_cast<std::uint8_t>(1 - table.viewedVictims[stretch]);
-  return &table.viewedRecords[copy * kWorkNameRecordLength];
 }
 
 // The first bytes in capitals of the names, by position, for the walks to
@@ -267,12 +210,10 @@ void noteFirstByte(NameTable& table, std::int32_t k, std::string_view name) {
 
 void storeRecord(NameTable& table, std::int32_t k, const WorkNameRecord& record) {
   noteFirstByte(table, k, record.name);
-  if (keptInMemory(table)) {
+  if (keptInMemory(table))
     encodeWorkName(record, memoryRecord(table, k));
-  } else {
-    forgetViewed(table, k);
+  else
     writeWorkName(table.workFile, k, record);
-  }
 }
 
 // Record k where it lies: in memory or in the work file's window, valid until
@@ -283,10 +224,7 @@ const std::uint8_t* recordBytes(NameTable& table, std::int32_t k) {
 
 WorkNameRecord fetchRecord(NameTable& table, std::int32_t k) {
   WorkNameRecord record;
-  if (keptInMemory(table))
-    decodeWorkName(memoryRecord(table, k), record);
-  else
-    decodeWorkName(viewedRecord(table, k), record);
+  decodeWorkName(recordBytes(table, k), record);
   return record;
 }
 
@@ -343,12 +281,10 @@ void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& na
   std::uint8_t record[kWorkNameRecordLength] = {};
   fillNameField(name, NamePadding::nulFill, record + kWorkNameFields[workNameField::name].offset);
   encodeInt16(k, record + kWorkNameNumberOffset);
-  if (keptInMemory(table)) {
+  if (keptInMemory(table))
     std::memcpy(memoryRecord(table, k), record, kWorkNameRecordLength);
-  } else {
-    forgetViewed(table, k);
+  else
     writeRecord(table.workFile, k, record);
-  }
 }
 
 void workFileAlphabetize(NameTable& table) {
@@ -361,7 +297,6 @@ void workFileAlphabetize(NameTable& table) {
   gaugeBegin();
   gaugeStep(0, n);
   if (n == 0) return;
-  forgetAllViewed(table);
   // Each chunk is sorted where it lies in NAME2.NEW. The run the merges of
   // the chunks into NAME2.XXX and NAME2.XXY leave at the end is written in
   // one pass over the sorted chunks: the file that ends with the run holds
@@ -437,8 +372,8 @@ NameEntry workFileFetch(NameTable& table, std::int16_t p) {
 }
 
 EntryView workFileView(NameTable& table, std::int16_t p) {
-  const std::uint8_t* bytes = keptInMemory(table) ? memoryRecord(table, p) : viewedRecord(table, p);
-  const std::size_t length = nameLength(bytes);
+  const std::uint8_t* bytes = recordBytes(table, p);
+  const std::size_t length = nameLengthOfField(bytes);
   const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
   return EntryView{std::string_view(reinterpret_cast<const char*>(bytes), length), number,
                    table.counts[number],
@@ -447,9 +382,8 @@ EntryView workFileView(NameTable& table, std::int16_t p) {
 }
 
 std::string_view workFileNameAt(NameTable& table, std::int16_t p) {
-  // Straight from the window: a walk reads the records one after the other.
   const std::uint8_t* bytes = recordBytes(table, p);
-  return std::string_view(reinterpret_cast<const char*>(bytes), nameLength(bytes));
+  return std::string_view(reinterpret_cast<const char*>(bytes), nameLengthOfField(bytes));
 }
 
 void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
@@ -464,12 +398,10 @@ void workFileStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
   std::memcpy(record, recordBytes(table, p), kWorkNameRecordLength);
   encodeInt16(leftLink, record + kWorkNameFields[workNameField::leftLink].offset);
   encodeInt16(rightLink, record + kWorkNameFields[workNameField::rightLink].offset);
-  if (keptInMemory(table)) {
+  if (keptInMemory(table))
     std::memcpy(memoryRecord(table, p), record, kWorkNameRecordLength);
-  } else {
-    forgetViewed(table, p);
+  else
     writeRecord(table.workFile, p, record);
-  }
 }
 
 void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
