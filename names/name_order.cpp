@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/ascii.h"
 
@@ -123,9 +126,11 @@ void storeLanes(std::int32_t* words, FourLanes lanes) {
   std::memcpy(words, &lanes, sizeof lanes);
 }
 
-// The place of the last entries before position 1 that a walk down a chain
-// of four side by side may read: they hold 0, below every word.
-constexpr int kFrontWords = 3;
+// The place of the last entries before position 1 that a walk down up to
+// sixteen chains side by side may read: they hold 0, below every word.
+constexpr int kFrontWords = 15;
+// The words past position m that sixteen lanes at the end span.
+constexpr int kBackWords = 15;
 
 // One insertion: the entry at position k goes down its chain of `gap`
 // while the entry below has a greater rank. `limit` is its word with the
@@ -136,15 +141,67 @@ void insertDown(std::int32_t* words, int k, int gap, std::int32_t moving, std::i
   words[k] = moving;
 }
 
+#if defined(__x86_64__)
+// The insertions of one pass at `gap` up to sixteen at a time, in the
+// 512-bit registers of the processors that have them: as with four lanes
+// below, the entries i+1 to i+lanes lie on different chains when there are
+// no more lanes than the gap. Lanes past the table are neither read nor
+// written; the words there are room of the array all the same.
+__attribute__((target("avx512f"))) void insertManyAtOnce(std::int32_t* words, int m, int gap) {
+  const int lanes = gap < 16 ? gap : 16;
+  const __m512i positionBits = _mm512_set1_epi32(0xFFFF);
+  for (int i = gap; i <= m - 1; i += lanes) {
+    const int count = m - i < lanes ? m - i : lanes;
+    const auto all = static_cast<__mmask16>((1u << count) - 1);
+    const __m512i moving = _mm512_maskz_loadu_epi32(all, words + i + 1);
+    const __m512i limit = _mm512_or_si512(moving, positionBits);
+    __mmask16 going = all;  // every lane still going down
+    int base = i + 1;
+    for (;;) {
+      const __m512i below = _mm512_maskz_loadu_epi32(going, words + base - gap);
+      const __mmask16 down = _mm512_mask_cmpgt_epi32_mask(going, below, limit);
+      // A lane going down takes the entry below; one that stops, its own.
+      _mm512_mask_storeu_epi32(words + base, going, _mm512_mask_blend_epi32(down, moving, below));
+      going = down;
+      if (going == 0) break;
+      base -= gap;
+      // Lanes whose entry below lies before position 1 read the words of 0
+      // there and stop; when every lane's does, they stop at once.
+      if (base + count - 1 - gap < 1) {
+        _mm512_mask_storeu_epi32(words + base, going, moving);
+        break;
+      }
+    }
+  }
+}
+
+bool hasSixteenLanes() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+#else
+void insertManyAtOnce(std::int32_t*, int, int) {}
+bool hasSixteenLanes() {
+  return false;
+}
+#endif
+
 // The Shell sort of words (rank in the high half, position in the low half)
 // at positions 1 to m, with kFrontWords words of 0 before position 1. With a
 // gap of at least four, the entries i+1 to i+4 lie on four different chains
 // and the entries below them, a gap down, lie side by side as well: the
 // four insertions go down together, lane by lane, each lane stopping where
 // its own insertion stops. Chains never share a position, so taking the four
-// at once moves every entry as taking them one after another does.
-void shellSortWords(std::int32_t* words, int m) {
+// at once moves every entry as taking them one after another does. With
+// `many`, every gap of at least eight takes as many at once as it has
+// chains, up to sixteen; below eight, fewer lanes than that cost more than
+// four lanes and one by one do.
+void shellSortWords(std::int32_t* words, int m, bool many) {
   for (int gap = m / 2; gap > 0; gap /= 2) {
+    if (many && gap >= 8) {
+      insertManyAtOnce(words, m, gap);
+      continue;
+    }
     int i = gap;
     if (gap >= 4) {
       for (; i + 3 <= m - 1; i += 4) {
@@ -177,6 +234,11 @@ void shellSortWords(std::int32_t* words, int m) {
 }  // namespace
 
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {
+  shellSortByRank(ranks, order, m, hasSixteenLanes() ? ShellLanes::widest : ShellLanes::four);
+}
+
+void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m,
+                     ShellLanes lanes) {
   // Each pass of the inner loop exchanges one entry downwards, gap by gap,
   // past every entry of greater rank: the entry is held aside and the
   // others move up behind it, which gives the same order as the exchanges.
@@ -189,10 +251,11 @@ void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>
   bool fitsWords = m <= 0xFFFF;
   for (int k = 1; k <= m && fitsWords; ++k) fitsWords = ranks[k] >= 0 && ranks[k] <= 0x7FFF;
   if (fitsWords) {
-    std::vector<std::int32_t> storage(static_cast<std::size_t>(m) + kFrontWords + 1, 0);
+    std::vector<std::int32_t> storage(static_cast<std::size_t>(m) + kFrontWords + kBackWords + 1,
+                                      0);
     std::int32_t* words = storage.data() + kFrontWords;
     for (int k = 1; k <= m; ++k) words[k] = ranks[k] << 16 | k;
-    shellSortWords(words, m);
+    shellSortWords(words, m, lanes == ShellLanes::widest && hasSixteenLanes());
     const std::vector<std::int32_t> before(order.begin(), order.begin() + m + 1);
     for (int k = 1; k <= m; ++k) {
       ranks[k] = words[k] >> 16;

@@ -136,3 +136,10 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys);
 // order[k] afterwards tells which entry ended at position k. Both arrays are
 // indexed from 1.
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m);
+
+// Which lanes the Shell sort takes, for the tests that hold each way against
+// the procedure: four everywhere, or the widest the processor has (sixteen
+// where it has 512-bit registers, four otherwise). Both give the same order.
+enum class ShellLanes { four, widest };
+void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m,
+                     ShellLanes lanes);
