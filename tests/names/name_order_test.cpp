@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <ostream>
@@ -117,17 +118,18 @@ TEST(RanksOfTest, AgreesWithTheKeyOrderOnRandomKeys) {
   }
 }
 
-// The ranks of sort keys (a radix sort of their high words, then the rest;
-// or, for keys nearly in order, a sort of the few out of place merged back)
-// are the ranks of the upper-cased texts, on names that share their first
-// eight bytes, differ only past them or only in case, and repeat often;
-// tables already in order and tables of one name take their own ways.
+// The ranks of sort keys (through the groups of equal keys; by a radix sort
+// of their high words, then the rest; or, for keys nearly in order, a sort
+// of the few out of place merged back) are the ranks of the upper-cased
+// texts, on names that share their first eight bytes, differ only past them
+// or only in case, and repeat often; tables already in order and tables of
+// one name take their own ways. Keys read from name slots rank the same.
 TEST(RanksOfTest, SortKeysRankAsTheirTexts) {
   const char* const stems[] = {"", "Smithson", "SMITHSONIAN", "smith", "Mac", "\x80\xFF", "Ab"};
   const char alphabet[] = "aAbB z\x01\x7F\x80\xFF";
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     std::mt19937 random(seed);
-    for (int m : {1, 2, 3, 17, 256, 1000, 5000}) {
+    for (int m : {1, 2, 3, 17, 256, 1000, 5000, 32767}) {
       std::vector<std::string> texts(1);
       for (int k = 1; k <= m; ++k) {
         std::string text = stems[random() % std::size(stems)];
@@ -155,8 +157,20 @@ TEST(RanksOfTest, SortKeysRankAsTheirTexts) {
               sortKeyOf(reinterpret_cast<const std::uint8_t*>(texts[k].data()), texts[k].size()));
           upper.push_back(sortmodel::upperKey(texts[k]));
         }
-        ASSERT_EQ(ranksOf(keys), ranksOf(upper))
-            << "seed " << seed << ", m " << m << ", changed one in " << changedIn;
+        const std::vector<std::int32_t> expected = ranksOf(upper);
+        const auto where = testing::Message()
+                           << "seed " << seed << ", m " << m << ", changed one in " << changedIn;
+        ASSERT_EQ(ranksOf(keys), expected) << where;
+        ASSERT_EQ(ranksOf(keys, RankWay::radix), expected) << where << ", radix";
+        // The same names in slots of 24 bytes: NUL bytes past the name,
+        // its length last, read where they lie.
+        std::vector<std::uint8_t> slots(24 * (static_cast<std::size_t>(m) + 1), 0);
+        for (int k = 1; k <= m; ++k) {
+          std::memcpy(&slots[24 * static_cast<std::size_t>(k)], texts[k].data(), texts[k].size());
+          slots[24 * static_cast<std::size_t>(k) + 23] = static_cast<std::uint8_t>(texts[k].size());
+        }
+        ASSERT_EQ(ranksOfFirst23(slots.data(), 24, static_cast<std::size_t>(m)), expected)
+            << where << ", slots";
       }
     }
   }
