@@ -57,26 +57,81 @@ void putRecord(RecordWriter& writer, const std::uint8_t* record) {
   if (writer.used >= kWriterBytes) writeOut(writer);
 }
 
-// Sorts the m records of `chunk` in place by the Shell sort of their keys
-// (whole records, a-z in capitals); `keys`, `order` and `scratch` are room
-// for the work. Returns whether any record moved.
-bool sortChunk(std::uint8_t* chunk, int m, std::vector<SortKey>& keys,
-               std::vector<std::int32_t>& order, std::vector<std::uint8_t>& scratch) {
+// Room for the work of sorting one chunk.
+struct ChunkSortRoom {
+  struct Item {
+    SortKey key;
+    std::int32_t entry;  // from 1
+  };
+  std::vector<Item> items;
+  std::vector<std::int32_t> ranks, order;
+  std::vector<std::uint8_t> scratch;
+};
+
+inline bool sameKey(const SortKey& a, const SortKey& b) {
+  return a.high == b.high && a.middle == b.middle && a.low == b.low;
+}
+
+// Sorts the m records of `chunk` in place into the order the Shell sort of
+// their keys (whole records, a-z in capitals) leaves, and gives the keys of
+// the first and the last record then. Returns whether any record moved.
+// The Shell sort decides only the order of records with equal keys: a chunk
+// whose keys all differ has one sorted order, which any sort finds; the
+// Shell sort runs for a chunk with equal keys, on ranks taken from that
+// sorted order.
+bool sortChunk(std::uint8_t* chunk, int m, ChunkSortRoom& room, SortKey& firstKey,
+               SortKey& lastKey) {
   constexpr std::size_t kLength = kWorkNameRecordLength;
-  keys.assign(static_cast<std::size_t>(m) + 1, SortKey{});
-  for (int i = 1; i <= m; ++i)
-    keys[i] = sortKeyOf(&chunk[static_cast<std::size_t>(i - 1) * kLength], kLength);
-  std::vector<std::int32_t> ranks = ranksOf(keys);
-  order.assign(static_cast<std::size_t>(m) + 1, 0);
-  for (int i = 0; i <= m; ++i) order[i] = i;
-  shellSortByRank(ranks, order, m);
+  auto& items = room.items;
+  items.resize(static_cast<std::size_t>(m));
+  bool inOrder = true;
+  for (int i = 0; i < m; ++i) {
+    items[static_cast<std::size_t>(i)] = ChunkSortRoom::Item{
+        sortKeyOf(&chunk[static_cast<std::size_t>(i) * kLength], kLength), i + 1};
+    if (i > 0)
+      inOrder &=
+          !(items[static_cast<std::size_t>(i)].key < items[static_cast<std::size_t>(i - 1)].key);
+  }
+  if (inOrder) {
+    firstKey = items.front().key;
+    lastKey = items.back().key;
+    return false;
+  }
+  std::sort(
+      items.begin(), items.end(),
+      [](const ChunkSortRoom::Item& a, const ChunkSortRoom::Item& b) { return a.key < b.key; });
+  firstKey = items.front().key;
+  lastKey = items.back().key;
+  bool ties = false;
+  for (int k = 1; k < m && !ties; ++k)
+    ties =
+        sameKey(items[static_cast<std::size_t>(k - 1)].key, items[static_cast<std::size_t>(k)].key);
+  auto& order = room.order;
+  order.resize(static_cast<std::size_t>(m) + 1);
+  if (ties) {
+    auto& ranks = room.ranks;
+    ranks.assign(static_cast<std::size_t>(m) + 1, 0);
+    std::int32_t rank = 0;
+    for (int k = 0; k < m; ++k) {
+      const auto& item = items[static_cast<std::size_t>(k)];
+      if (k == 0 || !sameKey(items[static_cast<std::size_t>(k - 1)].key, item.key)) ++rank;
+      ranks[static_cast<std::size_t>(item.entry)] = rank;
+    }
+    for (int i = 0; i <= m; ++i) order[static_cast<std::size_t>(i)] = i;
+    shellSortByRank(ranks, order, m);
+  } else {
+    order[0] = 0;
+    for (int k = 0; k < m; ++k)
+      order[static_cast<std::size_t>(k) + 1] = items[static_cast<std::size_t>(k)].entry;
+  }
   int k = 1;
-  while (k <= m && order[k] == k) ++k;
-  if (k > m) return false;
-  scratch.assign(chunk, chunk + static_cast<std::size_t>(m) * kLength);
+  while (k <= m && order[static_cast<std::size_t>(k)] == k) ++k;
+  room.scratch.assign(chunk, chunk + static_cast<std::size_t>(m) * kLength);
   for (; k <= m; ++k)
-    std::memcpy(chunk + static_cast<std::size_t>(k - 1) * kLength,
-                &scratch[static_cast<std::size_t>(order[k] - 1) * kLength], kLength);
+    std::memcpy(
+        chunk + static_cast<std::size_t>(k - 1) * kLength,
+        &room.scratch[static_cast<std::size_t>(order[static_cast<std::size_t>(k)] - 1) * kLength],
+        kLength);
   return true;
 }
 
@@ -134,14 +189,15 @@ void takeHeadKey(ChunkMerge& merge, std::int32_t chunk) {
                                   : kUsedUpKey;
 }
 
-// Whether the next record of chunk a comes before that of chunk b.
+// Whether the next record of chunk a comes before that of chunk b: worked
+// out without a branch, for the matches of the tournament go either way as
+// often as not.
 inline bool comesFirst(const ChunkMerge& merge, std::int32_t a, std::int32_t b) {
   const SortKey& x = merge.heads[static_cast<std::size_t>(a)].key;
   const SortKey& y = merge.heads[static_cast<std::size_t>(b)].key;
-  if (x.high != y.high) return x.high < y.high;
-  if (x.middle != y.middle) return x.middle < y.middle;
-  if (x.low != y.low) return x.low < y.low;
-  return a < b;
+  const bool lowFirst = (x.low < y.low) | ((x.low == y.low) & (a < b));
+  const bool middleFirst = (x.middle < y.middle) | ((x.middle == y.middle) & lowFirst);
+  return (x.high < y.high) | ((x.high == y.high) & middleFirst);
 }
 
 // Starts the merge of the n records of the table, each chunk of them sorted:
@@ -185,7 +241,10 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
   const auto chunks = static_cast<std::int32_t>(merge.heads.size());
   for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
     std::int32_t& kept = merge.loser[static_cast<std::size_t>(node)];
-    if (comesFirst(merge, kept, candidate)) std::swap(kept, candidate);
+    const std::int32_t held = kept;
+    const bool keptWins = comesFirst(merge, held, candidate);
+    kept = keptWins ? candidate : held;
+    candidate = keptWins ? held : candidate;
   }
   merge.loser[0] = candidate;
   return true;
@@ -231,11 +290,15 @@ WorkNameRecord fetchRecord(NameTable& table, std::int32_t k) {
 // The chunked sort and merge of the records in memory, without gauge.
 void alphabetizeInMemory(NameTable& table) {
   const std::int32_t n = table.size;
-  std::vector<SortKey> keys;
-  std::vector<std::int32_t> order;
-  std::vector<std::uint8_t> scratch;
-  for (std::int32_t s = 1; s <= n; s += kChunkRecords)
-    sortChunk(memoryRecord(table, s), std::min(kChunkRecords, n - s + 1), keys, order, scratch);
+  ChunkSortRoom room;
+  SortKey firstKey{}, lastKey{}, lastBefore{};
+  bool followOn = true;  // every chunk's keys begin where the last chunk's end
+  for (std::int32_t s = 1; s <= n; s += kChunkRecords) {
+    sortChunk(memoryRecord(table, s), std::min(kChunkRecords, n - s + 1), room, firstKey, lastKey);
+    if (s > 1 && firstKey < lastBefore) followOn = false;
+    lastBefore = lastKey;
+  }
+  if (followOn) return;  // the chunks as they lie are the merged run
   std::vector<std::uint8_t> run;
   run.reserve(table.workRecords.size());
   ChunkMerge merge;
@@ -304,9 +367,11 @@ void workFileAlphabetize(NameTable& table) {
   // read a few records at a time, each going past the window.
   setWindowBytes(table.workFile, static_cast<std::size_t>(kStreamRecords) * kWorkNameRecordLength);
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords) * kWorkNameRecordLength);
-  std::vector<SortKey> keys;
-  std::vector<std::int32_t> order;
-  std::vector<std::uint8_t> scratch;
+  ChunkSortRoom room;
+  SortKey firstKey{}, lastKey{}, lastBefore{};
+  // Whether every chunk's keys, sorted, begin where the chunk before ended:
+  // the merge then leaves the chunks as they lie, one after another.
+  bool followOn = true;
   FileHandle merge[2];  // NAME2.XXX and NAME2.XXY
   const char* mergeNames[2] = {fileNames::mergeRun, fileNames::mergeNext};
   int runIn = 0;  // which of them holds the run
@@ -326,8 +391,10 @@ void workFileAlphabetize(NameTable& table) {
     gaugeBegin();
     gaugeStepHalves(s + e, n);
     // A chunk in order (a table sorted once more) stays as it lies.
-    if (sortChunk(chunk.data(), m, keys, order, scratch))
+    if (sortChunk(chunk.data(), m, room, firstKey, lastKey))
       writeBytes(table.workFile, offset, bytes, chunk.data());
+    if (chunks > 0 && firstKey < lastBefore) followOn = false;
+    lastBefore = lastKey;
     // The run moves between the two merge files at each chunk after the
     // first: the second is made when the second chunk comes.
     if (chunks > 0) runIn = 1 - runIn;
@@ -340,8 +407,17 @@ void workFileAlphabetize(NameTable& table) {
     gaugeStep(e, n);
   }
   chunk = std::vector<std::uint8_t>();
-  scratch = std::vector<std::uint8_t>();
-  {
+  room = ChunkSortRoom();
+  // The run is the whole table; the run before the last chunk came, all but
+  // that chunk.
+  const std::int64_t runBytes = static_cast<std::int64_t>(n) * kWorkNameRecordLength;
+  const std::int64_t beforeBytes =
+      static_cast<std::int64_t>((chunks - 1) * kChunkRecords) * kWorkNameRecordLength;
+  if (followOn) {
+    // The merged run is NAME2.NEW as it lies now.
+    copyBytes(table.workFile, merge[runIn], 0, runBytes);
+    if (beforeBytes > 0) copyBytes(table.workFile, merge[1 - runIn], 0, beforeBytes);
+  } else {
     RecordWriter run = writerFor(merge[runIn]);
     RecordWriter before = writerFor(merge[1 - runIn]);
     ChunkMerge merging;
