@@ -101,6 +101,12 @@ void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]) {
   touch();
 }
 
+void putCells(int row, int column, const ScreenCell* cells, int count) {
+  std::memcpy(&console.cells[row - 1][column - 1], cells,
+              static_cast<std::size_t>(count) * sizeof(ScreenCell));
+  touch();
+}
+
 void placeCursor(int row, int column) {
   if (row < 1) row = 1;
   if (row > kScreenRows) row = kScreenRows;
