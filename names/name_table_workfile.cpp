@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "datafiles/codec.h"
 #include "names/name_order.h"
@@ -57,26 +58,107 @@ void putRecord(RecordWriter& writer, const std::uint8_t* record) {
   if (writer.used >= kWriterBytes) writeOut(writer);
 }
 
-// Sorts the m records of `chunk` in place by the Shell sort of their keys
-// (whole records, a-z in capitals); `keys`, `order` and `scratch` are room
-// for the work. Returns whether any record moved.
-bool sortChunk(std::uint8_t* chunk, int m, std::vector<SortKey>& keys,
-               std::vector<std::int32_t>& order, std::vector<std::uint8_t>& scratch) {
+// Room for the work of sorting one chunk.
+struct ChunkSortRoom {
+  struct Item {
+    SortKey key;
+    std::int32_t entry;  // from 1
+  };
+  std::vector<Item> items, spare;
+  std::vector<std::int32_t> ranks, order;
+  std::vector<std::uint8_t> scratch;
+};
+
+inline bool sameKey(const SortKey& a, const SortKey& b) {
+  return a.high == b.high && a.middle == b.middle && a.low == b.low;
+}
+
+// The key of the record at `record`, read where it lies when a byte that
+// may be read follows it.
+inline SortKey keyAt(const std::uint8_t* record, bool byteAfter) {
+  return byteAfter ? sortKeyOfFirst23(record) : sortKeyOf(record, kWorkNameRecordLength);
+}
+
+// Sorts room.items by key: by their first two key bytes in two passes of a
+// counting sort (the second byte, then the first, each keeping the order of
+// the pass before), then the items that share both by the whole key.
+void sortItems(ChunkSortRoom& room) {
+  auto& items = room.items;
+  auto& spare = room.spare;
+  spare.resize(items.size());
+  const auto byteOf = [](const ChunkSortRoom::Item& item, int shift) {
+    return static_cast<std::size_t>((item.key.high >> shift) & 0xFF);
+  };
+  std::array<std::uint32_t, 256> second{}, first{};
+  for (const auto& item : items) {
+    ++second[byteOf(item, 48)];
+    ++first[byteOf(item, 56)];
+  }
+  std::uint32_t secondSum = 0, firstSum = 0;
+  for (std::size_t b = 0; b < 256; ++b) {
+    secondSum += std::exchange(second[b], secondSum);
+    firstSum += std::exchange(first[b], firstSum);
+  }
+  for (const auto& item : items) spare[second[byteOf(item, 48)]++] = item;
+  for (const auto& item : spare) items[first[byteOf(item, 56)]++] = item;
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t j = i + 1;
+    while (j < items.size() && items[j].key.high >> 48 == items[i].key.high >> 48) ++j;
+    if (j - i > 1)
+      std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
+                items.begin() + static_cast<std::ptrdiff_t>(j),
+                [](const auto& a, const auto& b) { return a.key < b.key; });
+    i = j;
+  }
+}
+
+// Sorts the m records of `chunk` in place into the order the Shell sort of
+// their keys (whole records, a-z in capitals) leaves, and gives the keys of
+// the first and the last record then. Returns whether any record moved.
+// The Shell sort decides only the order of records with equal keys: a chunk
+// whose keys all differ has one sorted order, which any sort finds; the
+// Shell sort runs for a chunk with equal keys, on ranks taken from that
+// sorted order.
+bool sortChunk(std::uint8_t* chunk, int m, ChunkSortRoom& room, SortKey& firstKey,
+               SortKey& lastKey) {
   constexpr std::size_t kLength = kWorkNameRecordLength;
-  keys.assign(static_cast<std::size_t>(m) + 1, SortKey{});
-  for (int i = 1; i <= m; ++i)
-    keys[i] = sortKeyOf(&chunk[static_cast<std::size_t>(i - 1) * kLength], kLength);
-  std::vector<std::int32_t> ranks = ranksOf(keys);
-  order.assign(static_cast<std::size_t>(m) + 1, 0);
-  for (int i = 0; i <= m; ++i) order[i] = i;
-  shellSortByRank(ranks, order, m);
-  int k = 1;
-  while (k <= m && order[k] == k) ++k;
-  if (k > m) return false;
-  scratch.assign(chunk, chunk + static_cast<std::size_t>(m) * kLength);
-  for (; k <= m; ++k)
-    std::memcpy(chunk + static_cast<std::size_t>(k - 1) * kLength,
-                &scratch[static_cast<std::size_t>(order[k] - 1) * kLength], kLength);
+  const auto count = static_cast<std::size_t>(m);
+  auto& items = room.items;
+  items.resize(count);
+  bool inOrder = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    items[i] = ChunkSortRoom::Item{keyAt(chunk + i * kLength, i + 1 < count),
+                                   static_cast<std::int32_t>(i + 1)};
+    if (i > 0) inOrder &= !(items[i].key < items[i - 1].key);
+  }
+  if (!inOrder) sortItems(room);
+  firstKey = items.front().key;
+  lastKey = items.back().key;
+  if (inOrder) return false;
+  bool ties = false;
+  for (std::size_t k = 1; k < count && !ties; ++k) ties = sameKey(items[k - 1].key, items[k].key);
+  auto& order = room.order;
+  order.resize(count + 1);
+  order[0] = 0;
+  if (ties) {
+    auto& ranks = room.ranks;
+    ranks.assign(count + 1, 0);
+    std::int32_t rank = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k == 0 || !sameKey(items[k - 1].key, items[k].key)) ++rank;
+      ranks[static_cast<std::size_t>(items[k].entry)] = rank;
+    }
+    for (std::size_t i = 1; i <= count; ++i) order[i] = static_cast<std::int32_t>(i);
+    shellSortByRank(ranks, order, m);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) order[k + 1] = items[k].entry;
+  }
+  std::size_t k = 1;
+  while (k <= count && order[k] == static_cast<std::int32_t>(k)) ++k;
+  room.scratch.assign(chunk, chunk + count * kLength);
+  for (; k <= count; ++k)
+    std::memcpy(chunk + (k - 1) * kLength,
+                &room.scratch[static_cast<std::size_t>(order[k] - 1) * kLength], kLength);
   return true;
 }
 
@@ -101,6 +183,7 @@ struct ChunkHead {
 struct ChunkMerge {
   const std::uint8_t* records = nullptr;  // the table in memory, or null:
   FileHandle* file = nullptr;             // the table in the work file
+  std::int32_t size = 0;                  // records in the table
   std::vector<std::uint8_t> buffers;      // kStreamRecords records for each chunk
   std::vector<ChunkHead> heads;           // by chunk
   std::vector<std::int32_t> loser;        // by inner node (from 1); element 0 the winner
@@ -130,18 +213,28 @@ constexpr SortKey kUsedUpKey{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_
 
 void takeHeadKey(ChunkMerge& merge, std::int32_t chunk) {
   ChunkHead& head = merge.heads[static_cast<std::size_t>(chunk)];
-  head.key = head.next < head.end ? sortKeyOf(headRecord(merge, chunk), kWorkNameRecordLength)
-                                  : kUsedUpKey;
+  // The buffers have a byte beyond their last record; the table in memory
+  // none beyond its last.
+  head.key = head.next < head.end
+                 ? keyAt(headRecord(merge, chunk), !merge.records || head.next + 1 < merge.size)
+                 : kUsedUpKey;
 }
 
-// Whether the next record of chunk a comes before that of chunk b.
+// Below 0, 0 or above 0 as x is below, equal to or above y.
+template <typename T>
+inline int signOf(T x, T y) {
+  return static_cast<int>(x > y) - static_cast<int>(x < y);
+}
+
+// Whether the next record of chunk a comes before that of chunk b: worked
+// out without a branch, for the matches of the tournament go either way as
+// often as not. Each word's comparison weighs more than all after it.
 inline bool comesFirst(const ChunkMerge& merge, std::int32_t a, std::int32_t b) {
   const SortKey& x = merge.heads[static_cast<std::size_t>(a)].key;
   const SortKey& y = merge.heads[static_cast<std::size_t>(b)].key;
-  if (x.high != y.high) return x.high < y.high;
-  if (x.middle != y.middle) return x.middle < y.middle;
-  if (x.low != y.low) return x.low < y.low;
-  return a < b;
+  return 8 * signOf(x.high, y.high) + 4 * signOf(x.middle, y.middle) + 2 * signOf(x.low, y.low) +
+             signOf(a, b) <
+         0;
 }
 
 // Starts the merge of the n records of the table, each chunk of them sorted:
@@ -149,12 +242,14 @@ inline bool comesFirst(const ChunkMerge& merge, std::int32_t a, std::int32_t b) 
 void beginMerge(ChunkMerge& merge, const std::uint8_t* records, FileHandle* file, std::int32_t n) {
   merge.records = records;
   merge.file = file;
+  merge.size = n;
   merge.heads.clear();
   for (std::int32_t s = 0; s < n; s += kChunkRecords)
     merge.heads.push_back(ChunkHead{SortKey{}, s, std::min(s + kChunkRecords, n), s, s});
   const auto chunks = static_cast<std::int32_t>(merge.heads.size());
   if (!records)
-    merge.buffers.resize(static_cast<std::size_t>(chunks) * kStreamRecords * kWorkNameRecordLength);
+    merge.buffers.resize(static_cast<std::size_t>(chunks) * kStreamRecords * kWorkNameRecordLength +
+                         1);
   for (std::int32_t i = 0; i < chunks; ++i) takeHeadKey(merge, i);
   merge.loser.assign(static_cast<std::size_t>(std::max(chunks, 1)), 0);
   // The winner of each node's matches, bottom up.
@@ -185,7 +280,12 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
   const auto chunks = static_cast<std::int32_t>(merge.heads.size());
   for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
     std::int32_t& kept = merge.loser[static_cast<std::size_t>(node)];
-    if (comesFirst(merge, kept, candidate)) std::swap(kept, candidate);
+    const std::int32_t held = kept;
+    // The winner goes on up, the loser stays: chosen by a mask, not a jump.
+    const std::int32_t flip =
+        (held ^ candidate) & -static_cast<std::int32_t>(comesFirst(merge, held, candidate));
+    kept = held ^ flip;
+    candidate ^= flip;
   }
   merge.loser[0] = candidate;
   return true;
@@ -231,11 +331,15 @@ WorkNameRecord fetchRecord(NameTable& table, std::int32_t k) {
 // The chunked sort and merge of the records in memory, without gauge.
 void alphabetizeInMemory(NameTable& table) {
   const std::int32_t n = table.size;
-  std::vector<SortKey> keys;
-  std::vector<std::int32_t> order;
-  std::vector<std::uint8_t> scratch;
-  for (std::int32_t s = 1; s <= n; s += kChunkRecords)
-    sortChunk(memoryRecord(table, s), std::min(kChunkRecords, n - s + 1), keys, order, scratch);
+  ChunkSortRoom room;
+  SortKey firstKey{}, lastKey{}, lastBefore{};
+  bool followOn = true;  // every chunk's keys begin where the last chunk's end
+  for (std::int32_t s = 1; s <= n; s += kChunkRecords) {
+    sortChunk(memoryRecord(table, s), std::min(kChunkRecords, n - s + 1), room, firstKey, lastKey);
+    if (s > 1 && firstKey < lastBefore) followOn = false;
+    lastBefore = lastKey;
+  }
+  if (followOn) return;  // the chunks as they lie are the merged run
   std::vector<std::uint8_t> run;
   run.reserve(table.workRecords.size());
   ChunkMerge merge;
@@ -304,9 +408,11 @@ void workFileAlphabetize(NameTable& table) {
   // read a few records at a time, each going past the window.
   setWindowBytes(table.workFile, static_cast<std::size_t>(kStreamRecords) * kWorkNameRecordLength);
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords) * kWorkNameRecordLength);
-  std::vector<SortKey> keys;
-  std::vector<std::int32_t> order;
-  std::vector<std::uint8_t> scratch;
+  ChunkSortRoom room;
+  SortKey firstKey{}, lastKey{}, lastBefore{};
+  // Whether every chunk's keys, sorted, begin where the chunk before ended:
+  // the merge then leaves the chunks as they lie, one after another.
+  bool followOn = true;
   FileHandle merge[2];  // NAME2.XXX and NAME2.XXY
   const char* mergeNames[2] = {fileNames::mergeRun, fileNames::mergeNext};
   int runIn = 0;  // which of them holds the run
@@ -326,8 +432,10 @@ void workFileAlphabetize(NameTable& table) {
     gaugeBegin();
     gaugeStepHalves(s + e, n);
     // A chunk in order (a table sorted once more) stays as it lies.
-    if (sortChunk(chunk.data(), m, keys, order, scratch))
+    if (sortChunk(chunk.data(), m, room, firstKey, lastKey))
       writeBytes(table.workFile, offset, bytes, chunk.data());
+    if (chunks > 0 && firstKey < lastBefore) followOn = false;
+    lastBefore = lastKey;
     // The run moves between the two merge files at each chunk after the
     // first: the second is made when the second chunk comes.
     if (chunks > 0) runIn = 1 - runIn;
@@ -340,8 +448,17 @@ void workFileAlphabetize(NameTable& table) {
     gaugeStep(e, n);
   }
   chunk = std::vector<std::uint8_t>();
-  scratch = std::vector<std::uint8_t>();
-  {
+  room = ChunkSortRoom();
+  // The run is the whole table; the run before the last chunk came, all but
+  // that chunk.
+  const std::int64_t runBytes = static_cast<std::int64_t>(n) * kWorkNameRecordLength;
+  const std::int64_t beforeBytes =
+      static_cast<std::int64_t>((chunks - 1) * kChunkRecords) * kWorkNameRecordLength;
+  if (followOn) {
+    // The merged run is NAME2.NEW as it lies now.
+    copyBytes(table.workFile, merge[runIn], 0, runBytes);
+    if (beforeBytes > 0) copyBytes(table.workFile, merge[1 - runIn], 0, beforeBytes);
+  } else {
     RecordWriter run = writerFor(merge[runIn]);
     RecordWriter before = writerFor(merge[1 - runIn]);
     ChunkMerge merging;

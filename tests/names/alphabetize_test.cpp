@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,6 +223,52 @@ TEST_P(AlphabetizeTest, FirstAndSecondRunGiveTheSameOrder) {
   EXPECT_EQ(firstDifference(itemsOf(table), first), "");
 }
 
+// A second sort after the review's changes in place leaves the order of the
+// procedure as well: with no rename, with renames that move names, to the
+// same text in other letters (the key is the same, the text not), to a text
+// that leaves the name where it is, and back to the text it had.
+TEST_P(AlphabetizeTest, ASecondSortAfterRenamesFollowsTheModel) {
+  struct Rename {
+    int position;
+    const char* text;  // null: the position's own text in small letters
+  };
+  struct Case {
+    const char* label;
+    std::vector<Rename> renames;
+  };
+  const Case cases[] = {
+      {"no rename", {}},
+      {"names moved far", {{3, "Aaron"}, {900, "Zed"}, {1200, "smith"}}},
+      {"the same text in small letters", {{10, nullptr}, {600, nullptr}}},
+      {"a text that keeps the place", {{5, "SMITH"}, {6, "SMITH"}}},
+      {"renamed and back", {{7, "Quist"}, {7, "SMITH"}}},
+      {"one in ten", {}},
+  };
+  const std::vector<std::string> texts = {"SMITH", "smith", "Smith Jr", "MAC", "ab", "Zz", "x"};
+  for (const Case& c : cases) {
+    std::mt19937 random(77);
+    std::vector<std::string> names;
+    for (int k = 0; k < 1500; ++k) names.push_back(texts[random() % texts.size()]);
+    loadNames(table, program(), names);
+    alphabetizeNames(table);
+    std::vector<Rename> renames = c.renames;
+    if (std::string(c.label) == "one in ten")
+      for (int p = 1; p <= table.size; p += 10)
+        renames.push_back(Rename{p, texts[random() % texts.size()].c_str()});
+    for (const Rename& rename : renames) {
+      const auto position = static_cast<std::int16_t>(rename.position);
+      std::string text = rename.text ? rename.text : fetchEntry(table, position).name;
+      if (!rename.text)
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      renameEntry(table, position, text);
+    }
+    std::vector<Item> before = itemsOf(table);
+    alphabetizeNames(table);
+    ASSERT_EQ(firstDifference(itemsOf(table), modelOrder(program(), before)), "") << c.label;
+    closeNameTable(table);
+  }
+}
+
 TEST_P(AlphabetizeTest, NoNamesTouchNoFile) {
   std::string dir;
   loadNames(table, program(), {}, &dir);
@@ -342,6 +389,84 @@ TEST(AlphabetizeTiesTest, TheReadOnlyTableFollowsTheChunkModel) {
     alphabetizeNames(table);
     EXPECT_EQ(firstRecordDifference(workRecordsOf(table), expected), "") << "seed " << seed;
     EXPECT_FALSE(pathExists(dir + fileNames::workNames)) << "nothing written";
+    closeNameTable(table);
+  }
+}
+
+// Tables whose chunks already lie in order, or nearly, and tables with a
+// few ties among many distinct records: the chunks that lie in order, those
+// that follow on from the chunk before, the chunks sorted without ties and
+// those with ties, each held against the chunk model.
+TEST(AlphabetizeTiesTest, TheWorkFileFollowsTheChunkModelOnTablesNearlyInOrder) {
+  enum class Layout {
+    sorted,          // the whole table in order, ties across the chunk boundaries
+    chunksReversed,  // each chunk in order, the chunks from the last to the first
+    lastChunkLower,  // in order but the last chunk, which begins below the others
+    oneNameChanged,  // in order but one name in a chunk in the middle
+    boundaryFalls,   // in order but two records swapped across a chunk boundary
+    fewTies,         // shuffled distinct names, a few records tying
+  };
+  struct Case {
+    Layout layout;
+    int n;
+    unsigned seed;
+  };
+  const Case cases[] = {{Layout::sorted, 3500, 1},         {Layout::sorted, 2000, 2},
+                        {Layout::chunksReversed, 3001, 3}, {Layout::lastChunkLower, 2500, 4},
+                        {Layout::lastChunkLower, 1001, 5}, {Layout::oneNameChanged, 4000, 6},
+                        {Layout::boundaryFalls, 3000, 7},  {Layout::fewTies, 2999, 8},
+                        {Layout::fewTies, 5432, 9}};
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    // Texts in order, each coming a few times in a row: equal records, for
+    // every record of a text has the same number and links.
+    std::vector<std::string> texts;
+    for (int k = 0; k < c.n; ++k) texts.push_back(distinctName(static_cast<int>(random() % 700)));
+    std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+      return sortmodel::upperKey(a) < sortmodel::upperKey(b);
+    });
+    const auto chunkStart = [&](int chunk) { return texts.begin() + 1000 * chunk; };
+    const int chunks = (c.n + 999) / 1000;
+    switch (c.layout) {
+      case Layout::sorted:
+        break;
+      case Layout::chunksReversed:
+        for (int i = 0; i < chunks / 2; ++i)
+          std::swap_ranges(chunkStart(i), chunkStart(i + 1), chunkStart(chunks - 2 - i));
+        std::rotate(texts.begin(), chunkStart(chunks - 1), texts.end());
+        break;
+      case Layout::lastChunkLower:
+        std::fill(chunkStart(chunks - 1), texts.end(), "AAA");
+        break;
+      case Layout::oneNameChanged:
+        texts[1500] = "zzzz";
+        break;
+      case Layout::boundaryFalls:
+        std::swap(texts[999], texts[1000]);
+        std::swap(texts[999], texts[2000]);
+        break;
+      case Layout::fewTies:
+        std::shuffle(texts.begin(), texts.end(), random);
+        break;
+    }
+    std::vector<NameEntry> entries;
+    for (int k = 0; k < c.n; ++k) {
+      const std::string& text = texts[static_cast<std::size_t>(k)];
+      const auto number = static_cast<std::int16_t>(
+          c.layout == Layout::fewTies ? (k % 2 ? 0x41 : 0x61) + random() % 3 : 7 + text.size());
+      entries.push_back(NameEntry{text, number, 0, 0, 0});
+    }
+    std::string dir = scratchDir();
+    NameTable table;
+    makeSortedNameTable(table, kDiskProgram, dir, entries);
+    const std::vector<std::string> expected = sortmodel::chunkedSort(workRecordsOf(table));
+    alphabetizeNames(table);
+    EXPECT_EQ(firstRecordDifference(workRecordsOf(table), expected), "")
+        << "seed " << c.seed << ", " << c.n << " records";
+    EXPECT_EQ(readFileBytes(dir + fileNames::workNames).size(),
+              static_cast<std::size_t>(c.n) * kWorkNameRecordLength);
+    EXPECT_FALSE(pathExists(dir + fileNames::mergeRun)) << "seed " << c.seed;
+    EXPECT_FALSE(pathExists(dir + fileNames::mergeNext)) << "seed " << c.seed;
     closeNameTable(table);
   }
 }
