@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/ascii.h"
 
@@ -46,13 +49,9 @@ bool ranksOfNearlyInOrder(const std::vector<SortKey>& keys, std::size_t m,
   return true;
 }
 
-}  // namespace
-
-std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
-  const std::size_t m = keys.empty() ? 0 : keys.size() - 1;
-  std::vector<std::int32_t> ranks(m + 1, 0);
-  if (ranksOfKeysInOrder(keys, m, ranks)) return ranks;
-  if (ranksOfNearlyInOrder(keys, m, ranks)) return ranks;
+// Ranks keys[1..m] by a radix sort of their high words.
+void ranksByRadix(const std::vector<SortKey>& keys, std::size_t m,
+                  std::vector<std::int32_t>& ranks) {
   // The entries are put into the order of their high words by a radix sort,
   // eleven bits at a time from the lowest, each pass keeping the order of
   // the one before; bits that are the same in every key take no pass.
@@ -105,6 +104,103 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys) {
     if (k == 0 || items[k - 1].high != items[k].high || restBefore(items[k - 1], items[k])) ++rank;
     ranks[static_cast<std::size_t>(items[k].entry)] = rank;
   }
+}
+
+// Ranks keys[1..m] in whichever way fits them best.
+void rankKeys(const std::vector<SortKey>& keys, std::size_t m, std::vector<std::int32_t>& ranks) {
+  if (ranksOfKeysInOrder(keys, m, ranks)) return;
+  if (ranksOfNearlyInOrder(keys, m, ranks)) return;
+  ranksByRadix(keys, m, ranks);
+}
+
+std::uint64_t hashOfKey(const SortKey& key) {
+  const std::uint64_t mixed = (key.high * 0x9E3779B97F4A7C15u) ^
+                              (key.middle * 0xC2B2AE3D27D4EB4Fu) ^ (key.low * 0x165667B19E3779F9u);
+  return mixed ^ mixed >> 29;
+}
+
+// Puts the keys of entries 1 to m (keyAt(k)) into groups of equal keys: the
+// groups are numbered from 1 in the order their keys first come, each entry's
+// group goes into groupOf[k] and each group's key into distinct[g] (element 0
+// unused). Tables of names repeat most names many times, and ranking the few
+// distinct keys costs much less than ranking every entry. The keys are
+// looked up in a table of twice as many places as entries, by their hash,
+// each in the next free place from where its hash points; false, with the
+// groups incomplete, when keys that share places make the look-ups too long.
+template <typename KeyAt>
+bool groupEqualKeys(std::size_t m, KeyAt keyAt, std::vector<SortKey>& distinct,
+                    std::vector<std::int32_t>& groupOf) {
+  std::size_t places = 16;
+  while (places < 2 * m) places *= 2;
+  const std::size_t mask = places - 1;
+  std::vector<std::int32_t> groupAt(places, 0);  // 0: a free place
+  distinct.assign(1, SortKey{});
+  distinct.reserve(m + 1);
+  std::size_t stepsLeft = 4 * m + 64;  // places looked at past the first
+  for (std::size_t k = 1; k <= m; ++k) {
+    const SortKey key = keyAt(k);
+    std::size_t place = hashOfKey(key) & mask;
+    for (;;) {
+      const std::int32_t group = groupAt[place];
+      if (group == 0) {
+        groupAt[place] = static_cast<std::int32_t>(distinct.size());
+        groupOf[k] = static_cast<std::int32_t>(distinct.size());
+        distinct.push_back(key);
+        break;
+      }
+      const SortKey& other = distinct[static_cast<std::size_t>(group)];
+      if (other.high == key.high && other.middle == key.middle && other.low == key.low) {
+        groupOf[k] = group;
+        break;
+      }
+      if (stepsLeft-- == 0) return false;
+      place = (place + 1) & mask;
+    }
+  }
+  return true;
+}
+
+// Ranks entries 1 to m (keyAt(k)) through their groups of equal keys;
+// false, with nothing ranked for certain, as groupEqualKeys.
+template <typename KeyAt>
+bool ranksByGroups(std::size_t m, KeyAt keyAt, std::vector<std::int32_t>& ranks) {
+  std::vector<SortKey> distinct;
+  if (!groupEqualKeys(m, keyAt, distinct, ranks)) return false;
+  const std::size_t groups = distinct.size() - 1;
+  std::vector<std::int32_t> groupRanks(groups + 1, 0);
+  rankKeys(distinct, groups, groupRanks);
+  for (std::size_t k = 1; k <= m; ++k) ranks[k] = groupRanks[static_cast<std::size_t>(ranks[k])];
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys, RankWay way) {
+  const std::size_t m = keys.empty() ? 0 : keys.size() - 1;
+  std::vector<std::int32_t> ranks(m + 1, 0);
+  if (way == RankWay::radix) {
+    ranksByRadix(keys, m, ranks);
+    return ranks;
+  }
+  if (ranksOfKeysInOrder(keys, m, ranks)) return ranks;
+  if (ranksOfNearlyInOrder(keys, m, ranks)) return ranks;
+  if (ranksByGroups(
+          m, [&keys](std::size_t k) { return keys[k]; }, ranks))
+    return ranks;
+  ranksByRadix(keys, m, ranks);
+  return ranks;
+}
+
+std::vector<std::int32_t> ranksOfFirst23(const std::uint8_t* slots, std::size_t stride,
+                                         std::size_t m) {
+  std::vector<std::int32_t> ranks(m + 1, 0);
+  const auto keyAt = [slots, stride](std::size_t k) {
+    return sortKeyOfFirst23(slots + k * stride);
+  };
+  if (ranksByGroups(m, keyAt, ranks)) return ranks;
+  std::vector<SortKey> keys(m + 1, SortKey{});
+  for (std::size_t k = 1; k <= m; ++k) keys[k] = keyAt(k);
+  rankKeys(keys, m, ranks);
   return ranks;
 }
 
@@ -123,9 +219,11 @@ void storeLanes(std::int32_t* words, FourLanes lanes) {
   std::memcpy(words, &lanes, sizeof lanes);
 }
 
-// The place of the last entries before position 1 that a walk down a chain
-// of four side by side may read: they hold 0, below every word.
-constexpr int kFrontWords = 3;
+// The place of the last entries before position 1 that a walk down up to
+// sixteen chains side by side may read: they hold 0, below every word.
+constexpr int kFrontWords = 15;
+// The words past position m that sixteen lanes at the end span.
+constexpr int kBackWords = 15;
 
 // One insertion: the entry at position k goes down its chain of `gap`
 // while the entry below has a greater rank. `limit` is its word with the
@@ -136,15 +234,67 @@ void insertDown(std::int32_t* words, int k, int gap, std::int32_t moving, std::i
   words[k] = moving;
 }
 
+#if defined(__x86_64__)
+// The insertions of one pass at `gap` up to sixteen at a time, in the
+// 512-bit registers of the processors that have them: as with four lanes
+// below, the entries i+1 to i+lanes lie on different chains when there are
+// no more lanes than the gap. Lanes past the table are neither read nor
+// written; the words there are room of the array all the same.
+__attribute__((target("avx512f"))) void insertManyAtOnce(std::int32_t* words, int m, int gap) {
+  const int lanes = gap < 16 ? gap : 16;
+  const __m512i positionBits = _mm512_set1_epi32(0xFFFF);
+  for (int i = gap; i <= m - 1; i += lanes) {
+    const int count = m - i < lanes ? m - i : lanes;
+    const auto all = static_cast<__mmask16>((1u << count) - 1);
+    const __m512i moving = _mm512_maskz_loadu_epi32(all, words + i + 1);
+    const __m512i limit = _mm512_or_si512(moving, positionBits);
+    __mmask16 going = all;  // every lane still going down
+    int base = i + 1;
+    for (;;) {
+      const __m512i below = _mm512_maskz_loadu_epi32(going, words + base - gap);
+      const __mmask16 down = _mm512_mask_cmpgt_epi32_mask(going, below, limit);
+      // A lane going down takes the entry below; one that stops, its own.
+      _mm512_mask_storeu_epi32(words + base, going, _mm512_mask_blend_epi32(down, moving, below));
+      going = down;
+      if (going == 0) break;
+      base -= gap;
+      // Lanes whose entry below lies before position 1 read the words of 0
+      // there and stop; when every lane's does, they stop at once.
+      if (base + count - 1 - gap < 1) {
+        _mm512_mask_storeu_epi32(words + base, going, moving);
+        break;
+      }
+    }
+  }
+}
+
+bool hasSixteenLanes() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+#else
+void insertManyAtOnce(std::int32_t*, int, int) {}
+bool hasSixteenLanes() {
+  return false;
+}
+#endif
+
 // The Shell sort of words (rank in the high half, position in the low half)
 // at positions 1 to m, with kFrontWords words of 0 before position 1. With a
 // gap of at least four, the entries i+1 to i+4 lie on four different chains
 // and the entries below them, a gap down, lie side by side as well: the
 // four insertions go down together, lane by lane, each lane stopping where
 // its own insertion stops. Chains never share a position, so taking the four
-// at once moves every entry as taking them one after another does.
-void shellSortWords(std::int32_t* words, int m) {
+// at once moves every entry as taking them one after another does. With
+// `many`, every gap of at least eight takes as many at once as it has
+// chains, up to sixteen; below eight, fewer lanes than that cost more than
+// four lanes and one by one do.
+void shellSortWords(std::int32_t* words, int m, bool many) {
   for (int gap = m / 2; gap > 0; gap /= 2) {
+    if (many && gap >= 8) {
+      insertManyAtOnce(words, m, gap);
+      continue;
+    }
     int i = gap;
     if (gap >= 4) {
       for (; i + 3 <= m - 1; i += 4) {
@@ -176,7 +326,31 @@ void shellSortWords(std::int32_t* words, int m) {
 
 }  // namespace
 
+void shellSortEntries(std::vector<std::int32_t>& ranks, int m) {
+  int inOrder = 1;
+  while (inOrder < m && ranks[inOrder] <= ranks[inOrder + 1]) ++inOrder;
+  bool fitsWords = m <= 0xFFFF;
+  for (int k = 1; k <= m && fitsWords; ++k) fitsWords = ranks[k] >= 0 && ranks[k] <= 0x7FFF;
+  if (inOrder >= m || !fitsWords) {
+    std::vector<std::int32_t> order(static_cast<std::size_t>(m) + 1);
+    for (int k = 0; k <= m; ++k) order[k] = k;
+    shellSortByRank(ranks, order, m);
+    ranks = std::move(order);
+    return;
+  }
+  std::vector<std::int32_t> storage(static_cast<std::size_t>(m) + kFrontWords + kBackWords + 1, 0);
+  std::int32_t* words = storage.data() + kFrontWords;
+  for (int k = 1; k <= m; ++k) words[k] = ranks[k] << 16 | k;
+  shellSortWords(words, m, hasSixteenLanes());
+  for (int k = 1; k <= m; ++k) ranks[k] = words[k] & 0xFFFF;
+}
+
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m) {
+  shellSortByRank(ranks, order, m, hasSixteenLanes() ? ShellLanes::widest : ShellLanes::four);
+}
+
+void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m,
+                     ShellLanes lanes) {
   // Each pass of the inner loop exchanges one entry downwards, gap by gap,
   // past every entry of greater rank: the entry is held aside and the
   // others move up behind it, which gives the same order as the exchanges.
@@ -189,10 +363,11 @@ void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>
   bool fitsWords = m <= 0xFFFF;
   for (int k = 1; k <= m && fitsWords; ++k) fitsWords = ranks[k] >= 0 && ranks[k] <= 0x7FFF;
   if (fitsWords) {
-    std::vector<std::int32_t> storage(static_cast<std::size_t>(m) + kFrontWords + 1, 0);
+    std::vector<std::int32_t> storage(static_cast<std::size_t>(m) + kFrontWords + kBackWords + 1,
+                                      0);
     std::int32_t* words = storage.data() + kFrontWords;
     for (int k = 1; k <= m; ++k) words[k] = ranks[k] << 16 | k;
-    shellSortWords(words, m);
+    shellSortWords(words, m, lanes == ShellLanes::widest && hasSixteenLanes());
     const std::vector<std::int32_t> before(order.begin(), order.begin() + m + 1);
     for (int k = 1; k <= m; ++k) {
       ranks[k] = words[k] >> 16;

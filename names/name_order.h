@@ -126,9 +126,19 @@ std::vector<std::int32_t> ranksOf(const std::vector<Key>& keys) {
   return ranks;
 }
 
-// The same for sort keys, by a radix sort of their high words: what both
-// alphabetizings rank.
-std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys);
+// The same for sort keys: what both alphabetizings rank. The way is for the
+// tests that hold each way against the order of the texts: the one that
+// fits the keys (in order already, nearly in order, or through their groups
+// of equal keys), or the radix sort of every key, which the others fall back
+// on.
+enum class RankWay { fitting, radix };
+std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys, RankWay way = RankWay::fitting);
+
+// The same for the keys of names in slots of `stride` bytes from `slots`,
+// name k's key (1 to m) read from its first 23 bytes as sortKeyOfFirst23
+// reads them, without an array of keys.
+std::vector<std::int32_t> ranksOfFirst23(const std::uint8_t* slots, std::size_t stride,
+                                         std::size_t m);
 
 // The Shell sort over entries 1 to m: gaps m/2, m/4, ... 1; for each i from
 // gap to m-1, entries j = i-gap+1, j-gap, ... are exchanged with j+gap while
@@ -136,3 +146,14 @@ std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys);
 // order[k] afterwards tells which entry ended at position k. Both arrays are
 // indexed from 1.
 void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m);
+
+// The same sort of entries 1 to m that stand in order (order[k] = k): leaves
+// in ranks[k] the entry that ends at position k.
+void shellSortEntries(std::vector<std::int32_t>& ranks, int m);
+
+// Which lanes the Shell sort takes, for the tests that hold each way against
+// the procedure: four everywhere, or the widest the processor has (sixteen
+// where it has 512-bit registers, four otherwise). Both give the same order.
+enum class ShellLanes { four, widest };
+void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m,
+                     ShellLanes lanes);

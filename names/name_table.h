@@ -48,6 +48,9 @@ struct NameTable {
   std::vector<std::int16_t> oldNumbers;
   std::vector<std::int16_t> leftLinks;
   std::vector<std::int16_t> rightLinks;
+  // The memory storage's names stand as its last sort left them: no
+  // position has been given a text since.
+  bool namesInOrder = false;
   // The work-file storage: NAME2.NEW, kept open for the run; for a read-only
   // table its 23-byte records in memory instead.
   FileHandle workFile;

@@ -16,8 +16,9 @@ std::string_view textOf(const StoredName& slot) {
 
 // Gives position p the text: into its slot, and its first byte in capitals
 // (0 for the empty name, which sorts before every text, as a 0 byte does)
-// into the side array.
+// into the side array. The names may then be out of order.
 void storeText(NameTable& table, std::size_t p, std::string_view text) {
+  table.namesInOrder = false;
   StoredName& slot = table.names[p];
   const std::size_t length = std::min(text.size(), kStoredNameRoom);
   std::memset(slot.bytes, 0, sizeof slot.bytes);
@@ -44,42 +45,40 @@ void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string_view name) 
 }
 
 void memoryAlphabetize(NameTable& table) {
+  // Sorted once more with no text given since, the names stand in order:
+  // the Shell sort makes no exchange on keys in order.
+  if (table.namesInOrder) return;
   const int n = table.size;
-  // The slot past the name is NUL bytes, its last byte the length: the key
-  // is read from the slot as it lies.
-  std::vector<SortKey> keys;
-  keys.reserve(static_cast<std::size_t>(n) + 1);
-  keys.push_back(SortKey{});
-  for (int k = 1; k <= n; ++k) keys.push_back(sortKeyOfFirst23(table.names[k].bytes));
-  std::vector<std::int32_t> ranks = ranksOf(keys);
-  std::vector<std::int32_t> order(static_cast<std::size_t>(n) + 1);
-  for (int k = 0; k <= n; ++k) order[k] = k;
-  shellSortByRank(ranks, order, n);
-  // Position k takes the entry that stood at order[k]: each cycle of the
-  // order is followed once, with its first entry held aside, and every
-  // position done is marked as its own.
-  for (int start = 1; start <= n; ++start) {
-    if (order[start] == start) continue;
-    const StoredName name = table.names[start];
-    const std::uint8_t first = table.firstBytes[start];
-    const std::int16_t number = table.oldNumbers[start];
-    const std::int32_t count = table.counts[start];
-    int k = start;
-    while (order[k] != start) {
-      const int from = order[k];
-      table.names[k] = table.names[from];
-      table.firstBytes[k] = table.firstBytes[from];
-      table.oldNumbers[k] = table.oldNumbers[from];
-      table.counts[k] = table.counts[from];
-      order[k] = k;
-      k = from;
-    }
-    table.names[k] = name;
-    table.firstBytes[k] = first;
-    table.oldNumbers[k] = number;
-    table.counts[k] = count;
-    order[k] = k;
+  // The slot past the name is NUL bytes, its last byte the length: the keys
+  // are read from the slots as they lie.
+  std::vector<std::int32_t> from =
+      ranksOfFirst23(table.names.data()->bytes, sizeof(StoredName), static_cast<std::size_t>(n));
+  shellSortEntries(from, n);
+  table.namesInOrder = true;
+  int k = 1;
+  while (k <= n && from[k] == k) ++k;
+  if (k > n) return;
+  // Position k takes the entry that stood at from[k]: gathered into new
+  // arrays, each entry read independently of the others.
+  std::vector<StoredName> names(table.names.begin(), table.names.begin() + k);
+  std::vector<std::uint8_t> firstBytes(table.firstBytes.begin(), table.firstBytes.begin() + k);
+  std::vector<std::int16_t> oldNumbers(table.oldNumbers.begin(), table.oldNumbers.begin() + k);
+  std::vector<std::int32_t> counts(table.counts.begin(), table.counts.begin() + k);
+  names.reserve(table.names.size());
+  firstBytes.reserve(table.names.size());
+  oldNumbers.reserve(table.names.size());
+  counts.reserve(table.names.size());
+  for (; k <= n; ++k) {
+    const auto entry = static_cast<std::size_t>(from[k]);
+    names.push_back(table.names[entry]);
+    firstBytes.push_back(table.firstBytes[entry]);
+    oldNumbers.push_back(table.oldNumbers[entry]);
+    counts.push_back(table.counts[entry]);
   }
+  table.names.swap(names);
+  table.firstBytes.swap(firstBytes);
+  table.oldNumbers.swap(oldNumbers);
+  table.counts.swap(counts);
 }
 
 NameEntry memoryFetch(NameTable& table, std::int16_t p) {

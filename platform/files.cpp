@@ -749,3 +749,12 @@ void startWriteBack(FileHandle& file) {
   if (sync_file_range(file.descriptor.fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno == EIO)
     failErrno(errno, file.hostPath);
 }
+
+void readBytesPastWindow(FileHandle& file, std::int64_t offset, std::size_t count,
+                         std::uint8_t* out) {
+  countOperation(Op::read, file.hostPath);
+  requireOpen(file);
+  writeOutWindow(file);
+  ++systemReads;
+  if (readUpTo(file, offset, out, count) < count) failRun("Input past end of file", file.hostPath);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -220,6 +221,52 @@ TEST_P(AlphabetizeTest, FirstAndSecondRunGiveTheSameOrder) {
   std::vector<Item> first = itemsOf(table);
   alphabetizeNames(table);
   EXPECT_EQ(firstDifference(itemsOf(table), first), "");
+}
+
+// A second sort after the review's changes in place leaves the order of the
+// procedure as well: with no rename, with renames that move names, to the
+// same text in other letters (the key is the same, the text not), to a text
+// that leaves the name where it is, and back to the text it had.
+TEST_P(AlphabetizeTest, ASecondSortAfterRenamesFollowsTheModel) {
+  struct Rename {
+    int position;
+    const char* text;  // null: the position's own text in small letters
+  };
+  struct Case {
+    const char* label;
+    std::vector<Rename> renames;
+  };
+  const Case cases[] = {
+      {"no rename", {}},
+      {"names moved far", {{3, "Aaron"}, {900, "Zed"}, {1200, "smith"}}},
+      {"the same text in small letters", {{10, nullptr}, {600, nullptr}}},
+      {"a text that keeps the place", {{5, "SMITH"}, {6, "SMITH"}}},
+      {"renamed and back", {{7, "Quist"}, {7, "SMITH"}}},
+      {"one in ten", {}},
+  };
+  const std::vector<std::string> texts = {"SMITH", "smith", "Smith Jr", "MAC", "ab", "Zz", "x"};
+  for (const Case& c : cases) {
+    std::mt19937 random(77);
+    std::vector<std::string> names;
+    for (int k = 0; k < 1500; ++k) names.push_back(texts[random() % texts.size()]);
+    loadNames(table, program(), names);
+    alphabetizeNames(table);
+    std::vector<Rename> renames = c.renames;
+    if (std::string(c.label) == "one in ten")
+      for (int p = 1; p <= table.size; p += 10)
+        renames.push_back(Rename{p, texts[random() % texts.size()].c_str()});
+    for (const Rename& rename : renames) {
+      const auto position = static_cast<std::int16_t>(rename.position);
+      std::string text = rename.text ? rename.text : fetchEntry(table, position).name;
+      if (!rename.text)
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      renameEntry(table, position, text);
+    }
+    std::vector<Item> before = itemsOf(table);
+    alphabetizeNames(table);
+    ASSERT_EQ(firstDifference(itemsOf(table), modelOrder(program(), before)), "") << c.label;
+    closeNameTable(table);
+  }
 }
 
 TEST_P(AlphabetizeTest, NoNamesTouchNoFile) {

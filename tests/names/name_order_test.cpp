@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <numeric>
 #include <ostream>
 #include <random>
@@ -116,17 +118,18 @@ TEST(RanksOfTest, AgreesWithTheKeyOrderOnRandomKeys) {
   }
 }
 
-// The ranks of sort keys (a radix sort of their high words, then the rest;
-// or, for keys nearly in order, a sort of the few out of place merged back)
-// are the ranks of the upper-cased texts, on names that share their first
-// eight bytes, differ only past them or only in case, and repeat often;
-// tables already in order and tables of one name take their own ways.
+// The ranks of sort keys (through the groups of equal keys; by a radix sort
+// of their high words, then the rest; or, for keys nearly in order, a sort
+// of the few out of place merged back) are the ranks of the upper-cased
+// texts, on names that share their first eight bytes, differ only past them
+// or only in case, and repeat often; tables already in order and tables of
+// one name take their own ways. Keys read from name slots rank the same.
 TEST(RanksOfTest, SortKeysRankAsTheirTexts) {
   const char* const stems[] = {"", "Smithson", "SMITHSONIAN", "smith", "Mac", "\x80\xFF", "Ab"};
   const char alphabet[] = "aAbB z\x01\x7F\x80\xFF";
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     std::mt19937 random(seed);
-    for (int m : {1, 2, 3, 17, 256, 1000, 5000}) {
+    for (int m : {1, 2, 3, 17, 256, 1000, 5000, 32767}) {
       std::vector<std::string> texts(1);
       for (int k = 1; k <= m; ++k) {
         std::string text = stems[random() % std::size(stems)];
@@ -154,8 +157,20 @@ TEST(RanksOfTest, SortKeysRankAsTheirTexts) {
               sortKeyOf(reinterpret_cast<const std::uint8_t*>(texts[k].data()), texts[k].size()));
           upper.push_back(sortmodel::upperKey(texts[k]));
         }
-        ASSERT_EQ(ranksOf(keys), ranksOf(upper))
-            << "seed " << seed << ", m " << m << ", changed one in " << changedIn;
+        const std::vector<std::int32_t> expected = ranksOf(upper);
+        const auto where = testing::Message()
+                           << "seed " << seed << ", m " << m << ", changed one in " << changedIn;
+        ASSERT_EQ(ranksOf(keys), expected) << where;
+        ASSERT_EQ(ranksOf(keys, RankWay::radix), expected) << where << ", radix";
+        // The same names in slots of 24 bytes: NUL bytes past the name,
+        // its length last, read where they lie.
+        std::vector<std::uint8_t> slots(24 * (static_cast<std::size_t>(m) + 1), 0);
+        for (int k = 1; k <= m; ++k) {
+          std::memcpy(&slots[24 * static_cast<std::size_t>(k)], texts[k].data(), texts[k].size());
+          slots[24 * static_cast<std::size_t>(k) + 23] = static_cast<std::uint8_t>(texts[k].size());
+        }
+        ASSERT_EQ(ranksOfFirst23(slots.data(), 24, static_cast<std::size_t>(m)), expected)
+            << where << ", slots";
       }
     }
   }
@@ -227,24 +242,47 @@ void literalShellSort(std::vector<std::int32_t>& keys, std::vector<std::int32_t>
       }
 }
 
-// Ranks with many equal values, at sizes around the four-entry blocks and
-// up to the largest table, give exactly the order of the literal procedure:
-// ranks that fit in a half word (the four-lane sort) and ranks that do not.
+// Ranks with many equal values, at sizes around the blocks of four and of
+// sixteen and up to the largest table, give exactly the order of the literal
+// procedure: ranks that fit in a half word (the sorts of many lanes) and
+// ranks that do not; in random order, in order, reversed, in order but for
+// one in fifty, and all equal; by four lanes and by the widest the
+// processor has.
 TEST(ShellSortByRankTest, FollowsTheLiteralProcedureOnRandomRanks) {
+  enum class Layout { random, sorted, reversed, nearlySorted, allEqual };
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     std::mt19937 random(seed);
-    for (int m : {2, 4, 5, 7, 8, 9, 12, 31, 100, 1000, 4099, 32767}) {
+    for (int m : {1, 2, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 33, 100, 1000, 4099, 32767}) {
       for (std::int32_t spread : {2, 7, m / 5 + 1, m, 0x7FFF, 1000000}) {
-        std::vector<std::int32_t> ranks(static_cast<std::size_t>(m) + 1, 0);
-        for (int k = 1; k <= m; ++k)
-          ranks[k] = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(spread));
-        std::vector<std::int32_t> order(static_cast<std::size_t>(m) + 1);
-        for (int k = 0; k <= m; ++k) order[k] = 7 * k + 3;  // entry numbers need not be positions
-        std::vector<std::int32_t> modelRanks = ranks, modelOrder = order;
-        shellSortByRank(ranks, order, m);
-        literalShellSort(modelRanks, modelOrder, m);
-        ASSERT_EQ(order, modelOrder) << "seed " << seed << ", m " << m << ", spread " << spread;
-        ASSERT_EQ(ranks, modelRanks) << "seed " << seed << ", m " << m << ", spread " << spread;
+        for (Layout layout : {Layout::random, Layout::sorted, Layout::reversed,
+                              Layout::nearlySorted, Layout::allEqual}) {
+          if (layout != Layout::random && seed > 2) continue;
+          std::vector<std::int32_t> ranks(static_cast<std::size_t>(m) + 1, 0);
+          for (int k = 1; k <= m; ++k)
+            ranks[k] = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(spread));
+          if (layout == Layout::sorted || layout == Layout::nearlySorted)
+            std::sort(ranks.begin() + 1, ranks.end());
+          if (layout == Layout::reversed) std::sort(ranks.begin() + 1, ranks.end(), std::greater());
+          if (layout == Layout::nearlySorted)
+            for (int k = 1; k <= m; ++k)
+              if (random() % 50 == 0)
+                ranks[k] = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(spread));
+          if (layout == Layout::allEqual) std::fill(ranks.begin() + 1, ranks.end(), spread);
+          std::vector<std::int32_t> order(static_cast<std::size_t>(m) + 1);
+          for (int k = 0; k <= m; ++k) order[k] = 7 * k + 3;  // entry numbers need not be positions
+          std::vector<std::int32_t> modelRanks = ranks, modelOrder = order;
+          literalShellSort(modelRanks, modelOrder, m);
+          for (ShellLanes lanes : {ShellLanes::four, ShellLanes::widest}) {
+            std::vector<std::int32_t> sortedRanks = ranks, sortedOrder = order;
+            shellSortByRank(sortedRanks, sortedOrder, m, lanes);
+            const auto where = testing::Message()
+                               << "seed " << seed << ", m " << m << ", spread " << spread
+                               << ", layout " << static_cast<int>(layout) << ", "
+                               << (lanes == ShellLanes::four ? "four lanes" : "widest lanes");
+            ASSERT_EQ(sortedOrder, modelOrder) << where;
+            ASSERT_EQ(sortedRanks, modelRanks) << where;
+          }
+        }
       }
     }
   }

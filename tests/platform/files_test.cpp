@@ -349,6 +349,31 @@ TEST_F(FilesTest, BytesAtAnyOffset) {
   EXPECT_EQ(FAILURE_TEXT(readBytes(file, 6, 3, got.data())), "Input past end of file");
 }
 
+// A read past the window gets what the file holds with what the window
+// gathered, leaves the window's bytes as they were, and fails as a read
+// through the window does.
+TEST_F(FilesTest, BytesReadPastTheWindowAreThoseReadThroughIt) {
+  openFile(file, dir + "NAME2.NEW", 23, OpenMode::createEmpty);
+  for (int k = 1; k <= 4000; ++k) writeRecord(file, k, recordBytes(k, 23).data());
+  writeBytes(file, 30, 2, Bytes{0xAA, 0xBB}.data());  // gathered in the window
+  for (auto [offset, count] : {std::pair{0, 92000}, {29, 4}, {70001, 21999}, {91999, 1}}) {
+    Bytes past(static_cast<std::size_t>(count)), through(static_cast<std::size_t>(count));
+    readBytesPastWindow(file, offset, past.size(), past.data());
+    readBytes(file, offset, through.size(), through.data());
+    EXPECT_EQ(past, through) << "from " << offset;
+  }
+  Bytes got(2);
+  readBytesPastWindow(file, 30, 2, got.data());
+  EXPECT_EQ(got, (Bytes{0xAA, 0xBB}));
+  EXPECT_EQ(FAILURE_TEXT(readBytesPastWindow(file, 91990, 11, Bytes(11).data())),
+            "Input past end of file");
+  setFileFault(1);
+  const std::string faultThrough = FAILURE_TEXT(readBytes(file, 0, 4, got.data()));
+  setFileFault(1);
+  EXPECT_EQ(FAILURE_TEXT(readBytesPastWindow(file, 0, 4, got.data())), faultThrough);
+  EXPECT_NE(faultThrough, "");
+}
+
 TEST_F(FilesTest, CuttingAFileDropsItsEndGatheredWritesIncluded) {
   struct Case {
     const char* label;
