@@ -236,8 +236,8 @@ std::uint8_t* walkedRecord(RecordBlock& block, Replacement& r, FileHandle& old,
     if (whole < 1)
       readRecord(old, recordNumber, block.bytes.data());
     else
-      readBytes(old, offset, static_cast<std::size_t>(block.held) * r.recordLength,
-                block.bytes.data());
+      readBytesPastWindow(old, offset, static_cast<std::size_t>(block.held) * r.recordLength,
+                          block.bytes.data());
   }
   ++block.walked;
   return block.bytes.data() + static_cast<std::size_t>(recordNumber - block.first) * r.recordLength;

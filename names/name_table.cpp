@@ -91,7 +91,9 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   const std::uint8_t* firsts = table.firstBytes.data();
   const bool forward = to >= from;
   for (int j = from;; j += forward ? 1 : -1) {
-    if (byFirstByte) {
+    // A name with the text's first byte is never passed on it: inside a run
+    // of such names the side array need not be searched.
+    if (byFirstByte && firsts[j] != textFirst) {
       j = firstUnpassedByFirstByte(firsts, j, to, textFirst, forward);
       if (j == 0) return NameWalkStop{0, 0};
     }

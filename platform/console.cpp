@@ -28,19 +28,23 @@ void fillChunk(ScreenCell* cell, const char* text, std::uint8_t attribute) {
 }
 
 // Puts `count` bytes of `text` into the cells from `cell` on, all in
-// `attribute`.
+// `attribute`: in pieces of 16, 8 or 4, the last piece reaching back over
+// cells already filled with the same bytes where the count is not a multiple.
 void fillCells(ScreenCell* cell, const char* text, std::size_t count, std::uint8_t attribute) {
-  std::size_t i = 0;
-  for (; i + 16 <= count; i += 16) fillChunk<16>(cell + i, text + i, attribute);
-  if (i + 8 <= count) {
-    fillChunk<8>(cell + i, text + i, attribute);
-    i += 8;
+  if (count >= 16) {
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) fillChunk<16>(cell + i, text + i, attribute);
+    if (i < count) fillChunk<16>(cell + count - 16, text + count - 16, attribute);
+  } else if (count >= 8) {
+    fillChunk<8>(cell, text, attribute);
+    fillChunk<8>(cell + count - 8, text + count - 8, attribute);
+  } else if (count >= 4) {
+    fillChunk<4>(cell, text, attribute);
+    fillChunk<4>(cell + count - 4, text + count - 4, attribute);
+  } else {
+    for (std::size_t i = 0; i < count; ++i)
+      cell[i] = ScreenCell{static_cast<std::uint8_t>(text[i]), attribute};
   }
-  if (i + 4 <= count) {
-    fillChunk<4>(cell + i, text + i, attribute);
-    i += 4;
-  }
-  for (; i < count; ++i) cell[i] = ScreenCell{static_cast<std::uint8_t>(text[i]), attribute};
 }
 
 // Moves to column 1 of the next row; false when that row would be below 25.
@@ -98,6 +102,12 @@ void clearScreen() {
 
 void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]) {
   std::memcpy(console.cells, cells, sizeof console.cells);
+  touch();
+}
+
+void putCells(int row, int column, const ScreenCell* cells, int count) {
+  std::memcpy(&console.cells[row - 1][column - 1], cells,
+              static_cast<std::size_t>(count) * sizeof(ScreenCell));
   touch();
 }
 

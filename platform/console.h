@@ -52,6 +52,11 @@ void clearScreen();
 // cursor and the colours stay as they are.
 void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]);
 
+// Puts `count` cells as given into row `row` from column `column` on (both
+// 1-based; the cells end on that row); the cursor and the colours stay as
+// they are.
+void putCells(int row, int column, const ScreenCell* cells, int count);
+
 // Cursor place (1-based) and state.
 void placeCursor(int row, int column);
 int cursorRow();

@@ -236,3 +236,10 @@ std::int64_t windowReadCount();
 // bytes on disk without waiting for them, so that a later flushFile, which
 // still makes the file durable, waits for less. A failed write ends the run.
 void startWriteBack(FileHandle& file);
+
+// Reads bytes [offset, offset + count) straight into `out`, past the window,
+// for a reader that walks the file a large block at a time into memory of
+// its own; what the window gathered is written out first. Fails as
+// readBytes does where the file ends before the bytes.
+void readBytesPastWindow(FileHandle& file, std::int64_t offset, std::size_t count,
+                         std::uint8_t* out);

@@ -32,37 +32,41 @@ std::string boxCount(std::int32_t count) {
   return std::string(4 - digits.size(), ' ') + digits;
 }
 
-// `middle` between `left` and `right`, as wide as the box.
-std::string frameRow(char left, char middle, char right) {
-  return std::string(1, left) + std::string(kBoxInside, middle) + std::string(1, right);
-}
+constexpr int kBoxWidth = kBoxInside + 2;
+constexpr int kBoxRows = kBoxBottom - kBoxTop + 1;
 
-void writeFrameRow(int row, const std::string& text) {
-  setColours(kFrameForeground, kFrameBackground);
-  placeCursor(row, kBoxLeft);
-  writeText(text);
-}
+// The box's frame as its cells: the frame lines in the frame colours, the
+// inside blank in the text colours.
+struct BoxFrame {
+  ScreenCell cells[kBoxRows][kBoxWidth];
+};
 
-void writeInsideRow(int row) {
-  static const std::string inside(kBoxInside, ' ');
-  setColours(kFrameForeground, kFrameBackground);
-  placeCursor(row, kBoxLeft);
-  writeText("\xB3");
-  setColours(kTextForeground, kTextBackground);
-  writeText(inside);
-  setColours(kFrameForeground, kFrameBackground);
-  writeText("\xB3");
+BoxFrame makeBoxFrame() {
+  const std::uint8_t frame = attributeOf(kFrameForeground, kFrameBackground);
+  const std::uint8_t inside = attributeOf(kTextForeground, kTextBackground);
+  BoxFrame box;
+  for (int r = 0; r < kBoxRows; ++r) {
+    const bool top = r == 0, bottom = r == kBoxRows - 1;
+    for (int c = 0; c < kBoxWidth; ++c) {
+      const bool left = c == 0, right = c == kBoxWidth - 1;
+      std::uint8_t character = 0xB3;  // a side line
+      if (top || bottom)
+        character = left ? (top ? 0xDA : 0xC0) : right ? (top ? 0xBF : 0xD9) : 0xC4;
+      else if (!left && !right)
+        character = ' ';
+      const bool frameCell = top || bottom || left || right;
+      box.cells[r][c] = ScreenCell{character, frameCell ? frame : inside};
+    }
+  }
+  return box;
 }
 
 // Draws the box for `entry` with the cursor hidden and leaves the cursor where
 // the new text is typed, in light grey on blue.
 void drawChangeBox(const NameTable& table, const EntryView& entry) {
   hideCursor();
-  static const std::string top = frameRow('\xDA', '\xC4', '\xBF');
-  static const std::string bottom = frameRow('\xC0', '\xC4', '\xD9');
-  writeFrameRow(kBoxTop, top);
-  for (int row = kBoxTop + 1; row < kBoxBottom; ++row) writeInsideRow(row);
-  writeFrameRow(kBoxBottom, bottom);
+  static const BoxFrame frame = makeBoxFrame();
+  for (int r = 0; r < kBoxRows; ++r) putCells(kBoxTop + r, kBoxLeft, frame.cells[r], kBoxWidth);
   setColours(kTextForeground, kTextBackground);
   placeCursor(kBoxTop + 1, kTextColumn);
   writeText("Old Name: ");

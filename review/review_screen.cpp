@@ -145,14 +145,48 @@ void writeHighlightedEntry(NameTable& table, const ListPlace& place) {
   setColours(kPlainForeground, kPlainBackground);
 }
 
+// The help lines below the list: where each starts and its text.
+struct HelpLine {
+  int row;
+  int column;
+  std::string_view text;
+};
+constexpr HelpLine kHelpLines[] = {
+    {22, 5, "Use <PageUp>, <PageDown> to view names, \x18 \x19 \x1A \x1B to high light names,"},
+    {23, 10, "<Esc> to quit, <Ctrl-F10> to delete the highlighted name,"},
+    {24, 8, "and <Home> and <End> to go to the beginning and end of names."}};
+constexpr int kHelpLineCount = sizeof kHelpLines / sizeof kHelpLines[0];
+// Each line ends before column 80, so that writing it leaves the cursor
+// right after it.
+static_assert([] {
+  for (const HelpLine& line : kHelpLines)
+    if (line.column + static_cast<int>(line.text.size()) > kScreenColumns) return false;
+  return true;
+}());
+
+// The help lines as the cells writing them in the plain colours makes.
+struct HelpCells {
+  ScreenCell cells[kHelpLineCount][kScreenColumns];
+};
+
+HelpCells makeHelpCells() {
+  HelpCells help;
+  const std::uint8_t attribute = attributeOf(kPlainForeground, kPlainBackground);
+  for (int k = 0; k < kHelpLineCount; ++k)
+    for (std::size_t c = 0; c < kHelpLines[k].text.size(); ++c)
+      help.cells[k][c] = ScreenCell{static_cast<std::uint8_t>(kHelpLines[k].text[c]), attribute};
+  return help;
+}
+
+// Writes the help lines in the plain colours, the cursor left after the last.
 void writeHelpLines() {
+  static const HelpCells help = makeHelpCells();
   setColours(kPlainForeground, kPlainBackground);
-  placeCursor(22, 5);
-  writeText("Use <PageUp>, <PageDown> to view names, \x18 \x19 \x1A \x1B to high light names,");
-  placeCursor(23, 10);
-  writeText("<Esc> to quit, <Ctrl-F10> to delete the highlighted name,");
-  placeCursor(24, 8);
-  writeText("and <Home> and <End> to go to the beginning and end of names.");
+  for (int k = 0; k < kHelpLineCount; ++k)
+    putCells(kHelpLines[k].row, kHelpLines[k].column, help.cells[k],
+             static_cast<int>(kHelpLines[k].text.size()));
+  const HelpLine& last = kHelpLines[kHelpLineCount - 1];
+  placeCursor(last.row, last.column + static_cast<int>(last.text.size()));
 }
 
 ListPlace place(int row, int column, int position) {
@@ -371,7 +405,7 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
   restoreCells(copy.cells);
   copy.changed = 0;
   if (!any) return true;
-  for (int k = 0; k < entries; ++k) {
+  for (int k = from; k <= to; ++k) {
     if (!changed[k]) continue;
     // The entry's columns blank, then the entry as the page writes it.
     setColours(kPlainForeground, kPlainBackground);

@@ -1,5 +1,6 @@
 // Tests of the virtual text console: the wrap rule, the pending column-80
-// rule, no scrolling at row 25, clearing and the attribute bytes.
+// rule, no scrolling at row 25, clearing, the attribute bytes and cells put
+// as given.
 #include "platform/console.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,54 @@ TEST_F(ConsoleTest, CursorStateAndShape) {
   EXPECT_TRUE(consoleState().cursorShown);
   placeCursor(25, 80);
   expectCursor(25, 80);
+}
+
+// Every length a write can have on a row, from several columns: exactly the
+// text's cells take its bytes in the current colours, the cells around it
+// keep theirs, and the cursor ends right after it.
+TEST_F(ConsoleTest, EachLengthFillsExactlyItsCells) {
+  for (int column : {1, 2, 7, 25, 41}) {
+    for (int length = 0; column + length <= kScreenColumns + 1; ++length) {
+      resetConsole();
+      setColours(2, 5);
+      placeCursor(1, 1);
+      writeText(fullRow(3));  // row 1 in other bytes and colours than the write
+      setColours(14, 1);
+      placeCursor(1, column);
+      std::string text;
+      for (int k = 0; k < length; ++k) text.push_back(static_cast<char>(0x80 + k));
+      writeText(text);
+      const auto& row = consoleState().cells[0];
+      for (int c = 0; c < kScreenColumns; ++c) {
+        const bool written = c + 1 >= column && c + 1 < column + length;
+        const auto expected = written ? static_cast<std::uint8_t>(0x80 + c + 1 - column)
+                                      : static_cast<std::uint8_t>(fullRow(3)[c]);
+        ASSERT_EQ(row[c].character, expected) << "column " << column << " length " << length;
+        ASSERT_EQ(row[c].attribute, written ? 0x1E : 0x52)
+            << "column " << column << " length " << length;
+      }
+      if (length > 0 && column + length <= kScreenColumns) expectCursor(1, column + length);
+    }
+  }
+}
+
+TEST_F(ConsoleTest, PutCellsPlacesCellsAsGivenAndLeavesCursorAndColours) {
+  setColours(3, 2);
+  placeCursor(7, 9);
+  const std::uint64_t before = consoleState().revision;
+  const ScreenCell cells[3] = {{'x', 0x4E}, {0xB3, 0x8F}, {'z', 0x01}};
+  putCells(12, 78, cells, 3);
+  const ConsoleState& screen = consoleState();
+  EXPECT_GT(screen.revision, before);
+  EXPECT_EQ(screen.cells[11][76].character, ' ');
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(screen.cells[11][77 + k].character, cells[k].character);
+    EXPECT_EQ(screen.cells[11][77 + k].attribute, cells[k].attribute);
+  }
+  EXPECT_EQ(screenRowText(13), std::string(80, ' '));
+  expectCursor(7, 9);
+  writeText("q");
+  EXPECT_EQ(screen.cells[6][8].attribute, 0x23);
 }
 
 }  // namespace

@@ -349,6 +349,31 @@ TEST_F(FilesTest, BytesAtAnyOffset) {
   EXPECT_EQ(FAILURE_TEXT(readBytes(file, 6, 3, got.data())), "Input past end of file");
 }
 
+// A read past the window gets what the file holds with what the window
+// gathered, leaves the window's bytes as they were, and fails as a read
+// through the window does.
+TEST_F(FilesTest, BytesReadPastTheWindowAreThoseReadThroughIt) {
+  openFile(file, dir + "NAME2.NEW", 23, OpenMode::createEmpty);
+  for (int k = 1; k <= 4000; ++k) writeRecord(file, k, recordBytes(k, 23).data());
+  writeBytes(file, 30, 2, Bytes{0xAA, 0xBB}.data());  // gathered in the window
+  for (auto [offset, count] : {std::pair{0, 92000}, {29, 4}, {70001, 21999}, {91999, 1}}) {
+    Bytes past(static_cast<std::size_t>(count)), through(static_cast<std::size_t>(count));
+    readBytesPastWindow(file, offset, past.size(), past.data());
+    readBytes(file, offset, through.size(), through.data());
+    EXPECT_EQ(past, through) << "from " << offset;
+  }
+  Bytes got(2);
+  readBytesPastWindow(file, 30, 2, got.data());
+  EXPECT_EQ(got, (Bytes{0xAA, 0xBB}));
+  EXPECT_EQ(FAILURE_TEXT(readBytesPastWindow(file, 91990, 11, Bytes(11).data())),
+            "Input past end of file");
+  setFileFault(1);
+  const std::string faultThrough = FAILURE_TEXT(readBytes(file, 0, 4, got.data()));
+  setFileFault(1);
+  EXPECT_EQ(FAILURE_TEXT(readBytesPastWindow(file, 0, 4, got.data())), faultThrough);
+  EXPECT_NE(faultThrough, "");
+}
+
 TEST_F(FilesTest, CuttingAFileDropsItsEndGatheredWritesIncluded) {
   struct Case {
     const char* label;
@@ -475,6 +500,33 @@ TEST_F(FilesTest, APageReadAfterAJumpComesFromOneRead) {
       ASSERT_EQ(got, recordBytes(k, kLength)) << "record " << k;
     }
     EXPECT_LE(windowReadCount() - before, 1) << "page from " << first;
+  }
+}
+
+// A jump far from the window reads a few blocks, not a whole window: the
+// review jumps to a name and draws the page around it. A walk that starts
+// there reads whole windows again from its next read on.
+TEST_F(FilesTest, AJumpReadsAFewBlocksAndAWalkFromThereWholeWindows) {
+  constexpr int kLength = 23;
+  constexpr int kRecords = 32767;
+  openFile(file, dir + "NAME2.NEW", kLength, OpenMode::createEmpty);
+  for (int k = 1; k <= kRecords; ++k) writeRecord(file, k, recordBytes(k, kLength).data());
+  constexpr int kWalk = 6000;  // records, about two whole windows
+  const std::int64_t enough =
+      1 + std::int64_t{kWalk} * kLength / (static_cast<std::int64_t>(file.windowBytes) - 8192) + 2;
+  Bytes got(kLength);
+  readRecord(file, 1, got.data());
+  const std::pair<int, int> jumps[] = {{20000, 1}, {9000, -1}, {30000, -1},
+                                       {14000, 1}, {26000, 1}, {7000, -1}};
+  for (auto [to, step] : jumps) {
+    readRecord(file, to, got.data());
+    EXPECT_LE(file.window.size(), 16384u) << "jump to " << to;
+    const std::int64_t before = windowReadCount();
+    for (int k = to; k != to + step * kWalk; k += step) {
+      readRecord(file, k, got.data());
+      ASSERT_EQ(got, recordBytes(k, kLength)) << "record " << k << " after a jump to " << to;
+    }
+    EXPECT_LE(windowReadCount() - before, enough) << "walk from " << to;
   }
 }
 
