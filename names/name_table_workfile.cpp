@@ -198,8 +198,8 @@ const std::uint8_t* headRecord(ChunkMerge& merge, std::int32_t chunk) {
   std::uint8_t* buffer = &merge.buffers[static_cast<std::size_t>(chunk) * kStreamRecords * kLength];
   if (head.next >= head.bufferedTo) {
     const std::int32_t count = std::min(kStreamRecords, head.end - head.next);
-    readBytes(*merge.file, static_cast<std::int64_t>(head.next) * kWorkNameRecordLength,
-              static_cast<std::size_t>(count) * kLength, buffer);
+    readBytesPastWindow(*merge.file, static_cast<std::int64_t>(head.next) * kWorkNameRecordLength,
+                        static_cast<std::size_t>(count) * kLength, buffer);
     head.bufferedFrom = head.next;
     head.bufferedTo = head.next + count;
   }
@@ -428,7 +428,7 @@ void workFileAlphabetize(NameTable& table) {
     const int m = e - s + 1;
     const std::int64_t offset = static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength;
     const std::size_t bytes = static_cast<std::size_t>(m) * kWorkNameRecordLength;
-    readBytes(table.workFile, offset, bytes, chunk.data());
+    readBytesPastWindow(table.workFile, offset, bytes, chunk.data());
     gaugeBegin();
     gaugeStepHalves(s + e, n);
     // A chunk in order (a table sorted once more) stays as it lies.
