@@ -525,3 +525,44 @@ void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry
   storeRecord(table, p, WorkNameRecord{entry.name, entry.number, entry.leftLink, entry.rightLink});
   table.counts[static_cast<std::size_t>(entry.number)] = entry.count;
 }
+
+void workFileViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {
+  constexpr std::size_t kLength = kWorkNameRecordLength;
+  const std::uint8_t* records =
+      keptInMemory(table)
+          ? memoryRecord(table, from)
+          : viewBytes(table.workFile, static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength,
+                      static_cast<std::size_t>(count) * kLength);
+  for (std::int16_t i = 0; i < count; ++i) {
+    const std::uint8_t* bytes = records + static_cast<std::size_t>(i) * kLength;
+    const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
+    out[i] =
+        EntryView{std::string_view(reinterpret_cast<const char*>(bytes), nameLengthOfField(bytes)),
+                  number, table.counts[static_cast<std::size_t>(number)],
+                  decodeInt16(bytes + kWorkNameFields[workNameField::leftLink].offset),
+                  decodeInt16(bytes + kWorkNameFields[workNameField::rightLink].offset)};
+  }
+}
+
+void workFileStoreStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
+                               const std::int16_t* left, const std::int16_t* right) {
+  // The records as they stand, their names and numbers untouched, written
+  // back in one piece.
+  constexpr std::size_t kLength = kWorkNameRecordLength;
+  const std::size_t bytes = static_cast<std::size_t>(count) * kLength;
+  const std::int64_t offset = static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength;
+  std::uint8_t stretch[kEntryStretch * kLength];
+  std::memcpy(
+      stretch,
+      keptInMemory(table) ? memoryRecord(table, from) : viewBytes(table.workFile, offset, bytes),
+      bytes);
+  for (std::int16_t i = 0; i < count; ++i) {
+    std::uint8_t* record = stretch + static_cast<std::size_t>(i) * kLength;
+    encodeInt16(left[i], record + kWorkNameFields[workNameField::leftLink].offset);
+    encodeInt16(right[i], record + kWorkNameFields[workNameField::rightLink].offset);
+  }
+  if (keptInMemory(table))
+    std::memcpy(memoryRecord(table, from), stretch, bytes);
+  else
+    writeBytes(table.workFile, offset, bytes, stretch);
+}
