@@ -187,6 +187,11 @@ struct ChunkMerge {
   std::vector<std::uint8_t> buffers;      // kStreamRecords records for each chunk
   std::vector<ChunkHead> heads;           // by chunk
   std::vector<std::int32_t> loser;        // by inner node (from 1); element 0 the winner
+  // While the winner's chunk wins again and again (chunks whose records lie
+  // apart, as a sorted table's), the chunk it has to come before, the best
+  // of all others, and -1 otherwise: its next records are matched against
+  // that chunk's alone, the tree left as it is.
+  std::int32_t runnerUp = -1;
 };
 
 // Where the next record of `chunk` lies, read into its buffer when it is not
@@ -276,6 +281,12 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
   chunk = first;
   ++head.next;
   takeHeadKey(merge, first);
+  // Coming before the best of the others, the chunk wins again: every
+  // match on its way up would go as before.
+  if (merge.runnerUp >= 0) {
+    if (comesFirst(merge, first, merge.runnerUp)) return true;
+    merge.runnerUp = -1;
+  }
   std::int32_t candidate = first;
   const auto chunks = static_cast<std::int32_t>(merge.heads.size());
   for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
@@ -288,6 +299,16 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
     candidate ^= flip;
   }
   merge.loser[0] = candidate;
+  if (candidate == first && chunks > 1) {
+    // The same chunk twice in a row: the best of the others is the best of
+    // those that lost to it on its way up.
+    std::int32_t best = -1;
+    for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
+      const std::int32_t lost = merge.loser[static_cast<std::size_t>(node)];
+      if (best < 0 || comesFirst(merge, lost, best)) best = lost;
+    }
+    merge.runnerUp = best;
+  }
   return true;
 }
 
