@@ -64,7 +64,7 @@ struct ChunkSortRoom {
     SortKey key;
     std::int32_t entry;  // from 1
   };
-  std::vector<Item> items, spare;
+  std::vector<Item> items, spare, aside;
   std::vector<std::int32_t> ranks, order;
   std::vector<std::uint8_t> scratch;
 };
@@ -79,10 +79,40 @@ inline SortKey keyAt(const std::uint8_t* record, bool byteAfter) {
   return byteAfter ? sortKeyOfFirst23(record) : sortKeyOf(record, kWorkNameRecordLength);
 }
 
+// Sorts room.items by key when they are nearly in order, as a chunk of a
+// table sorted once more after a few names were changed: each item that
+// sorts below the last one kept is taken aside together with that one, so
+// that the items kept stay in order; the few taken aside are sorted on
+// their own and merged back. False, with the items as they were, when more
+// than one in eight had to be taken aside.
+bool sortItemsNearlyInOrder(ChunkSortRoom& room) {
+  auto& items = room.items;
+  auto& kept = room.spare;
+  auto& aside = room.aside;
+  kept.clear();
+  aside.clear();
+  const std::size_t most = items.size() / 8;
+  for (const auto& item : items) {
+    if (!kept.empty() && item.key < kept.back().key) {
+      aside.push_back(kept.back());
+      kept.pop_back();
+      aside.push_back(item);
+      if (aside.size() > most) return false;
+    } else {
+      kept.push_back(item);
+    }
+  }
+  const auto keyBefore = [](const auto& a, const auto& b) { return a.key < b.key; };
+  std::sort(aside.begin(), aside.end(), keyBefore);
+  std::merge(kept.begin(), kept.end(), aside.begin(), aside.end(), items.begin(), keyBefore);
+  return true;
+}
+
 // Sorts room.items by key: by their first two key bytes in two passes of a
 // counting sort (the second byte, then the first, each keeping the order of
 // the pass before), then the items that share both by the whole key.
 void sortItems(ChunkSortRoom& room) {
+  if (sortItemsNearlyInOrder(room)) return;
   auto& items = room.items;
   auto& spare = room.spare;
   spare.resize(items.size());
