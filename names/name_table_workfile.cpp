@@ -170,7 +170,7 @@ bool sortChunk(std::uint8_t* chunk, int m, ChunkSortRoom& room, SortKey& firstKe
 // the match there, so that the next record after one has come costs one
 // match a level on the way from its leaf to the top. The chunks lie in
 // memory, or in the work file, each read a few records at a time.
-constexpr std::int32_t kStreamRecords = 96;
+constexpr std::int32_t kStreamRecords = 256;
 
 struct ChunkHead {
   SortKey key;

@@ -39,6 +39,8 @@ void noteChanged(const std::string& hostPath) {
 
 // The window's reads start on multiples of this many bytes.
 constexpr std::int64_t kWindowBlock = 4096;
+// The blocks a read after a jump takes in.
+constexpr std::size_t kJumpBlocks = 4;
 
 enum class Op { open, read, write, flush, close, remove, rename };
 
@@ -411,24 +413,33 @@ bool isOpen(const FileHandle& file) {
 namespace {
 
 // Makes the window hold bytes [offset, offset + count) and returns where they
-// lie in it. A miss reads a whole window placed on block boundaries: after
-// the bytes asked for when the read lies before the window (a walk
-// backwards), from their block on otherwise, so that a walk in either
-// direction costs one system call per window.
+// lie in it. A miss next to the window (a walk going on) reads a whole
+// window placed on block boundaries: after the bytes asked for when the read
+// lies before the window (a walk backwards), from their block on otherwise,
+// so that a walk in either direction costs one system call per window. A
+// miss far from the window (a jump) reads only a few blocks around the bytes,
+// enough for a page of records on either side: a walk that starts there
+// reads its whole windows from the next miss on.
 const std::uint8_t* windowBytesAt(FileHandle& file, std::int64_t offset, std::size_t count) {
   requireOpen(file);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   if (offset < file.windowStart || end > windowEnd(file)) {
     writeOutWindow(file);
-    const std::int64_t span = static_cast<std::int64_t>(file.windowBytes);
+    const bool jump =
+        file.windowBytes > kJumpBlocks * kWindowBlock &&
+        (offset > windowEnd(file) + kWindowBlock || end < file.windowStart - kWindowBlock);
+    const std::int64_t span = jump ? static_cast<std::int64_t>(kJumpBlocks) * kWindowBlock
+                                   : static_cast<std::int64_t>(file.windowBytes);
     const std::int64_t firstBlock = offset / kWindowBlock * kWindowBlock;
+    const std::int64_t lastBlock = (end - 1) / kWindowBlock * kWindowBlock;
     std::int64_t start = firstBlock;
-    if (offset < file.windowStart) {
+    if (jump)
+      start = std::max<std::int64_t>(
+          0, std::min(firstBlock - kWindowBlock, lastBlock + 2 * kWindowBlock - span));
+    else if (offset < file.windowStart)
       // One block beyond the bytes asked for stays in the window, so that a
       // page read forwards after a step back is served by the same read.
-      const std::int64_t lastBlock = (end - 1) / kWindowBlock * kWindowBlock;
       start = std::clamp<std::int64_t>(lastBlock + 2 * kWindowBlock - span, 0, firstBlock);
-    }
     file.window.resize(static_cast<std::size_t>(std::max(span, end - start)));
     std::size_t got = readUpTo(file, start, file.window.data(), file.window.size());
     file.window.resize(got);

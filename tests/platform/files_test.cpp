@@ -503,6 +503,33 @@ TEST_F(FilesTest, APageReadAfterAJumpComesFromOneRead) {
   }
 }
 
+// A jump far from the window reads a few blocks, not a whole window: the
+// review jumps to a name and draws the page around it. A walk that starts
+// there reads whole windows again from its next read on.
+TEST_F(FilesTest, AJumpReadsAFewBlocksAndAWalkFromThereWholeWindows) {
+  constexpr int kLength = 23;
+  constexpr int kRecords = 32767;
+  openFile(file, dir + "NAME2.NEW", kLength, OpenMode::createEmpty);
+  for (int k = 1; k <= kRecords; ++k) writeRecord(file, k, recordBytes(k, kLength).data());
+  constexpr int kWalk = 6000;  // records, about two whole windows
+  const std::int64_t enough =
+      1 + std::int64_t{kWalk} * kLength / (static_cast<std::int64_t>(file.windowBytes) - 8192) + 2;
+  Bytes got(kLength);
+  readRecord(file, 1, got.data());
+  const std::pair<int, int> jumps[] = {{20000, 1}, {9000, -1}, {30000, -1},
+                                       {14000, 1}, {26000, 1}, {7000, -1}};
+  for (auto [to, step] : jumps) {
+    readRecord(file, to, got.data());
+    EXPECT_LE(file.window.size(), 16384u) << "jump to " << to;
+    const std::int64_t before = windowReadCount();
+    for (int k = to; k != to + step * kWalk; k += step) {
+      readRecord(file, k, got.data());
+      ASSERT_EQ(got, recordBytes(k, kLength)) << "record " << k << " after a jump to " << to;
+    }
+    EXPECT_LE(windowReadCount() - before, enough) << "walk from " << to;
+  }
+}
+
 TEST_F(FilesTest, AViewedRecordIsWhatWasWritten) {
   writeFileBytes(dir + "NAME2.DAT", Bytes{10, 11, 12, 13, 14, 15});
   openFile(file, dir + "NAME2.DAT", 3, OpenMode::existing);
