@@ -76,6 +76,19 @@ EntryView viewEntry(NameTable& table, std::int16_t position) {
   return inMemory(table) ? memoryView(table, position) : workFileView(table, position);
 }
 
+void viewEntries(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {
+  if (!inMemory(table)) return workFileViewStretch(table, from, count, out);
+  for (std::int16_t i = 0; i < count; ++i)
+    out[i] = memoryView(table, static_cast<std::int16_t>(from + i));
+}
+
+void storeStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
+                       const std::int16_t* left, const std::int16_t* right) {
+  if (!inMemory(table)) return workFileStoreStretchLinks(table, from, count, left, right);
+  for (std::int16_t i = 0; i < count; ++i)
+    memoryStoreLinks(table, static_cast<std::int16_t>(from + i), left[i], right[i]);
+}
+
 NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t from,
                        std::int16_t to) {
   // The memory storage keeps its first bytes from the start; the work file

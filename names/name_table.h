@@ -113,6 +113,17 @@ NameEntry fetchEntry(NameTable& table, std::int16_t position);
 // same work record as fetchEntry does.
 EntryView viewEntry(NameTable& table, std::int16_t position);
 
+// The entries at positions from to from + count - 1 (count at most
+// kEntryStretch) into `out`, each as viewEntry sees it, all valid until the
+// next call on the table: for passes over the whole table.
+constexpr std::int16_t kEntryStretch = 256;
+void viewEntries(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out);
+
+// Stores the links left[i] and right[i] of each position from + i, i below
+// count (at most kEntryStretch), as storeEntryLinks stores them one by one.
+void storeStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
+                       const std::int16_t* left, const std::int16_t* right);
+
 // Compares `text` with the names from position `from` to `to`, one by one
 // in that direction, comparing them where they lie, and stops at the first
 // name `text` does not sort after (walking forward, `to` >= `from`) or

@@ -27,3 +27,6 @@ void workFileRename(NameTable& table, std::int16_t position, std::string_view te
 void workFileStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                         std::int16_t rightLink);
 void workFileStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);
+void workFileViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out);
+void workFileStoreStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
+                               const std::int16_t* left, const std::int16_t* right);

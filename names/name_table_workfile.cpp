@@ -64,7 +64,7 @@ struct ChunkSortRoom {
     SortKey key;
     std::int32_t entry;  // from 1
   };
-  std::vector<Item> items, spare;
+  std::vector<Item> items, spare, aside;
   std::vector<std::int32_t> ranks, order;
   std::vector<std::uint8_t> scratch;
 };
@@ -79,10 +79,40 @@ inline SortKey keyAt(const std::uint8_t* record, bool byteAfter) {
   return byteAfter ? sortKeyOfFirst23(record) : sortKeyOf(record, kWorkNameRecordLength);
 }
 
+// Sorts room.items by key when they are nearly in order, as a chunk of a
+// table sorted once more after a few names were changed: each item that
+// sorts below the last one kept is taken aside together with that one, so
+// that the items kept stay in order; the few taken aside are sorted on
+// their own and merged back. False, with the items as they were, when more
+// than one in eight had to be taken aside.
+bool sortItemsNearlyInOrder(ChunkSortRoom& room) {
+  auto& items = room.items;
+  auto& kept = room.spare;
+  auto& aside = room.aside;
+  kept.clear();
+  aside.clear();
+  const std::size_t most = items.size() / 8;
+  for (const auto& item : items) {
+    if (!kept.empty() && item.key < kept.back().key) {
+      aside.push_back(kept.back());
+      kept.pop_back();
+      aside.push_back(item);
+      if (aside.size() > most) return false;
+    } else {
+      kept.push_back(item);
+    }
+  }
+  const auto keyBefore = [](const auto& a, const auto& b) { return a.key < b.key; };
+  std::sort(aside.begin(), aside.end(), keyBefore);
+  std::merge(kept.begin(), kept.end(), aside.begin(), aside.end(), items.begin(), keyBefore);
+  return true;
+}
+
 // Sorts room.items by key: by their first two key bytes in two passes of a
 // counting sort (the second byte, then the first, each keeping the order of
 // the pass before), then the items that share both by the whole key.
 void sortItems(ChunkSortRoom& room) {
+  if (sortItemsNearlyInOrder(room)) return;
   auto& items = room.items;
   auto& spare = room.spare;
   spare.resize(items.size());
@@ -187,6 +217,11 @@ struct ChunkMerge {
   std::vector<std::uint8_t> buffers;      // kStreamRecords records for each chunk
   std::vector<ChunkHead> heads;           // by chunk
   std::vector<std::int32_t> loser;        // by inner node (from 1); element 0 the winner
+  // While the winner's chunk wins again and again (chunks whose records lie
+  // apart, as a sorted table's), the chunk it has to come before, the best
+  // of all others, and -1 otherwise: its next records are matched against
+  // that chunk's alone, the tree left as it is.
+  std::int32_t runnerUp = -1;
 };
 
 // Where the next record of `chunk` lies, read into its buffer when it is not
@@ -198,8 +233,8 @@ const std::uint8_t* headRecord(ChunkMerge& merge, std::int32_t chunk) {
   std::uint8_t* buffer = &merge.buffers[static_cast<std::size_t>(chunk) * kStreamRecords * kLength];
   if (head.next >= head.bufferedTo) {
     const std::int32_t count = std::min(kStreamRecords, head.end - head.next);
-    readBytes(*merge.file, static_cast<std::int64_t>(head.next) * kWorkNameRecordLength,
-              static_cast<std::size_t>(count) * kLength, buffer);
+    readBytesPastWindow(*merge.file, static_cast<std::int64_t>(head.next) * kWorkNameRecordLength,
+                        static_cast<std::size_t>(count) * kLength, buffer);
     head.bufferedFrom = head.next;
     head.bufferedTo = head.next + count;
   }
@@ -276,6 +311,12 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
   chunk = first;
   ++head.next;
   takeHeadKey(merge, first);
+  // Coming before the best of the others, the chunk wins again: every
+  // match on its way up would go as before.
+  if (merge.runnerUp >= 0) {
+    if (comesFirst(merge, first, merge.runnerUp)) return true;
+    merge.runnerUp = -1;
+  }
   std::int32_t candidate = first;
   const auto chunks = static_cast<std::int32_t>(merge.heads.size());
   for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
@@ -288,6 +329,16 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
     candidate ^= flip;
   }
   merge.loser[0] = candidate;
+  if (candidate == first && chunks > 1) {
+    // The same chunk twice in a row: the best of the others is the best of
+    // those that lost to it on its way up.
+    std::int32_t best = -1;
+    for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
+      const std::int32_t lost = merge.loser[static_cast<std::size_t>(node)];
+      if (best < 0 || comesFirst(merge, lost, best)) best = lost;
+    }
+    merge.runnerUp = best;
+  }
   return true;
 }
 
@@ -428,7 +479,7 @@ void workFileAlphabetize(NameTable& table) {
     const int m = e - s + 1;
     const std::int64_t offset = static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength;
     const std::size_t bytes = static_cast<std::size_t>(m) * kWorkNameRecordLength;
-    readBytes(table.workFile, offset, bytes, chunk.data());
+    readBytesPastWindow(table.workFile, offset, bytes, chunk.data());
     gaugeBegin();
     gaugeStepHalves(s + e, n);
     // A chunk in order (a table sorted once more) stays as it lies.
@@ -524,4 +575,45 @@ void workFileStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
 void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
   storeRecord(table, p, WorkNameRecord{entry.name, entry.number, entry.leftLink, entry.rightLink});
   table.counts[static_cast<std::size_t>(entry.number)] = entry.count;
+}
+
+void workFileViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {
+  constexpr std::size_t kLength = kWorkNameRecordLength;
+  const std::uint8_t* records =
+      keptInMemory(table)
+          ? memoryRecord(table, from)
+          : viewBytes(table.workFile, static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength,
+                      static_cast<std::size_t>(count) * kLength);
+  for (std::int16_t i = 0; i < count; ++i) {
+    const std::uint8_t* bytes = records + static_cast<std::size_t>(i) * kLength;
+    const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
+    out[i] =
+        EntryView{std::string_view(reinterpret_cast<const char*>(bytes), nameLengthOfField(bytes)),
+                  number, table.counts[static_cast<std::size_t>(number)],
+                  decodeInt16(bytes + kWorkNameFields[workNameField::leftLink].offset),
+                  decodeInt16(bytes + kWorkNameFields[workNameField::rightLink].offset)};
+  }
+}
+
+void workFileStoreStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
+                               const std::int16_t* left, const std::int16_t* right) {
+  // The records as they stand, their names and numbers untouched, written
+  // back in one piece.
+  constexpr std::size_t kLength = kWorkNameRecordLength;
+  const std::size_t bytes = static_cast<std::size_t>(count) * kLength;
+  const std::int64_t offset = static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength;
+  std::uint8_t stretch[kEntryStretch * kLength];
+  std::memcpy(
+      stretch,
+      keptInMemory(table) ? memoryRecord(table, from) : viewBytes(table.workFile, offset, bytes),
+      bytes);
+  for (std::int16_t i = 0; i < count; ++i) {
+    std::uint8_t* record = stretch + static_cast<std::size_t>(i) * kLength;
+    encodeInt16(left[i], record + kWorkNameFields[workNameField::leftLink].offset);
+    encodeInt16(right[i], record + kWorkNameFields[workNameField::rightLink].offset);
+  }
+  if (keptInMemory(table))
+    std::memcpy(memoryRecord(table, from), stretch, bytes);
+  else
+    writeBytes(table.workFile, offset, bytes, stretch);
 }

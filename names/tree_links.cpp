@@ -1,6 +1,7 @@
 // Tree link building and the new name file; see tree_links.h.
 #include "names/tree_links.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -58,12 +59,17 @@ void buildTreeLinks(NameTable& table) {
   TableLinks links{std::vector<std::int16_t>(size, 0), std::vector<std::int16_t>(size, 0),
                    std::vector<std::int16_t>(size, 0), std::vector<bool>(size, false)};
   std::int16_t root = 0;
-  for (std::int32_t k = 1; k <= n; ++k) {
-    const EntryView entry = viewEntry(table, static_cast<std::int16_t>(k));
-    links.numbers[static_cast<std::size_t>(k)] = entry.number;
-    links.left[static_cast<std::size_t>(k)] = entry.leftLink;
-    links.right[static_cast<std::size_t>(k)] = entry.rightLink;
-    if (root == 0 && entry.number == 1) root = static_cast<std::int16_t>(k);
+  EntryView views[kEntryStretch];
+  for (std::int32_t s = 1; s <= n; s += kEntryStretch) {
+    const auto count = static_cast<std::int16_t>(std::min<std::int32_t>(kEntryStretch, n - s + 1));
+    viewEntries(table, static_cast<std::int16_t>(s), count, views);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const auto k = static_cast<std::size_t>(s + i);
+      links.numbers[k] = views[i].number;
+      links.left[k] = views[i].leftLink;
+      links.right[k] = views[i].rightLink;
+      if (root == 0 && views[i].number == 1) root = static_cast<std::int16_t>(k);
+    }
   }
   if (root == 0) return;
   linkRange(links, root, 1, n);
@@ -72,10 +78,16 @@ void buildTreeLinks(NameTable& table) {
     setLinks(links, beforeLast, links.left[static_cast<std::size_t>(beforeLast)],
              links.numbers[static_cast<std::size_t>(n)]);
   }
-  for (std::int32_t k = 1; k <= n; ++k)
-    if (links.changed[static_cast<std::size_t>(k)])
-      storeEntryLinks(table, static_cast<std::int16_t>(k), links.left[static_cast<std::size_t>(k)],
-                      links.right[static_cast<std::size_t>(k)]);
+  // A stretch with a position whose links changed is stored whole: the
+  // others get the links they had.
+  for (std::int32_t s = 1; s <= n; s += kEntryStretch) {
+    const auto count = static_cast<std::int16_t>(std::min<std::int32_t>(kEntryStretch, n - s + 1));
+    const auto first = links.changed.begin() + s;
+    if (std::find(first, first + count, true) != first + count)
+      storeStretchLinks(table, static_cast<std::int16_t>(s), count,
+                        &links.left[static_cast<std::size_t>(s)],
+                        &links.right[static_cast<std::size_t>(s)]);
+  }
 }
 
 void writeNewNameFile(NameTable& table) {
@@ -90,17 +102,23 @@ void writeNewNameFile(NameTable& table) {
   image.reserve(static_cast<std::size_t>(table.size + 1) * kNameRecordLength);
   std::memcpy(image.data(), table.header.bytes, kNameRecordLength);
   gaugeBegin();
-  for (std::int32_t k = 1; k <= table.size; ++k) {
-    gaugeStep(k, table.size);
-    const EntryView entry = viewEntry(table, static_cast<std::int16_t>(k));
-    const std::int32_t recordNumber = static_cast<std::int32_t>(entry.number) + 1;
-    if (recordNumber < 1) failRun("Bad record number", file.hostPath);
-    const auto end = static_cast<std::size_t>(recordNumber) * kNameRecordLength;
-    if (image.size() < end) image.resize(end, 0);
-    std::uint8_t* record = &image[end - kNameRecordLength];
-    encodeInt16(entry.leftLink, record + kNameRecordLeftLinkOffset);
-    fillNameField(entry.name, program.newNamePadding, record + kNameRecordNameOffset);
-    encodeInt16(entry.rightLink, record + kNameRecordRightLinkOffset);
+  EntryView views[kEntryStretch];
+  for (std::int32_t s = 1; s <= table.size; s += kEntryStretch) {
+    const auto count =
+        static_cast<std::int16_t>(std::min<std::int32_t>(kEntryStretch, table.size - s + 1));
+    viewEntries(table, static_cast<std::int16_t>(s), count, views);
+    for (std::int32_t i = 0; i < count; ++i) {
+      gaugeStep(s + i, table.size);
+      const EntryView& entry = views[i];
+      const std::int32_t recordNumber = static_cast<std::int32_t>(entry.number) + 1;
+      if (recordNumber < 1) failRun("Bad record number", file.hostPath);
+      const auto end = static_cast<std::size_t>(recordNumber) * kNameRecordLength;
+      if (image.size() < end) image.resize(end, 0);
+      std::uint8_t* record = &image[end - kNameRecordLength];
+      encodeInt16(entry.leftLink, record + kNameRecordLeftLinkOffset);
+      fillNameField(entry.name, program.newNamePadding, record + kNameRecordNameOffset);
+      encodeInt16(entry.rightLink, record + kNameRecordRightLinkOffset);
+    }
   }
   writeBytes(file, 0, image.size(), image.data());
   flushFile(file);

@@ -502,10 +502,15 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
     // old and the new copy at the same time.
     std::int64_t oldEnd = windowEnd(file);
     file.window.reserve(std::max(file.windowBytes, count));
-    file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
-    if (offset > oldEnd)
+    if (offset <= oldEnd) {
+      // The write covers all the window grows by (records appended one
+      // after another): nothing to clear first.
+      file.window.resize(static_cast<std::size_t>(end - file.windowStart));
+    } else {
+      file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
       readUpTo(file, oldEnd, file.window.data() + (oldEnd - file.windowStart),
                static_cast<std::size_t>(offset - oldEnd));
+    }
   }
   std::memcpy(file.window.data() + (offset - file.windowStart), bytes, count);
   if (file.dirtyTo <= file.dirtyFrom) {
