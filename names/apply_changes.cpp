@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "datafiles/codec.h"
@@ -106,22 +108,36 @@ bool isNamed(const ChangeIndex& index, std::int16_t value) {
   return (index.named[v / 64] >> (v % 64)) & 1;
 }
 
-template <std::size_t Slots>
-RecordChanges applyToRecord(Pass& pass, std::uint8_t* record,
-                            const std::array<std::uint16_t, Slots>& offsets) {
+// The values of a record's slots, and the slots that hold one some change
+// record acts on as bits (slot s, bit s): each slot looked at on its own, so
+// that the slots are read and looked up side by side.
+template <const auto& offsets, std::size_t... s>
+std::uint32_t namedSlotsOf(const ChangeIndex& index, const std::uint8_t* record,
+                           std::array<std::int16_t, sizeof...(s)>& values,
+                           std::index_sequence<s...>) {
+  static_assert(sizeof...(s) <= 32);
+  std::uint32_t named = 0;
+  ((values[s] = decodeInt16(record + offsets[s]),
+    named |= static_cast<std::uint32_t>(isNamed(index, values[s])) << s),
+   ...);
+  return named;
+}
+
+template <const auto& offsets>
+RecordChanges applyToRecord(Pass& pass, std::uint8_t* record) {
   // Only a slot that holds a value some change record acts on can be changed,
   // and only it can come to hold another such value: the others are passed
   // over from the start.
+  constexpr std::size_t Slots = offsets.size();
   std::array<std::int16_t, Slots> values;
+  const std::uint32_t namedSlots =
+      namedSlotsOf<offsets>(pass.index, record, values, std::make_index_sequence<Slots>{});
+  RecordChanges changes;
+  if (namedSlots == 0) return changes;
   std::array<std::uint8_t, Slots> reached;  // the slots that can change, rising
   std::size_t count = 0;
-  for (std::size_t s = 0; s < Slots; ++s) {
-    values[s] = decodeInt16(record + offsets[s]);
-    reached[count] = static_cast<std::uint8_t>(s);
-    count += isNamed(pass.index, values[s]) ? 1 : 0;
-  }
-  RecordChanges changes;
-  if (count == 0) return changes;
+  for (std::uint32_t left = namedSlots; left != 0; left &= left - 1)
+    reached[count++] = static_cast<std::uint8_t>(std::countr_zero(left));
   const std::array<std::int16_t, Slots> before = values;
   std::int32_t done = -1;  // the last change record applied or passed over
   for (;;) {
@@ -338,7 +354,7 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
                                         i + 1, individualCount + 1);
     RecordChanges changed;
     if (record[kIndividualStatusOffset] != 'D')
-      changed = applyToRecord(pass, record, kIndividualSlotOffsets);
+      changed = applyToRecord<kIndividualSlotOffsets>(pass, record);
     applied.individualReferences += changed.differing;
     if (changed.written > 0) individualBlock.changed = true;
   }
@@ -355,7 +371,7 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
                                         marriageCount + 1);
     RecordChanges changed;
     if (record[kMarriageStatusOffset] != 'D')
-      changed = applyToRecord(pass, record, kMarriageSlotOffsets);
+      changed = applyToRecord<kMarriageSlotOffsets>(pass, record);
     applied.marriageReferences += changed.differing;
     if (changed.written > 0) marriageBlock.changed = true;
   }

@@ -192,6 +192,11 @@ void writeText(std::string_view text) {
   touch();
 }
 
+void writeTextAt(int row, int column, std::string_view text) {
+  placeCursor(row, column);
+  writeText(text);
+}
+
 void writeLineEnd() {
   nextRow();
   touch();

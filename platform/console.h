@@ -72,6 +72,10 @@ void setCursorShape(int startLine, int endLine);
 // below row 25 is dropped.
 void writeText(std::string_view text);
 
+// Places the cursor at (row, column) and writes `text` there, as
+// placeCursor and writeText do one after the other.
+void writeTextAt(int row, int column, std::string_view text);
+
 // A line end: moves to column 1 of the next row (only once after a character
 // in column 80); on row 25 it stays on row 25.
 void writeLineEnd();

@@ -1,6 +1,8 @@
 // Key script parsing; see key_script.h.
 #include "platform/key_script.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "platform/ascii.h"
@@ -11,8 +13,19 @@ namespace {
 
 // White space, digits and hexadecimal digits as the C library tells them in
 // the "C" locale, the one a script is read in.
-bool isBlank(char c) {
+constexpr bool isBlank(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
+}
+// The bytes that end a word: white space and the start of a comment, looked
+// up a byte at a time.
+constexpr std::array<bool, 256> kEndsWord = [] {
+  std::array<bool, 256> ends{};
+  for (int c = 0; c < 256; ++c)
+    ends[static_cast<std::size_t>(c)] = isBlank(static_cast<char>(c)) || c == '#';
+  return ends;
+}();
+bool endsWord(char c) {
+  return kEndsWord[static_cast<unsigned char>(c)];
 }
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -32,6 +45,55 @@ constexpr bool someNameStartsWithADigit() {
   return false;
 }
 static_assert(!someNameStartsWithADigit());
+
+// The key names by their length: those of length n are
+// kNamedKeys[order[k]] for k from first[n] to first[n + 1] - 1.
+constexpr std::size_t kNamedKeyCount = sizeof kNamedKeys / sizeof kNamedKeys[0];
+constexpr std::size_t kLongestKeyName = [] {
+  std::size_t longest = 0;
+  for (const NamedKey& named : kNamedKeys) longest = std::max(longest, named.name.size());
+  return longest;
+}();
+
+struct KeyNamesByLength {
+  std::array<std::uint8_t, kLongestKeyName + 2> first{};
+  std::array<std::uint8_t, kNamedKeyCount> order{};
+  std::array<std::array<char, kLongestKeyName>, kNamedKeyCount> upper{};  // in capitals, by k
+};
+
+constexpr KeyNamesByLength keyNamesByLength() {
+  KeyNamesByLength names;
+  std::size_t k = 0;
+  for (std::size_t length = 0; length <= kLongestKeyName; ++length) {
+    names.first[length] = static_cast<std::uint8_t>(k);
+    for (std::size_t i = 0; i < kNamedKeyCount; ++i)
+      if (kNamedKeys[i].name.size() == length) {
+        for (std::size_t c = 0; c < length; ++c)
+          names.upper[k][c] = asciiUpper(kNamedKeys[i].name[c]);
+        names.order[k++] = static_cast<std::uint8_t>(i);
+      }
+  }
+  names.first[kLongestKeyName + 1] = static_cast<std::uint8_t>(k);
+  return names;
+}
+constexpr KeyNamesByLength kKeyNamesByLength = keyNamesByLength();
+
+// The key named `word` (letter case ignored), if any: the first of
+// kNamedKeys with that name.
+bool findNamedKey(std::string_view word, KeyCode& key) {
+  if (word.size() > kLongestKeyName) return false;
+  const std::size_t end = kKeyNamesByLength.first[word.size() + 1];
+  for (std::size_t k = kKeyNamesByLength.first[word.size()]; k < end; ++k) {
+    const std::array<char, kLongestKeyName>& upper = kKeyNamesByLength.upper[k];
+    std::size_t c = 0;
+    while (c < word.size() && asciiUpper(word[c]) == upper[c]) ++c;
+    if (c == word.size()) {
+      key = kNamedKeys[kKeyNamesByLength.order[k]].code;
+      return true;
+    }
+  }
+  return false;
+}
 
 bool parseNumber(std::string_view word, KeyCode& key) {
   if (word.empty()) return false;
@@ -105,17 +167,10 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
       continue;
     }
     std::size_t start = i;
-    while (i < text.size() && !isBlank(text[i]) && text[i] != '#') ++i;
+    while (i < text.size() && !endsWord(text[i])) ++i;
     std::string_view word = text.substr(start, i - start);
     KeyCode key = 0;
-    bool known = false;
-    if (!isDigit(word[0]))
-      for (const NamedKey& named : kNamedKeys)
-        if (sameIgnoringAsciiCase(word, named.name)) {
-          key = named.code;
-          known = true;
-          break;
-        }
+    const bool known = !isDigit(word[0]) && findNamedKey(word, key);
     if (!known && !parseNumber(word, key)) {
       error = "line " + std::to_string(line) + ": unknown key \"" + printableText(word) + "\"";
       return false;

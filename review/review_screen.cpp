@@ -93,13 +93,15 @@ struct ReviewState {
 };
 
 // The count as it follows a name: sign (a blank or "-"), digits, a blank;
-// written into `buffer`, which it fits in.
-std::string_view countPiece(std::int32_t count, char (&buffer)[16]) {
+// written from `out` on, which has room for kCountRoom bytes. Returns its
+// length.
+constexpr std::size_t kCountRoom = 13;
+std::size_t putCount(std::int32_t count, char* out) {
   const std::int64_t value = count;
-  buffer[0] = value < 0 ? '-' : ' ';
-  char* end = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, value < 0 ? -value : value).ptr;
+  out[0] = value < 0 ? '-' : ' ';
+  char* end = std::to_chars(out + 1, out + kCountRoom - 1, value < 0 ? -value : value).ptr;
   *end++ = ' ';
-  return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+  return static_cast<std::size_t>(end - out);
 }
 
 // Writes the entry of `position` at (row, column) in the given colours: the
@@ -110,28 +112,31 @@ int writeEntry(NameTable& table, std::int16_t position, int row, int column, int
                int background, ShownEntry* shown = nullptr) {
   const EntryView entry = viewEntry(table, position);
   setColours(foreground, background);
-  placeCursor(row, column);
-  char buffer[16];
-  const std::string_view count = countPiece(entry.count, buffer);
-  const std::size_t width = entry.name.size() + count.size();
+  // The name with its count behind it; a name longer than a row is not
+  // copied, only its count.
+  const std::size_t length = entry.name.size();
+  char line[kScreenColumns + kCountRoom];
+  const bool inLine = length <= kScreenColumns;
+  if (inLine) std::memcpy(line, entry.name.data(), length);
+  char* const count = inLine ? line + length : line;
+  const std::size_t countLength = putCount(entry.count, count);
+  const std::size_t width = length + countLength;
   if (shown) {
-    shown->noted = entry.name.size() <= kColumnWidth;
+    shown->noted = length <= kColumnWidth;
     shown->width = static_cast<std::uint8_t>(width < 255 ? width : 255);
     if (shown->noted) {
-      shown->length = static_cast<std::uint8_t>(entry.name.size());
-      std::memcpy(shown->name, entry.name.data(), entry.name.size());
+      shown->length = static_cast<std::uint8_t>(length);
+      std::memcpy(shown->name, entry.name.data(), length);
       shown->count = entry.count;
     }
   }
   if (width <= static_cast<std::size_t>(kScreenColumns - column + 1)) {
     // Both fit on the row: written as one piece, they fill the same cells.
-    char line[kScreenColumns];
-    std::memcpy(line, entry.name.data(), entry.name.size());
-    std::memcpy(line + entry.name.size(), count.data(), count.size());
-    writeText(std::string_view(line, width));
+    writeTextAt(row, column, std::string_view(line, width));
   } else {
+    placeCursor(row, column);
     writeText(entry.name);
-    writeText(count);
+    writeText(std::string_view(count, countLength));
   }
   return static_cast<int>(width);
 }
@@ -398,8 +403,8 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
         std::memcmp(entry.name.data(), shown.name, shown.length) == 0)
       continue;
     if (shown.width > kColumnWidth || copy.overlapped[k]) return false;
-    char buffer[16];
-    if (entry.name.size() + countPiece(entry.count, buffer).size() > kColumnWidth) return false;
+    char buffer[kCountRoom];
+    if (entry.name.size() + putCount(entry.count, buffer) > kColumnWidth) return false;
     changed[k] = any = true;
   }
   restoreCells(copy.cells);
