@@ -268,12 +268,34 @@ __attribute__((target("avx512f"))) void insertManyAtOnce(std::int32_t* words, in
   }
 }
 
+// The insertions of one pass at a gap below sixteen, one by one, but with
+// sixteen entries at a time told apart that would not move: an entry moves
+// exactly when the entry a gap below has a greater rank, and entries before
+// the first that moves leave the ones after them as they were.
+__attribute__((target("avx512f"))) void insertWhereNeeded(std::int32_t* words, int m, int gap) {
+  const __m512i positionBits = _mm512_set1_epi32(0xFFFF);
+  for (int k = gap + 1; k <= m; ++k) {
+    if (k + 15 <= m) {
+      const __m512i here = _mm512_loadu_si512(words + k);
+      const __m512i below = _mm512_loadu_si512(words + k - gap);
+      const __mmask16 moves = _mm512_cmpgt_epi32_mask(below, _mm512_or_si512(here, positionBits));
+      if (moves == 0) {
+        k += 15;
+        continue;
+      }
+      k += std::countr_zero(static_cast<unsigned>(moves));
+    }
+    insertDown(words, k, gap, words[k], words[k] | 0xFFFF);
+  }
+}
+
 bool hasSixteenLanes() {
   static const bool has = __builtin_cpu_supports("avx512f");
   return has;
 }
 #else
 void insertManyAtOnce(std::int32_t*, int, int) {}
+void insertWhereNeeded(std::int32_t*, int, int) {}
 bool hasSixteenLanes() {
   return false;
 }
@@ -287,12 +309,17 @@ bool hasSixteenLanes() {
 // its own insertion stops. Chains never share a position, so taking the four
 // at once moves every entry as taking them one after another does. With
 // `many`, every gap of at least eight takes as many at once as it has
-// chains, up to sixteen; below eight, fewer lanes than that cost more than
-// four lanes and one by one do.
+// chains, up to sixteen (below eight, fewer lanes than that cost more than
+// four lanes and one by one do), and gaps below four pass sixteen entries
+// at once that do not move: few do by then.
 void shellSortWords(std::int32_t* words, int m, bool many) {
   for (int gap = m / 2; gap > 0; gap /= 2) {
     if (many && gap >= 8) {
       insertManyAtOnce(words, m, gap);
+      continue;
+    }
+    if (many && gap < 4) {
+      insertWhereNeeded(words, m, gap);
       continue;
     }
     int i = gap;

@@ -65,12 +65,13 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
     const std::uint8_t* record =
         viewBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength);
     const std::uint8_t* field = record + kNameRecordNameOffset;
+    if (inMemory(table)) {
+      memoryStoreLoaded(table, static_cast<std::int16_t>(k), field);
+      continue;
+    }
     name.assign(reinterpret_cast<const char*>(field), nameLengthOfField(field));
     capitalizeName(name);
-    if (inMemory(table))
-      memoryStoreLoaded(table, static_cast<std::int16_t>(k), name);
-    else
-      workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
+    workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
   }
   closeFile(names);
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "datafiles/name_record.h"
+#include "names/capitalize.h"
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
 
@@ -39,9 +41,15 @@ void memoryPrepare(NameTable& table) {
   table.rightLinks.assign(n, 0);
 }
 
-void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string_view name) {
-  storeText(table, static_cast<std::size_t>(k), name);
+void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field) {
+  // Capitalised straight into its slot, NUL bytes after it.
+  StoredName& slot = table.names[static_cast<std::size_t>(k)];
+  const std::size_t length = capitalizeNameField(field, nameLengthOfField(field), slot.bytes);
+  slot.bytes[kStoredNameRoom] = static_cast<std::uint8_t>(length);
+  table.firstBytes[static_cast<std::size_t>(k)] =
+      length == 0 ? 0 : static_cast<std::uint8_t>(asciiUpper(static_cast<char>(slot.bytes[0])));
   table.oldNumbers[k] = k;
+  table.namesInOrder = false;
 }
 
 void memoryAlphabetize(NameTable& table) {

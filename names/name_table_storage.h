@@ -6,7 +6,8 @@
 #include "names/name_table.h"
 
 void memoryPrepare(NameTable& table);
-void memoryStoreLoaded(NameTable& table, std::int16_t k, std::string_view name);
+// Name k from its 17-byte name field in NAME2.DAT, capitalised.
+void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field);
 void memoryAlphabetize(NameTable& table);
 NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);

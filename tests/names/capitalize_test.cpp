@@ -1,10 +1,12 @@
 // The name capitalisation rule: the table of its documented edge cases, and
 // further cases aimed at the step order, the fixed length L and the bytes
-// that must never change.
+// that must never change; each for a string and for a name in its field.
 #include "names/capitalize.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -25,11 +27,29 @@ void PrintTo(const CapitalizeCase& c, std::ostream* out) {
 
 class CapitalizeNameTest : public testing::TestWithParam<CapitalizeCase> {};
 
+// The capitalisation of a name as it lies in a 17-byte name field, the
+// bytes after it `after` (a NUL and what follows it in a field); the 24
+// bytes it gives must end in NUL bytes after the name.
+std::string fieldForm(const std::string& input, std::uint8_t after) {
+  std::uint8_t field[17];
+  std::memset(field, after, sizeof field);
+  std::memcpy(field, input.data(), input.size());
+  std::uint8_t out[24];
+  std::memset(out, 0xAA, sizeof out);
+  const std::size_t length = capitalizeNameField(field, input.size(), out);
+  for (std::size_t i = length; i < sizeof out; ++i)
+    if (out[i] != 0) return "byte " + std::to_string(i) + " after the name is not NUL";
+  return std::string(reinterpret_cast<const char*>(out), length);
+}
+
 TEST_P(CapitalizeNameTest, GivesTheStandardForm) {
   const CapitalizeCase& c = GetParam();
   std::string name = c.input;
   capitalizeName(name);
   EXPECT_EQ(name, c.expected) << c.why;
+  if (std::strlen(c.input) > 17) return;
+  for (std::uint8_t after : {0x00, 0x41, 0x20, 0xFF})
+    EXPECT_EQ(fieldForm(c.input, after), c.expected) << c.why << ", in a field";
 }
 
 // The documented edge cases, every row.
@@ -183,6 +203,9 @@ TEST(CapitalizeNameVariants, OnePassGivesWhatTheStepsGiveOneByOne) {
       capitalizeName(fast);
       capitalizemodel::capitalizeStepByStep(model);
       ASSERT_EQ(fast, model) << "seed " << seed << ", input \"" << input << '"';
+      const auto after = static_cast<std::uint8_t>(random() % 2 ? 0 : random());
+      ASSERT_EQ(fieldForm(input, after), model)
+          << "seed " << seed << ", input \"" << input << "\" in a field";
     }
   }
 }
