@@ -3,6 +3,7 @@
 #include "names/name_table.h"
 
 #include <algorithm>
+#include <string>
 
 #include "names/capitalize.h"
 #include "names/name_order.h"
@@ -15,6 +16,19 @@ namespace {
 bool inMemory(const NameTable& table) {
   return table.program->table == TableKind::memory;
 }
+// compareNames(text, name) for a name whose first byte in capitals is the
+// text's, the text given in capitals: the bytes after the first decide.
+int compareAfterFirstByte(std::string_view capitals, std::string_view name) {
+  const std::size_t n = std::min(capitals.size(), name.size());
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(capitals[i]);
+    const auto y = static_cast<unsigned char>(asciiUpper(name[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (capitals.size() == name.size()) return 0;
+  return capitals.size() < name.size() ? -1 : 1;
+}
+
 }  // namespace
 
 void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
@@ -103,6 +117,8 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   const auto textFirst = static_cast<std::uint8_t>(byFirstByte ? asciiUpper(text[0]) : 0);
   const std::uint8_t* firsts = table.firstBytes.data();
   const bool forward = to >= from;
+  std::string capitals(text);
+  for (char& c : capitals) c = asciiUpper(c);
   for (int j = from;; j += forward ? 1 : -1) {
     // A name with the text's first byte is never passed on it: inside a run
     // of such names the side array need not be searched.
@@ -111,8 +127,10 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
       if (j == 0) return NameWalkStop{0, 0};
     }
     const auto position = static_cast<std::int16_t>(j);
-    const int order = compareNames(
-        text, inMemory(table) ? memoryNameAt(table, position) : workFileNameAt(table, position));
+    const std::string_view name =
+        inMemory(table) ? memoryNameAt(table, position) : workFileNameAt(table, position);
+    const int order = byFirstByte && firsts[j] == textFirst ? compareAfterFirstByte(capitals, name)
+                                                            : compareNames(text, name);
     if (forward ? order <= 0 : order >= 0) return NameWalkStop{position, order};
     if (j == to) return NameWalkStop{0, 0};
   }

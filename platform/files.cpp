@@ -20,8 +20,6 @@
 
 namespace {
 
-std::int64_t operations = 0;
-std::int64_t faultAt = 0;
 bool faultCrashes = false;
 int faultError = 0;
 // The host paths of the work files opened with createEmpty since the last
@@ -45,6 +43,8 @@ constexpr std::size_t kJumpBlocks = 4;
 enum class Op { open, read, write, flush, close, remove, rename };
 
 }  // namespace
+
+FileOperationTally fileOperationTally;
 
 void failErrno(int error, const std::string& hostPath) {
   const char* text = "Path/File access error";
@@ -101,9 +101,8 @@ const char* faultText(Op op) {
 // Counts one operation on `where` and carries out an injected fault when it
 // is due.
 void countOperation(Op op, const std::string& where) {
-  ++operations;
-  if (faultAt == 0 || operations != faultAt) return;
-  faultAt = 0;
+  if (++fileOperationTally.done != fileOperationTally.faultAt) return;
+  fileOperationTally.faultAt = 0;
   if (faultCrashes) _exit(86);
   if (faultError != 0) failErrno(faultError, where);
   failRun(faultText(op), where + ": injected fault");
@@ -467,7 +466,7 @@ const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t
   return windowBytesAt(file, offset, count);
 }
 
-const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber) {
+const std::uint8_t* viewRecordPastWindow(FileHandle& file, std::int32_t recordNumber) {
   if (recordNumber < 1) failRun("Bad record number", file.hostPath);
   return viewBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
                    static_cast<std::size_t>(file.recordLength));
@@ -732,13 +731,13 @@ bool fileChanged(std::string_view dosPath) {
 }
 
 void setFileFault(std::int64_t at, bool crash, int error) {
-  faultAt = at == 0 ? 0 : operations + at;
+  fileOperationTally.faultAt = at == 0 ? 0 : fileOperationTally.done + at;
   faultCrashes = crash;
   faultError = error;
 }
 
 std::int64_t fileOperationCount() {
-  return operations;
+  return fileOperationTally.done;
 }
 
 std::int64_t windowReadCount() {

@@ -127,8 +127,29 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
 // "Bad record number".
 void readRecord(FileHandle& file, std::int32_t recordNumber, std::uint8_t* out);
 void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t* bytes);
-// Record k seen in the window, as viewBytes.
-const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber);
+// The file operations counted so far and the one due to fail (0 for none),
+// kept by the routines below; see setFileFault.
+struct FileOperationTally {
+  std::int64_t done = 0;
+  std::int64_t faultAt = 0;
+};
+extern FileOperationTally fileOperationTally;
+
+// Record k seen in the window, as viewBytes. A record that lies in the window
+// is answered here, counted as an operation like any other; the others, and
+// an operation due to fail, go the long way.
+const std::uint8_t* viewRecordPastWindow(FileHandle& file, std::int32_t recordNumber);
+inline const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber) {
+  const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * file.recordLength;
+  if (recordNumber >= 1 && file.descriptor.fd >= 0 && offset >= file.windowStart &&
+      offset + file.recordLength <=
+          file.windowStart + static_cast<std::int64_t>(file.window.size()) &&
+      fileOperationTally.done + 1 != fileOperationTally.faultAt) {
+    ++fileOperationTally.done;
+    return file.window.data() + (offset - file.windowStart);
+  }
+  return viewRecordPastWindow(file, recordNumber);
+}
 
 // Cuts the file to its first `length` bytes, gathered writes included; a file
 // no longer than that stays as it is.

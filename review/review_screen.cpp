@@ -90,6 +90,10 @@ struct ReviewState {
   bool cleared = false;   // the review has cleared the screen itself
   bool clearDue = false;  // and is to clear it again unless the copy covers it
   PageCopy copy;
+  // The entries of the page being drawn in full, from position viewsFirst,
+  // fetched together as its drawing starts.
+  EntryView pageViews[kPageEntries];
+  std::int16_t viewsFirst = 1;
 };
 
 // The count as it follows a name: sign (a blank or "-"), digits, a blank;
@@ -104,13 +108,12 @@ std::size_t putCount(std::int32_t count, char* out) {
   return static_cast<std::size_t>(end - out);
 }
 
-// Writes the entry of `position` at (row, column) in the given colours: the
-// name and the count each as one piece, so that a count that does not fit on
-// the row goes to column 1 of the next. Returns the columns the two take
-// together, and notes the entry in `shown`, if given.
-int writeEntry(NameTable& table, std::int16_t position, int row, int column, int foreground,
-               int background, ShownEntry* shown = nullptr) {
-  const EntryView entry = viewEntry(table, position);
+// Writes `entry` at (row, column) in the given colours: the name and the
+// count each as one piece, so that a count that does not fit on the row goes
+// to column 1 of the next. Returns the columns the two take together, and
+// notes the entry in `shown`, if given.
+int writeEntry(const EntryView& entry, int row, int column, int foreground, int background,
+               ShownEntry* shown = nullptr) {
   setColours(foreground, background);
   // The name with its count behind it; a name longer than a row is not
   // copied, only its count.
@@ -142,11 +145,13 @@ int writeEntry(NameTable& table, std::int16_t position, int row, int column, int
 }
 
 void writePlainEntry(NameTable& table, const ListPlace& place) {
-  writeEntry(table, place.position, place.row, place.column, kPlainForeground, kPlainBackground);
+  writeEntry(viewEntry(table, place.position), place.row, place.column, kPlainForeground,
+             kPlainBackground);
 }
 
 void writeHighlightedEntry(NameTable& table, const ListPlace& place) {
-  writeEntry(table, place.position, place.row, place.column, kHighForeground, kHighBackground);
+  writeEntry(viewEntry(table, place.position), place.row, place.column, kHighForeground,
+             kHighBackground);
   setColours(kPlainForeground, kPlainBackground);
 }
 
@@ -416,8 +421,8 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
     setColours(kPlainForeground, kPlainBackground);
     placeCursor(rowOf(k), columnOf(k));
     writeText(std::string_view("                    ", kColumnWidth));
-    writeEntry(table, static_cast<std::int16_t>(first + k), rowOf(k), columnOf(k), kPlainForeground,
-               kPlainBackground, &copy.shown[k]);
+    writeEntry(viewEntry(table, static_cast<std::int16_t>(first + k)), rowOf(k), columnOf(k),
+               kPlainForeground, kPlainBackground, &copy.shown[k]);
     // The copy takes the entry's columns, the only cells written.
     std::memcpy(&copy.cells[rowOf(k) - 1][columnOf(k) - 1],
                 &consoleState().cells[rowOf(k) - 1][columnOf(k) - 1],
@@ -469,9 +474,12 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
         s.copy.kept = true;
         s.copy.first = i;
         std::memset(s.copy.overlapped, 0, sizeof s.copy.overlapped);
+        s.viewsFirst = i;
+        viewEntries(table, i, static_cast<std::int16_t>(pageLast(i, n) - i + 1), s.pageViews);
       }
       ShownEntry* shown = s.copy.recording ? &s.copy.shown[i - s.copy.first] : nullptr;
-      writeEntry(table, i, s.nextRow, s.nextColumn, kPlainForeground, kPlainBackground, shown);
+      writeEntry(s.pageViews[i - s.viewsFirst], s.nextRow, s.nextColumn, kPlainForeground,
+                 kPlainBackground, shown);
       if (shown) noteDrawn(s.copy, i - s.copy.first);
       if (++s.nextRow > kRowsPerColumn) {
         s.nextRow = 1;
