@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "datafiles/codec.h"
@@ -25,13 +26,23 @@ std::vector<std::uint32_t> emptyTally() {
   return std::vector<std::uint32_t>(kSlotValues + Slots, 0);
 }
 
-template <std::size_t Slots>
-void tallyRecordSlots(const std::uint8_t* bytes, const std::array<std::uint16_t, Slots>& offsets,
-                      std::uint32_t* tally) {
-  for (std::size_t s = 0; s < Slots; ++s) {
-    const std::size_t value = static_cast<std::uint16_t>(decodeInt16(bytes + offsets[s]));
-    tally[value + static_cast<std::size_t>(value == 0) * (kSlotValues + s)] += 1;
-  }
+// The slots of a record are tallied one by one, each with its offset and
+// number as constants of the code: no loop over them and no table of their
+// offsets to read.
+template <std::uint16_t Offset, std::size_t S>
+void tallySlot(const std::uint8_t* bytes, std::uint32_t* tally) {
+  const std::size_t value = static_cast<std::uint16_t>(decodeInt16(bytes + Offset));
+  tally[value + static_cast<std::size_t>(value == 0) * (kSlotValues + S)] += 1;
+}
+
+template <const auto& Offsets, std::size_t... S>
+void tallyRecordSlots(const std::uint8_t* bytes, std::uint32_t* tally, std::index_sequence<S...>) {
+  (tallySlot<Offsets[S], S>(bytes, tally), ...);
+}
+
+template <const auto& Offsets>
+void tallyRecordSlots(const std::uint8_t* bytes, std::uint32_t* tally) {
+  tallyRecordSlots<Offsets>(bytes, tally, std::make_index_sequence<Offsets.size()>());
 }
 
 // Adds the tallied slots that name an entry, 1 to the table size, to its
@@ -50,7 +61,7 @@ void countIndividualReferences(DataFileSet& files, std::int16_t individualCount,
     gaugeStep(i, individualCount);
     const std::uint8_t* bytes = viewIndividual(files, static_cast<std::int16_t>(i));
     if (bytes[kIndividualStatusOffset] == 'D') continue;
-    tallyRecordSlots(bytes, kIndividualSlotOffsets, tally.data());
+    tallyRecordSlots<kIndividualSlotOffsets>(bytes, tally.data());
   }
   addTally(tally, table);
 }
@@ -63,7 +74,7 @@ void countMarriageReferences(DataFileSet& files, std::int16_t marriageCount, Nam
     gaugeStep(m, marriageCount);
     const std::uint8_t* bytes = viewMarriage(files, static_cast<std::int16_t>(m));
     if (bytes[kMarriageStatusOffset] == 'D') continue;
-    tallyRecordSlots(bytes, kMarriageSlotOffsets, tally.data());
+    tallyRecordSlots<kMarriageSlotOffsets>(bytes, tally.data());
   }
   addTally(tally, table);
 }
