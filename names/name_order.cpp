@@ -126,14 +126,17 @@ std::uint64_t hashOfKey(const SortKey& key) {
 // distinct keys costs much less than ranking every entry. The keys are
 // looked up in a table of twice as many places as entries, by their hash,
 // each in the next free place from where its hash points; false, with the
-// groups incomplete, when keys that share places make the look-ups too long.
+// groups incomplete, when keys that share places make the look-ups too long
+// or the entries are too many for group numbers of 16 bits.
 template <typename KeyAt>
 bool groupEqualKeys(std::size_t m, KeyAt keyAt, std::vector<SortKey>& distinct,
                     std::vector<std::int32_t>& groupOf) {
+  // Group numbers fit in 16 bits for every table of names.
+  if (m >= 0xFFFF) return false;
   std::size_t places = 16;
   while (places < 2 * m) places *= 2;
   const std::size_t mask = places - 1;
-  std::vector<std::int32_t> groupAt(places, 0);  // 0: a free place
+  std::vector<std::uint16_t> groupAt(places, 0);  // 0: a free place
   distinct.assign(1, SortKey{});
   distinct.reserve(m + 1);
   std::size_t stepsLeft = 4 * m + 64;  // places looked at past the first
@@ -143,7 +146,7 @@ bool groupEqualKeys(std::size_t m, KeyAt keyAt, std::vector<SortKey>& distinct,
     for (;;) {
       const std::int32_t group = groupAt[place];
       if (group == 0) {
-        groupAt[place] = static_cast<std::int32_t>(distinct.size());
+        groupAt[place] = static_cast<std::uint16_t>(distinct.size());
         groupOf[k] = static_cast<std::int32_t>(distinct.size());
         distinct.push_back(key);
         break;

@@ -63,30 +63,33 @@ void memoryAlphabetize(NameTable& table) {
       ranksOfFirst23(table.names.data()->bytes, sizeof(StoredName), static_cast<std::size_t>(n));
   shellSortEntries(from, n);
   table.namesInOrder = true;
-  int k = 1;
-  while (k <= n && from[k] == k) ++k;
-  if (k > n) return;
-  // Position k takes the entry that stood at from[k]: gathered into new
-  // arrays, each entry read independently of the others.
-  std::vector<StoredName> names(table.names.begin(), table.names.begin() + k);
-  std::vector<std::uint8_t> firstBytes(table.firstBytes.begin(), table.firstBytes.begin() + k);
-  std::vector<std::int16_t> oldNumbers(table.oldNumbers.begin(), table.oldNumbers.begin() + k);
-  std::vector<std::int32_t> counts(table.counts.begin(), table.counts.begin() + k);
-  names.reserve(table.names.size());
-  firstBytes.reserve(table.names.size());
-  oldNumbers.reserve(table.names.size());
-  counts.reserve(table.names.size());
-  for (; k <= n; ++k) {
-    const auto entry = static_cast<std::size_t>(from[k]);
-    names.push_back(table.names[entry]);
-    firstBytes.push_back(table.firstBytes[entry]);
-    oldNumbers.push_back(table.oldNumbers[entry]);
-    counts.push_back(table.counts[entry]);
+  // Position p takes the entry that stood at from[p]: each cycle of `from`
+  // is followed once, with its first entry held aside, and every position
+  // done is marked as its own. In place: gathering into new arrays reads
+  // the entries independently of each other, but the pages of new arrays
+  // that a run touches for the first time cost it more than that saves.
+  for (int start = 1; start <= n; ++start) {
+    if (from[start] == start) continue;
+    const StoredName name = table.names[start];
+    const std::uint8_t first = table.firstBytes[start];
+    const std::int16_t number = table.oldNumbers[start];
+    const std::int32_t count = table.counts[start];
+    int p = start;
+    while (from[p] != start) {
+      const int next = from[p];
+      table.names[p] = table.names[next];
+      table.firstBytes[p] = table.firstBytes[next];
+      table.oldNumbers[p] = table.oldNumbers[next];
+      table.counts[p] = table.counts[next];
+      from[p] = p;
+      p = next;
+    }
+    table.names[p] = name;
+    table.firstBytes[p] = first;
+    table.oldNumbers[p] = number;
+    table.counts[p] = count;
+    from[p] = p;
   }
-  table.names.swap(names);
-  table.firstBytes.swap(firstBytes);
-  table.oldNumbers.swap(oldNumbers);
-  table.counts.swap(counts);
 }
 
 NameEntry memoryFetch(NameTable& table, std::int16_t p) {
