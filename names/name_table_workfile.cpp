@@ -307,10 +307,17 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
   const std::int32_t first = merge.loser[0];
   ChunkHead& head = merge.heads[static_cast<std::size_t>(first)];
   if (head.next == head.end) return false;
-  std::memcpy(record, headRecord(merge, first), kWorkNameRecordLength);
+  const std::uint8_t* bytes = headRecord(merge, first);
+  std::memcpy(record, bytes, kWorkNameRecordLength);
   chunk = first;
   ++head.next;
-  takeHeadKey(merge, first);
+  // The chunk's next record lies after this one while the table is in
+  // memory or the buffer holds it (with a byte beyond, when in the buffer).
+  if (head.next < head.end &&
+      (merge.records ? head.next + 1 < merge.size : head.next < head.bufferedTo))
+    head.key = sortKeyOfFirst23(bytes + kWorkNameRecordLength);
+  else
+    takeHeadKey(merge, first);
   // Coming before the best of the others, the chunk wins again: every
   // match on its way up would go as before.
   if (merge.runnerUp >= 0) {
