@@ -427,20 +427,23 @@ void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>
   }
 }
 
-std::int32_t firstUnpassedByFirstByte(const std::uint8_t* firsts, std::int32_t from,
-                                      std::int32_t to, std::uint8_t textFirst, bool forward) {
+std::int32_t firstUnpassedByLeadBytes(const std::uint8_t* firsts, const std::uint8_t* seconds,
+                                      std::int32_t from, std::int32_t to, std::uint8_t textFirst,
+                                      std::uint8_t textSecond, bool forward) {
   typedef std::uint8_t Bytes __attribute__((vector_size(16)));
   constexpr std::int32_t kLanes = 16;
-  Bytes text;
-  std::memset(&text, textFirst, sizeof text);
+  Bytes first, second;
+  std::memset(&first, textFirst, sizeof first);
+  std::memset(&second, textSecond, sizeof second);
   if (forward) {
-    // Forward a name stays unpassed when its first byte is not below the text's.
+    // Forward a name stays unpassed when its first two bytes are not below the text's.
     std::int32_t j = from;
     if constexpr (std::endian::native == std::endian::little) {
       for (; to - j + 1 >= kLanes; j += kLanes) {
-        Bytes names;
-        std::memcpy(&names, firsts + j, sizeof names);
-        const auto stays = names >= text;
+        Bytes f, s;
+        std::memcpy(&f, firsts + j, sizeof f);
+        std::memcpy(&s, seconds + j, sizeof s);
+        const auto stays = (f > first) | ((f == first) & (s >= second));
         std::uint64_t half[2];
         std::memcpy(half, &stays, sizeof half);
         if (half[0] != 0) return j + std::countr_zero(half[0]) / 8;
@@ -448,16 +451,17 @@ std::int32_t firstUnpassedByFirstByte(const std::uint8_t* firsts, std::int32_t f
       }
     }
     for (; j <= to; ++j)
-      if (firsts[j] >= textFirst) return j;
+      if (firsts[j] > textFirst || (firsts[j] == textFirst && seconds[j] >= textSecond)) return j;
     return 0;
   }
-  // Backward a name stays unpassed when its first byte is not above the text's.
+  // Backward a name stays unpassed when its first two bytes are not above the text's.
   std::int32_t j = from;
   if constexpr (std::endian::native == std::endian::little) {
     for (; j - to + 1 >= kLanes; j -= kLanes) {
-      Bytes names;
-      std::memcpy(&names, firsts + j - kLanes + 1, sizeof names);
-      const auto stays = names <= text;
+      Bytes f, s;
+      std::memcpy(&f, firsts + j - kLanes + 1, sizeof f);
+      std::memcpy(&s, seconds + j - kLanes + 1, sizeof s);
+      const auto stays = (f < first) | ((f == first) & (s <= second));
       std::uint64_t half[2];
       std::memcpy(half, &stays, sizeof half);
       if (half[1] != 0) return j - std::countl_zero(half[1]) / 8;
@@ -465,6 +469,6 @@ std::int32_t firstUnpassedByFirstByte(const std::uint8_t* firsts, std::int32_t f
     }
   }
   for (; j >= to; --j)
-    if (firsts[j] <= textFirst) return j;
+    if (firsts[j] < textFirst || (firsts[j] == textFirst && seconds[j] <= textSecond)) return j;
   return 0;
 }

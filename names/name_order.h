@@ -27,14 +27,16 @@ inline int compareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-// The first position j of a walk from `from` to `to` (forward: `to` >=
-// `from`; backward: `to` <= `from`; both included) whose name the walk does not pass on its first
-// byte alone, or 0 when it passes them all: forward the walk passes the names the text sorts after,
-// backward those it sorts before. `firsts[j]` is name j's first byte in capitals (0 for the empty
-// name), `textFirst` the first byte of a text that is not empty, in capitals. The bytes are looked
-// at in the walk's order, sixteen at a time.
-std::int32_t firstUnpassedByFirstByte(const std::uint8_t* firsts, std::int32_t from,
-                                      std::int32_t to, std::uint8_t textFirst, bool forward);
+// The first position j of a walk from `from` to `to` (forward: `to` >= `from`; backward: `to` <=
+// `from`; both included) whose name the walk does not pass on its first two bytes alone, or 0 when
+// it passes them all: forward the walk passes the names the text sorts after, backward those it
+// sorts before. `firsts[j]` and `seconds[j]` are name j's first and second bytes in capitals, 0
+// for a byte the name does not have; `textFirst` and `textSecond` the same of a text that is not
+// empty. Where the two bytes of a name differ from the text's they decide the comparison, since 0
+// sorts below every byte. The bytes are looked at in the walk's order, sixteen names at a time.
+std::int32_t firstUnpassedByLeadBytes(const std::uint8_t* firsts, const std::uint8_t* seconds,
+                                      std::int32_t from, std::int32_t to, std::uint8_t textFirst,
+                                      std::uint8_t textSecond, bool forward);
 
 // A sort key of up to 24 bytes: the bytes with a-z put into capitals, filled
 // with NUL bytes, held as three big-endian words so that comparing keys is

@@ -109,29 +109,34 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   // The memory storage keeps its first bytes from the start; the work file
   // has them made by the first walk after the sort.
   if (!inMemory(table) && table.firstBytes.empty()) workFileMakeFirstBytes(table);
-  // A text that is not empty sorts after every name whose first byte in
-  // capitals is smaller than its own, and before every one whose first byte
-  // is greater (the empty name, first byte 0, included): those names are
-  // passed on their first byte, the others compared where they lie.
-  const bool byFirstByte = !text.empty();
-  const auto textFirst = static_cast<std::uint8_t>(byFirstByte ? asciiUpper(text[0]) : 0);
+  // A text that is not empty compares with a name whose first two bytes in
+  // capitals differ from its own as those bytes do (a byte a name or the
+  // text does not have counted as 0, below every byte): those names are
+  // passed, or the walk stopped at them, on the side arrays alone; the
+  // others are compared where they lie.
+  const bool byLeadBytes = !text.empty();
+  const auto textFirst = static_cast<std::uint8_t>(byLeadBytes ? asciiUpper(text[0]) : 0);
+  const auto textSecond = static_cast<std::uint8_t>(text.size() >= 2 ? asciiUpper(text[1]) : 0);
   const std::uint8_t* firsts = table.firstBytes.data();
+  const std::uint8_t* seconds = table.secondBytes.data();
   const bool forward = to >= from;
   std::string capitals(text);
   for (char& c : capitals) c = asciiUpper(c);
   for (int j = from;; j += forward ? 1 : -1) {
-    // A name with the text's first byte is never passed on it: inside a run
-    // of such names the side array need not be searched.
-    if (byFirstByte && firsts[j] != textFirst) {
-      j = firstUnpassedByFirstByte(firsts, j, to, textFirst, forward);
+    // Inside a run of names that share the text's two bytes the side arrays
+    // need not be searched.
+    if (byLeadBytes && (firsts[j] != textFirst || seconds[j] != textSecond)) {
+      j = firstUnpassedByLeadBytes(firsts, seconds, j, to, textFirst, textSecond, forward);
       if (j == 0) return NameWalkStop{0, 0};
+      if (firsts[j] != textFirst || seconds[j] != textSecond)
+        return NameWalkStop{static_cast<std::int16_t>(j), forward ? -1 : 1};
     }
-    const auto position = static_cast<std::int16_t>(j);
+    const auto at = static_cast<std::int16_t>(j);
     const std::string_view name =
-        inMemory(table) ? memoryNameAt(table, position) : workFileNameAt(table, position);
-    const int order = byFirstByte && firsts[j] == textFirst ? compareAfterFirstByte(capitals, name)
-                                                            : compareNames(text, name);
-    if (forward ? order <= 0 : order >= 0) return NameWalkStop{position, order};
+        inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
+    const int order =
+        byLeadBytes ? compareAfterFirstByte(capitals, name) : compareNames(text, name);
+    if (forward ? order <= 0 : order >= 0) return NameWalkStop{at, order};
     if (j == to) return NameWalkStop{0, 0};
   }
 }

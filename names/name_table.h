@@ -43,6 +43,10 @@ struct NameTable {
   // memory; in the work file made by the first walk after the sort and kept
   // in step with every work record written from then on.
   std::vector<std::uint8_t> firstBytes;
+  // Each name's second byte in capitals (0 for a name shorter than two
+  // bytes), kept with `firstBytes`: a walk passes the names whose first two
+  // bytes differ from the text's on these two arrays alone.
+  std::vector<std::uint8_t> secondBytes;
   // The memory storage, indexed by table position 1 to size.
   std::vector<StoredName> names;
   std::vector<std::int16_t> oldNumbers;

@@ -1,6 +1,6 @@
 // The NameTable of mender-mem: five parallel arrays in memory, sorted by one
 // Shell sort whose key is the upper-cased name. Each name lies in a slot of
-// its own (StoredName), and a side array holds each name's first byte in
+// its own (StoredName), and side arrays hold each name's first two bytes in
 // capitals, so that a walk passes most names without reaching their slots.
 #include <algorithm>
 #include <cstring>
@@ -16,9 +16,16 @@ std::string_view textOf(const StoredName& slot) {
   return std::string_view(reinterpret_cast<const char*>(slot.bytes), slot.bytes[kStoredNameRoom]);
 }
 
-// Gives position p the text: into its slot, and its first byte in capitals
-// (0 for the empty name, which sorts before every text, as a 0 byte does)
-// into the side array. The names may then be out of order.
+// Puts the first two bytes of the name in slot p, in capitals, into the side
+// arrays (0 for a byte the name does not have: nothing sorts below it).
+void noteLeadBytes(NameTable& table, std::size_t p) {
+  const StoredName& slot = table.names[p];
+  table.firstBytes[p] = static_cast<std::uint8_t>(asciiUpper(static_cast<char>(slot.bytes[0])));
+  table.secondBytes[p] = static_cast<std::uint8_t>(asciiUpper(static_cast<char>(slot.bytes[1])));
+}
+
+// Gives position p the text: into its slot, and its first two bytes in
+// capitals into the side arrays. The names may then be out of order.
 void storeText(NameTable& table, std::size_t p, std::string_view text) {
   table.namesInOrder = false;
   StoredName& slot = table.names[p];
@@ -26,8 +33,7 @@ void storeText(NameTable& table, std::size_t p, std::string_view text) {
   std::memset(slot.bytes, 0, sizeof slot.bytes);
   std::memcpy(slot.bytes, text.data(), length);
   slot.bytes[kStoredNameRoom] = static_cast<std::uint8_t>(length);
-  table.firstBytes[p] =
-      length == 0 ? 0 : static_cast<std::uint8_t>(asciiUpper(static_cast<char>(slot.bytes[0])));
+  noteLeadBytes(table, p);
 }
 
 }  // namespace
@@ -36,6 +42,7 @@ void memoryPrepare(NameTable& table) {
   std::size_t n = static_cast<std::size_t>(table.size) + 1;
   table.names.assign(n, StoredName{});
   table.firstBytes.assign(n, 0);
+  table.secondBytes.assign(n, 0);
   table.oldNumbers.assign(n, 0);
   table.leftLinks.assign(n, 0);
   table.rightLinks.assign(n, 0);
@@ -46,8 +53,7 @@ void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* fie
   StoredName& slot = table.names[static_cast<std::size_t>(k)];
   const std::size_t length = capitalizeNameField(field, nameLengthOfField(field), slot.bytes);
   slot.bytes[kStoredNameRoom] = static_cast<std::uint8_t>(length);
-  table.firstBytes[static_cast<std::size_t>(k)] =
-      length == 0 ? 0 : static_cast<std::uint8_t>(asciiUpper(static_cast<char>(slot.bytes[0])));
+  noteLeadBytes(table, static_cast<std::size_t>(k));
   table.oldNumbers[k] = k;
   table.namesInOrder = false;
 }
@@ -72,6 +78,7 @@ void memoryAlphabetize(NameTable& table) {
     if (from[start] == start) continue;
     const StoredName name = table.names[start];
     const std::uint8_t first = table.firstBytes[start];
+    const std::uint8_t second = table.secondBytes[start];
     const std::int16_t number = table.oldNumbers[start];
     const std::int32_t count = table.counts[start];
     int p = start;
@@ -79,6 +86,7 @@ void memoryAlphabetize(NameTable& table) {
       const int next = from[p];
       table.names[p] = table.names[next];
       table.firstBytes[p] = table.firstBytes[next];
+      table.secondBytes[p] = table.secondBytes[next];
       table.oldNumbers[p] = table.oldNumbers[next];
       table.counts[p] = table.counts[next];
       from[p] = p;
@@ -86,6 +94,7 @@ void memoryAlphabetize(NameTable& table) {
     }
     table.names[p] = name;
     table.firstBytes[p] = first;
+    table.secondBytes[p] = second;
     table.oldNumbers[p] = number;
     table.counts[p] = count;
     from[p] = p;

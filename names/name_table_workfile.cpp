@@ -357,13 +357,15 @@ std::uint8_t* memoryRecord(NameTable& table, std::int32_t k) {
   return &table.workRecords[static_cast<std::size_t>(k - 1) * kWorkNameRecordLength];
 }
 
-// The first bytes in capitals of the names, by position, for the walks to
-// pass names by (0 for the empty name): made by the first walk after the
-// table is sorted, then kept in step with every name written.
+// The first two bytes in capitals of the names, by position, for the walks
+// to pass names by (0 for a byte a name does not have): made by the first
+// walk after the table is sorted, then kept in step with every name written.
 void noteFirstByte(NameTable& table, std::int32_t k, std::string_view name) {
   if (table.firstBytes.empty()) return;
   table.firstBytes[static_cast<std::size_t>(k)] =
       static_cast<std::uint8_t>(name.empty() ? 0 : asciiUpper(name[0]));
+  table.secondBytes[static_cast<std::size_t>(k)] =
+      static_cast<std::uint8_t>(name.size() < 2 ? 0 : asciiUpper(name[1]));
 }
 
 void storeRecord(NameTable& table, std::int32_t k, const WorkNameRecord& record) {
@@ -410,12 +412,14 @@ void alphabetizeInMemory(NameTable& table) {
 
 }  // namespace
 
-// The side array of first bytes, from the records in the table's order, read
-// a stretch at a time.
+// The side arrays of first and second bytes, from the records in the
+// table's order (a name's field is filled with NUL bytes), read a stretch at
+// a time.
 void workFileMakeFirstBytes(NameTable& table) {
   constexpr std::int32_t kStretch = 2048;
   const std::int32_t n = table.size;
   table.firstBytes.assign(static_cast<std::size_t>(n) + 1, 0);
+  table.secondBytes.assign(static_cast<std::size_t>(n) + 1, 0);
   for (std::int32_t s = 1; s <= n; s += kStretch) {
     const std::int32_t count = std::min(kStretch, n - s + 1);
     const std::uint8_t* records =
@@ -423,14 +427,19 @@ void workFileMakeFirstBytes(NameTable& table) {
             ? memoryRecord(table, s)
             : viewBytes(table.workFile, static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength,
                         static_cast<std::size_t>(count) * kWorkNameRecordLength);
-    for (std::int32_t k = 0; k < count; ++k)
-      table.firstBytes[static_cast<std::size_t>(s + k)] = static_cast<std::uint8_t>(asciiUpper(
-          static_cast<char>(records[static_cast<std::size_t>(k) * kWorkNameRecordLength])));
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::uint8_t* name = records + static_cast<std::size_t>(k) * kWorkNameRecordLength;
+      table.firstBytes[static_cast<std::size_t>(s + k)] =
+          static_cast<std::uint8_t>(asciiUpper(static_cast<char>(name[0])));
+      table.secondBytes[static_cast<std::size_t>(s + k)] =
+          static_cast<std::uint8_t>(asciiUpper(static_cast<char>(name[1])));
+    }
   }
 }
 
 void workFilePrepare(NameTable& table) {
   table.firstBytes.clear();
+  table.secondBytes.clear();
   if (keptInMemory(table))
     table.workRecords.assign(static_cast<std::size_t>(table.size) * kWorkNameRecordLength, 0);
   else
@@ -451,6 +460,7 @@ void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& na
 
 void workFileAlphabetize(NameTable& table) {
   table.firstBytes.clear();
+  table.secondBytes.clear();
   if (keptInMemory(table)) {
     alphabetizeInMemory(table);
     return;
