@@ -382,6 +382,14 @@ const std::uint8_t* recordBytes(NameTable& table, std::int32_t k) {
   return keptInMemory(table) ? memoryRecord(table, k) : viewRecord(table.workFile, k);
 }
 
+// Records k to k + count - 1 where they lie, side by side: in memory or in
+// the work file's window, valid until the next operation on the table.
+const std::uint8_t* stretchBytes(NameTable& table, std::int32_t k, std::int32_t count) {
+  if (keptInMemory(table)) return memoryRecord(table, k);
+  return viewBytes(table.workFile, static_cast<std::int64_t>(k - 1) * kWorkNameRecordLength,
+                   static_cast<std::size_t>(count) * kWorkNameRecordLength);
+}
+
 WorkNameRecord fetchRecord(NameTable& table, std::int32_t k) {
   WorkNameRecord record;
   decodeWorkName(recordBytes(table, k), record);
@@ -422,11 +430,7 @@ void workFileMakeFirstBytes(NameTable& table) {
   table.secondBytes.assign(static_cast<std::size_t>(n) + 1, 0);
   for (std::int32_t s = 1; s <= n; s += kStretch) {
     const std::int32_t count = std::min(kStretch, n - s + 1);
-    const std::uint8_t* records =
-        keptInMemory(table)
-            ? memoryRecord(table, s)
-            : viewBytes(table.workFile, static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength,
-                        static_cast<std::size_t>(count) * kWorkNameRecordLength);
+    const std::uint8_t* records = stretchBytes(table, s, count);
     for (std::int32_t k = 0; k < count; ++k) {
       const std::uint8_t* name = records + static_cast<std::size_t>(k) * kWorkNameRecordLength;
       table.firstBytes[static_cast<std::size_t>(s + k)] =
@@ -596,11 +600,7 @@ void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry
 
 void workFileViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {
   constexpr std::size_t kLength = kWorkNameRecordLength;
-  const std::uint8_t* records =
-      keptInMemory(table)
-          ? memoryRecord(table, from)
-          : viewBytes(table.workFile, static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength,
-                      static_cast<std::size_t>(count) * kLength);
+  const std::uint8_t* records = stretchBytes(table, from, count);
   for (std::int16_t i = 0; i < count; ++i) {
     const std::uint8_t* bytes = records + static_cast<std::size_t>(i) * kLength;
     const std::int16_t number = decodeInt16(bytes + kWorkNameNumberOffset);
@@ -620,10 +620,7 @@ void workFileStoreStretchLinks(NameTable& table, std::int16_t from, std::int16_t
   const std::size_t bytes = static_cast<std::size_t>(count) * kLength;
   const std::int64_t offset = static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength;
   std::uint8_t stretch[kEntryStretch * kLength];
-  std::memcpy(
-      stretch,
-      keptInMemory(table) ? memoryRecord(table, from) : viewBytes(table.workFile, offset, bytes),
-      bytes);
+  std::memcpy(stretch, stretchBytes(table, from, count), bytes);
   for (std::int16_t i = 0; i < count; ++i) {
     std::uint8_t* record = stretch + static_cast<std::size_t>(i) * kLength;
     encodeInt16(left[i], record + kWorkNameFields[workNameField::leftLink].offset);
