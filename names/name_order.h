@@ -84,12 +84,6 @@ inline SortKey sortKeyOfFirst23(const std::uint8_t* bytes) {
                  foldedWordOf(bytes + 16) & ~std::uint64_t{0xFF}};
 }
 
-// The high word of the key of at least 8 bytes: what most comparisons of two
-// keys come down to.
-inline std::uint64_t sortKeyHighOf(const std::uint8_t* bytes) {
-  return foldedWordOf(bytes);
-}
-
 // The rank of each key among the distinct keys (equal keys, equal ranks), for
 // keys[1..m] compared by their operator< (unsigned bytes for std::string and
 // std::array<std::uint8_t, N>); element 0 is unused.

@@ -16,19 +16,6 @@ namespace {
 bool inMemory(const NameTable& table) {
   return table.program->table == TableKind::memory;
 }
-// compareNames(text, name) for a name whose first byte in capitals is the
-// text's, the text given in capitals: the bytes after the first decide.
-int compareAfterFirstByte(std::string_view capitals, std::string_view name) {
-  const std::size_t n = std::min(capitals.size(), name.size());
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(capitals[i]);
-    const auto y = static_cast<unsigned char>(asciiUpper(name[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (capitals.size() == name.size()) return 0;
-  return capitals.size() < name.size() ? -1 : 1;
-}
-
 }  // namespace
 
 void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
@@ -120,8 +107,6 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   const std::uint8_t* firsts = table.firstBytes.data();
   const std::uint8_t* seconds = table.secondBytes.data();
   const bool forward = to >= from;
-  std::string capitals(text);
-  for (char& c : capitals) c = asciiUpper(c);
   for (int j = from;; j += forward ? 1 : -1) {
     // Inside a run of names that share the text's two bytes the side arrays
     // need not be searched.
@@ -134,8 +119,9 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
     const auto at = static_cast<std::int16_t>(j);
     const std::string_view name =
         inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
+    // A name compared here shares the text's first byte: the rest decide.
     const int order =
-        byLeadBytes ? compareAfterFirstByte(capitals, name) : compareNames(text, name);
+        byLeadBytes ? compareNames(text.substr(1), name.substr(1)) : compareNames(text, name);
     if (forward ? order <= 0 : order >= 0) return NameWalkStop{at, order};
     if (j == to) return NameWalkStop{0, 0};
   }
