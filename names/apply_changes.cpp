@@ -25,6 +25,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -207,9 +208,16 @@ struct RecordBlock {
   std::int64_t fileEnd = 0;  // the length of the database file
 };
 
-// Enough records for a write that goes to the new version at once.
+// The records of a block: whole records that fill whole pages of the file
+// and come to at least 256 KiB. Blocks end where the file's pages do, so that
+// every write into the new version after its first starts and ends on page
+// boundaries: the system then takes it in large pieces of its cache, which
+// costs less to fill and to flush than pages met part-way.
 std::int32_t blockRecords(int recordLength) {
-  return 64 * 1024 / recordLength + 1;
+  constexpr int kPage = 4096;
+  const int unit = kPage / std::gcd(recordLength, kPage);  // records in a whole number of pages
+  const int unitBytes = unit * recordLength;
+  return unit * ((256 * 1024 + unitBytes - 1) / unitBytes);
 }
 
 // Writes the records the walk has passed in `block` into the new version.
@@ -246,7 +254,8 @@ std::uint8_t* walkedRecord(RecordBlock& block, Replacement& r, FileHandle& old,
     const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * r.recordLength;
     std::int64_t whole = (block.fileEnd - offset) / r.recordLength;
     whole = std::min<std::int64_t>(whole, lastRecord - recordNumber + 1);
-    whole = std::min<std::int64_t>(whole, blockRecords(r.recordLength));
+    const std::int32_t perBlock = blockRecords(r.recordLength);
+    whole = std::min<std::int64_t>(whole, perBlock - (recordNumber - 1) % perBlock);
     block.first = recordNumber;
     block.held = static_cast<std::int32_t>(std::max<std::int64_t>(whole, 1));
     if (whole < 1)

@@ -169,6 +169,10 @@ TEST_P(ApplyChangesDifferential, OnePassEqualsTheReferenceByteForByte) {
   scenarios.push_back({500, 1500, 2400, 3, 105});
   scenarios.push_back({2000, 2000, 5000, 2, 106});
   scenarios.push_back({300, 2600, 5000, 6, 107, 2400});
+  // Several blocks of whole pages: the first change in the second block, and
+  // in the first, with walks ending inside a later block.
+  scenarios.push_back({300, 7000, 21000, 3, 108, 3100});
+  scenarios.push_back({2000, 6500, 22000, 2, 109});
   for (std::uint32_t seed = 200; seed < 230; ++seed)  // chains over few names
     scenarios.push_back({6, 40, 30, 25, seed});
   for (const Scenario& s : scenarios) {
