@@ -64,6 +64,7 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
 }
 
 void alphabetizeNames(NameTable& table) {
+  table.leadKeyBounds = LeadKeyBounds{};
   if (inMemory(table))
     memoryAlphabetize(table);
   else
@@ -96,6 +97,9 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   // The memory storage keeps its first bytes from the start; the work file
   // has them made by the first walk after the sort.
   if (!inMemory(table) && table.firstBytes.empty()) workFileMakeFirstBytes(table);
+  if (table.leadKeyBounds.lowest.size() != static_cast<std::size_t>(table.size / kLeadKeyBlock) + 1)
+    makeLeadKeyBounds(table.firstBytes.data(), table.secondBytes.data(), table.size,
+                      table.leadKeyBounds);
   // A text that is not empty compares with a name whose first two bytes in
   // capitals differ from its own as those bytes do (a byte a name or the
   // text does not have counted as 0, below every byte): those names are
@@ -111,7 +115,8 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
     // Inside a run of names that share the text's two bytes the side arrays
     // need not be searched.
     if (byLeadBytes && (firsts[j] != textFirst || seconds[j] != textSecond)) {
-      j = firstUnpassedByLeadBytes(firsts, seconds, j, to, textFirst, textSecond, forward);
+      j = firstUnpassedByLeadBytes(firsts, seconds, table.leadKeyBounds, j, to, textFirst,
+                                   textSecond, forward);
       if (j == 0) return NameWalkStop{0, 0};
       if (firsts[j] != textFirst || seconds[j] != textSecond)
         return NameWalkStop{static_cast<std::int16_t>(j), forward ? -1 : 1};
@@ -136,6 +141,10 @@ void renameEntry(NameTable& table, std::int16_t position, std::string_view text)
     memoryRename(table, position, text);
   else
     workFileRename(table, position, text);
+  // The walks' bounds take the name's first two bytes, once they are made.
+  if (!table.firstBytes.empty())
+    widenLeadKeyBounds(table.leadKeyBounds, position, table.firstBytes[position],
+                       table.secondBytes[position]);
 }
 
 std::int32_t renamedEntryCount(NameTable& table) {
