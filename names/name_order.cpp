@@ -427,6 +427,15 @@ void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>
   }
 }
 
+bool foldText(std::string_view text, FoldedText& folded) {
+  if (text.size() > kFoldedTextRoom) return false;
+  folded.length = text.size();
+  std::uint8_t bytes[24] = {};
+  std::memcpy(bytes, text.data(), text.size());
+  for (int w = 0; w < 3; ++w) folded.words[w] = foldedWordOf(bytes + 8 * w);
+  return true;
+}
+
 namespace {
 
 // firstUnpassedByLeadBytes over the positions from `from` to `to` alone,

@@ -97,6 +97,35 @@ inline std::uint64_t foldedWordOf(const std::uint8_t* bytes) {
   return word - (small >> 2);  // 0x20 off each small letter's byte
 }
 
+// A text of at most 23 bytes, ready to be compared with the names in the
+// slots of the memory storage: its bytes with a-z put into capitals, filled
+// with NUL bytes to 24, as three big-endian words, and its length.
+struct FoldedText {
+  std::uint64_t words[3];
+  std::size_t length;
+};
+constexpr std::size_t kFoldedTextRoom = 23;
+
+// Whether `text` can be held as a FoldedText, and if so, it held there.
+bool foldText(std::string_view text, FoldedText& folded);
+
+// compareNames(text, name) for the name in a 24-byte slot: its bytes, NUL
+// bytes after them up to byte 22, and its length in byte 23. Where the
+// filled bytes first differ, a byte beyond one text's end is a NUL byte
+// against a byte of the other that is not: the shorter sorts first, as it
+// does when all are equal and the lengths are not. Inline: the walks
+// compare a text with the names they pass.
+inline int compareFoldedWithSlot(const FoldedText& text, const std::uint8_t* slot) {
+  for (int w = 0; w < 3; ++w) {
+    std::uint64_t word = foldedWordOf(slot + 8 * w);
+    if (w == 2) word &= ~std::uint64_t{0xFF};  // the length, after byte 22
+    if (word != text.words[w]) return word > text.words[w] ? -1 : 1;
+  }
+  const std::size_t length = slot[23];
+  if (length == text.length) return 0;
+  return text.length < length ? -1 : 1;
+}
+
 // The key of `length` (at most 24) bytes.
 inline SortKey sortKeyOf(const std::uint8_t* bytes, std::size_t length) {
   std::uint8_t padded[24] = {};

@@ -111,6 +111,9 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   const std::uint8_t* firsts = table.firstBytes.data();
   const std::uint8_t* seconds = table.secondBytes.data();
   const bool forward = to >= from;
+  // The memory storage's names are compared in their slots, word by word.
+  FoldedText folded;
+  const bool inSlots = inMemory(table) && foldText(text, folded);
   for (int j = from;; j += forward ? 1 : -1) {
     // Inside a run of names that share the text's two bytes the side arrays
     // need not be searched.
@@ -122,11 +125,15 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
         return NameWalkStop{static_cast<std::int16_t>(j), forward ? -1 : 1};
     }
     const auto at = static_cast<std::int16_t>(j);
-    const std::string_view name =
-        inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
-    // A name compared here shares the text's first byte: the rest decide.
-    const int order =
-        byLeadBytes ? compareNames(text.substr(1), name.substr(1)) : compareNames(text, name);
+    int order;
+    if (inSlots) {
+      order = compareFoldedWithSlot(folded, memorySlotAt(table, at));
+    } else {
+      const std::string_view name =
+          inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
+      // A name compared here shares the text's first byte: the rest decide.
+      order = byLeadBytes ? compareNames(text.substr(1), name.substr(1)) : compareNames(text, name);
+    }
     if (forward ? order <= 0 : order >= 0) return NameWalkStop{at, order};
     if (j == to) return NameWalkStop{0, 0};
   }

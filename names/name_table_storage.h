@@ -12,6 +12,9 @@ void memoryAlphabetize(NameTable& table);
 NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);
 std::string_view memoryNameAt(NameTable& table, std::int16_t position);
+// The slot of position p: the name's bytes, NUL bytes after them, and its
+// length in the last byte.
+const std::uint8_t* memorySlotAt(const NameTable& table, std::int16_t p);
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
 void memoryStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                       std::int16_t rightLink);
