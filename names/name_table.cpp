@@ -80,9 +80,10 @@ EntryView viewEntry(NameTable& table, std::int16_t position) {
 }
 
 void viewEntries(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {
-  if (!inMemory(table)) return workFileViewStretch(table, from, count, out);
-  for (std::int16_t i = 0; i < count; ++i)
-    out[i] = memoryView(table, static_cast<std::int16_t>(from + i));
+  if (inMemory(table))
+    memoryViewStretch(table, from, count, out);
+  else
+    workFileViewStretch(table, from, count, out);
 }
 
 void storeStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
@@ -140,10 +141,12 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
 }
 
 void renameEntry(NameTable& table, std::int16_t position, std::string_view text) {
-  auto& before = table.textsBeforeRenames;
-  if (std::none_of(before.begin(), before.end(),
-                   [&](const auto& renamed) { return renamed.first == position; }))
-    before.emplace_back(position, std::string(viewEntry(table, position).name));
+  std::vector<bool>& renamed = table.renamedPositions;
+  if (renamed.empty()) renamed.assign(static_cast<std::size_t>(table.size) + 1, false);
+  if (!renamed[static_cast<std::size_t>(position)]) {
+    renamed[static_cast<std::size_t>(position)] = true;
+    table.textsBeforeRenames.emplace_back(position, std::string(viewEntry(table, position).name));
+  }
   if (inMemory(table))
     memoryRename(table, position, text);
   else

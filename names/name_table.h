@@ -67,6 +67,9 @@ struct NameTable {
   // Each position renameEntry gave a new text, with the text it had before
   // the first: what the run changed in place, without a copy of every name.
   std::vector<std::pair<std::int16_t, std::string>> textsBeforeRenames;
+  // By position, whether `textsBeforeRenames` holds it (sized at the first
+  // rename).
+  std::vector<bool> renamedPositions;
 };
 
 // One entry as the review, the links and the writing see it.
