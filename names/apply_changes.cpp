@@ -58,13 +58,13 @@ bool isActive(const ChangeState& c) {
 
 // The change records by old NameNumber, for looking them up slot by slot:
 // the records of each value acted on lie together in rising order, ended by
-// kNone, and the value's place in the table says where they start. The
-// values acted on are also kept as bits, few enough to stay in the nearest
-// cache while every slot is looked up in them.
+// kNone, and the value's place in the table says where they start. Whether
+// a value is acted on at all is also kept as a byte a value: the table every
+// slot is looked up in, one load and no shift.
 struct ChangeIndex {
   std::vector<std::uint32_t> start;  // by the value's bits: 1 + where its list starts, 0 for none
   std::vector<std::int32_t> lists;
-  std::vector<std::uint64_t> named;  // bit v: some change record's old number has the bits v
+  std::vector<std::uint8_t> named;  // by the value's bits: 1 when a change record acts on it
 };
 
 std::uint16_t bitsOf(std::int16_t value) {
@@ -85,9 +85,8 @@ ChangeIndex indexChanges(const std::vector<ChangeState>& changes) {
     used += static_cast<std::uint32_t>(perValue[v]) + 1;
   }
   index.lists.assign(used, kNone);
-  index.named.assign(65536 / 64, 0);
-  for (const ChangeState& c : changes)
-    index.named[bitsOf(c.oldNumber) / 64] |= std::uint64_t{1} << (bitsOf(c.oldNumber) % 64);
+  index.named.assign(65536, 0);
+  for (const ChangeState& c : changes) index.named[bitsOf(c.oldNumber)] = 1;
   for (std::size_t k = 0; k < changes.size(); ++k)
     index.lists[next[bitsOf(changes[k].oldNumber)]++] = static_cast<std::int32_t>(k);
   return index;
@@ -116,10 +115,10 @@ std::uint32_t namedSlotsOf(const ChangeIndex& index, const std::uint8_t* record,
                            std::array<std::uint16_t, sizeof...(s)>& values,
                            std::index_sequence<s...>) {
   static_assert(sizeof...(s) <= 32);
-  const std::uint64_t* bits = index.named.data();
+  const std::uint8_t* table = index.named.data();
   std::uint32_t named = 0;
   ((values[s] = bitsOf(decodeInt16(record + offsets[s])),
-    named |= static_cast<std::uint32_t>((bits[values[s] / 64] >> (values[s] % 64)) & 1) << s),
+    named |= static_cast<std::uint32_t>(table[values[s]]) << s),
    ...);
   return named;
 }
@@ -249,33 +248,40 @@ void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::
   r.written = from + static_cast<std::int64_t>(count);
 }
 
-// Record `recordNumber` (the walk's next, at most `lastRecord`) where the
-// block holds it; the block before goes into the new version first. A block
+// Moves the block on to record `recordNumber` (the walk's next, at most
+// `lastRecord`); the block before goes into the new version first. A block
 // is cut to the whole records the file holds, so that a short file fails at
 // the record that is missing, as reading it alone would.
+[[gnu::noinline]] void fillBlock(RecordBlock& block, Replacement& r, FileHandle& old,
+                                 const std::string& directory, std::int32_t recordNumber,
+                                 std::int32_t lastRecord) {
+  carryBlock(block, r, old, directory);
+  block.changed = false;
+  if (block.bytes.empty()) {
+    block.bytes.resize(static_cast<std::size_t>(blockRecords(r.recordLength)) * r.recordLength);
+    block.fileEnd = fileLength(old);
+  }
+  const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * r.recordLength;
+  std::int64_t whole = (block.fileEnd - offset) / r.recordLength;
+  whole = std::min<std::int64_t>(whole, lastRecord - recordNumber + 1);
+  const std::int32_t perBlock = blockRecords(r.recordLength);
+  whole = std::min<std::int64_t>(whole, perBlock - (recordNumber - 1) % perBlock);
+  block.first = recordNumber;
+  block.held = static_cast<std::int32_t>(std::max<std::int64_t>(whole, 1));
+  if (whole < 1)
+    readRecord(old, recordNumber, block.bytes.data());
+  else
+    readBytesPastWindow(old, offset, static_cast<std::size_t>(block.held) * r.recordLength,
+                        block.bytes.data());
+}
+
+// Record `recordNumber` (the walk's next, at most `lastRecord`) where the
+// block holds it, the block moved on first when it does not.
 std::uint8_t* walkedRecord(RecordBlock& block, Replacement& r, FileHandle& old,
                            const std::string& directory, std::int32_t recordNumber,
                            std::int32_t lastRecord) {
-  if (recordNumber >= block.first + block.held) {
-    carryBlock(block, r, old, directory);
-    block.changed = false;
-    if (block.bytes.empty()) {
-      block.bytes.resize(static_cast<std::size_t>(blockRecords(r.recordLength)) * r.recordLength);
-      block.fileEnd = fileLength(old);
-    }
-    const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * r.recordLength;
-    std::int64_t whole = (block.fileEnd - offset) / r.recordLength;
-    whole = std::min<std::int64_t>(whole, lastRecord - recordNumber + 1);
-    const std::int32_t perBlock = blockRecords(r.recordLength);
-    whole = std::min<std::int64_t>(whole, perBlock - (recordNumber - 1) % perBlock);
-    block.first = recordNumber;
-    block.held = static_cast<std::int32_t>(std::max<std::int64_t>(whole, 1));
-    if (whole < 1)
-      readRecord(old, recordNumber, block.bytes.data());
-    else
-      readBytesPastWindow(old, offset, static_cast<std::size_t>(block.held) * r.recordLength,
-                          block.bytes.data());
-  }
+  if (recordNumber >= block.first + block.held)
+    fillBlock(block, r, old, directory, recordNumber, lastRecord);
   ++block.walked;
   return block.bytes.data() + static_cast<std::size_t>(recordNumber - block.first) * r.recordLength;
 }
