@@ -111,6 +111,11 @@ void putCells(int row, int column, const ScreenCell* cells, int count) {
   touch();
 }
 
+void putText(int row, int column, std::string_view text, std::uint8_t attribute) {
+  fillCells(&console.cells[row - 1][column - 1], text.data(), text.size(), attribute);
+  touch();
+}
+
 void placeCursor(int row, int column) {
   if (row < 1) row = 1;
   if (row > kScreenRows) row = kScreenRows;

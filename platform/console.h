@@ -57,6 +57,11 @@ void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]);
 // they are.
 void putCells(int row, int column, const ScreenCell* cells, int count);
 
+// Puts the bytes of `text` as cells in `attribute` into row `row` from
+// column `column` on (both 1-based; the text ends on that row), the cells
+// writing it there would make; the cursor and the colours stay as they are.
+void putText(int row, int column, std::string_view text, std::uint8_t attribute);
+
 // Cursor place (1-based) and state.
 void placeCursor(int row, int column);
 int cursorRow();

@@ -36,6 +36,7 @@ struct ListPlace {
 };
 
 bool pageCopiesKept = true;
+bool pagesAsCells = true;
 
 constexpr std::int16_t kAnyChanged = -1;
 
@@ -94,6 +95,7 @@ struct ReviewState {
   // fetched together as its drawing starts.
   EntryView pageViews[kPageEntries];
   std::int16_t viewsFirst = 1;
+  std::int16_t viewsLast = 1;
 };
 
 // The count as it follows a name: sign (a blank or "-"), digits, a blank;
@@ -111,10 +113,13 @@ std::size_t putCount(std::int32_t count, char* out) {
 // Writes `entry` at (row, column) in the given colours: the name and the
 // count each as one piece, so that a count that does not fit on the row goes
 // to column 1 of the next. Returns the columns the two take together, and
-// notes the entry in `shown`, if given.
+// notes the entry in `shown`, if given. With `asCells`, an entry that fits
+// on its row is put there as the cells the writing makes, the cursor and the
+// colours left as they are: what a page drawn at once does for every entry
+// but its last, whose writing leaves the cursor and colours the page's
+// drawing leaves.
 int writeEntry(const EntryView& entry, int row, int column, int foreground, int background,
-               ShownEntry* shown = nullptr) {
-  setColours(foreground, background);
+               ShownEntry* shown = nullptr, bool asCells = false) {
   // The name with its count behind it; a name longer than a row is not
   // copied, only its count.
   const std::size_t length = entry.name.size();
@@ -133,7 +138,13 @@ int writeEntry(const EntryView& entry, int row, int column, int foreground, int 
       shown->count = entry.count;
     }
   }
-  if (width <= static_cast<std::size_t>(kScreenColumns - column + 1)) {
+  const bool fits = width <= static_cast<std::size_t>(kScreenColumns - column + 1);
+  if (asCells && fits) {
+    putText(row, column, std::string_view(line, width), attributeOf(foreground, background));
+    return static_cast<int>(width);
+  }
+  setColours(foreground, background);
+  if (fits) {
     // Both fit on the row: written as one piece, they fill the same cells.
     writeTextAt(row, column, std::string_view(line, width));
   } else {
@@ -385,6 +396,67 @@ void noteDrawn(PageCopy& copy, int k) {
   }
 }
 
+// After entry `i` of the `n` was written entry by entry: the place of the
+// next, and whether the page is complete.
+void advanceDrawPlace(ReviewState& s, int i, int n) {
+  if (++s.nextRow > kRowsPerColumn) {
+    s.nextRow = 1;
+    s.nextColumn = static_cast<std::int16_t>(s.nextColumn + kColumnWidth);
+    if (s.nextColumn > kLastColumn) {
+      s.nextColumn = 1;
+      s.pageComplete = true;
+    }
+  }
+  if (i == n) {
+    s.nextRow = 1;
+    s.nextColumn = 1;
+    s.pageComplete = true;
+  }
+}
+
+// Writes the `count` entries of the page fetched into s.pageViews at their
+// places in page order, noting them in the copy when it is recording: as
+// writing each in turn does, every entry but the last put as the cells its
+// writing makes (an entry that fits on its row is its name and count, each
+// byte a cell in the plain colours), the last written at the cursor.
+void drawPageAtOnce(ReviewState& s, int count) {
+  const std::uint8_t attribute = attributeOf(kPlainForeground, kPlainBackground);
+  const bool recording = s.copy.recording;
+  int row = 1, column = 1;
+  for (int k = 0; k < count - 1; ++k) {
+    const EntryView& entry = s.pageViews[k];
+    ShownEntry* const shown = recording ? &s.copy.shown[k] : nullptr;
+    const std::size_t length = entry.name.size();
+    if (length > kColumnWidth) {
+      // A long name: the cells as writing the entry makes them.
+      writeEntry(entry, row, column, kPlainForeground, kPlainBackground, shown, true);
+    } else {
+      char line[kColumnWidth + kCountRoom];
+      std::memcpy(line, entry.name.data(), length);
+      const std::size_t width = length + putCount(entry.count, line + length);
+      if (shown) {
+        shown->noted = true;
+        shown->width = static_cast<std::uint8_t>(width);
+        shown->length = static_cast<std::uint8_t>(length);
+        std::memcpy(shown->name, line, kColumnWidth);
+        shown->count = entry.count;
+      }
+      if (width <= static_cast<std::size_t>(kScreenColumns - column + 1))
+        putText(row, column, std::string_view(line, width), attribute);
+      else
+        writeEntry(entry, row, column, kPlainForeground, kPlainBackground, nullptr, true);
+    }
+    if (shown) noteDrawn(s.copy, k);
+    if (++row > kRowsPerColumn) {
+      row = 1;
+      column += kColumnWidth;
+    }
+  }
+  ShownEntry* const shown = recording ? &s.copy.shown[count - 1] : nullptr;
+  writeEntry(s.pageViews[count - 1], row, column, kPlainForeground, kPlainBackground, shown);
+  if (shown) noteDrawn(s.copy, count - 1);
+}
+
 // Puts the page from `first` on the screen from the copy, when the copy holds
 // that page and every entry that changed since can be written again alone;
 // otherwise changes nothing and returns false.
@@ -437,6 +509,10 @@ void keepPageCopies(bool keep) {
   pageCopiesKept = keep;
 }
 
+void drawPagesAtOnce(bool atOnce) {
+  pagesAsCells = atOnce;
+}
+
 void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst) {
   const int n = table.size;
   ReviewState s;
@@ -475,28 +551,27 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
         s.copy.first = i;
         std::memset(s.copy.overlapped, 0, sizeof s.copy.overlapped);
         s.viewsFirst = i;
-        viewEntries(table, i, static_cast<std::int16_t>(pageLast(i, n) - i + 1), s.pageViews);
+        s.viewsLast = static_cast<std::int16_t>(pageLast(i, n));
+        viewEntries(table, i, static_cast<std::int16_t>(s.viewsLast - i + 1), s.pageViews);
       }
-      ShownEntry* shown = s.copy.recording ? &s.copy.shown[i - s.copy.first] : nullptr;
-      writeEntry(s.pageViews[i - s.viewsFirst], s.nextRow, s.nextColumn, kPlainForeground,
-                 kPlainBackground, shown);
-      if (shown) noteDrawn(s.copy, i - s.copy.first);
-      if (++s.nextRow > kRowsPerColumn) {
-        s.nextRow = 1;
-        s.nextColumn = static_cast<std::int16_t>(s.nextColumn + kColumnWidth);
-        if (s.nextColumn > kLastColumn) {
-          s.nextColumn = 1;
-          s.pageComplete = true;
-        }
-      }
-      if (i == n) {
+      if (pagesAsCells && pageStart) {
+        // The whole page, left as drawing its entries one after the other
+        // from here leaves it.
+        drawPageAtOnce(s, s.viewsLast - i + 1);
+        s.drawPosition = s.viewsLast;
         s.nextRow = 1;
         s.nextColumn = 1;
         s.pageComplete = true;
+      } else {
+        ShownEntry* shown = s.copy.recording ? &s.copy.shown[i - s.copy.first] : nullptr;
+        writeEntry(s.pageViews[i - s.viewsFirst], s.nextRow, s.nextColumn, kPlainForeground,
+                   kPlainBackground, shown);
+        if (shown) noteDrawn(s.copy, i - s.copy.first);
+        advanceDrawPlace(s, i, n);
       }
       if (s.pageComplete && s.copy.recording && s.copy.kept) {
         s.copy.made = true;
-        s.copy.last = i;
+        s.copy.last = s.drawPosition;
         std::memcpy(s.copy.cells, consoleState().cells, sizeof s.copy.cells);
       }
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "tests/test_support.h"
@@ -265,3 +266,32 @@ TEST_F(ConsoleTest, PutCellsPlacesCellsAsGivenAndLeavesCursorAndColours) {
 }
 
 }  // namespace
+
+TEST_F(ConsoleTest, PutTextMakesTheCellsWritingTheTextMakesAndLeavesCursorAndColours) {
+  // Every length from 0 to what is left of the row, at columns near both
+  // ends of it, against writeText at the same place.
+  for (int column : {1, 2, 17, 40, 61, 65, 77, 80}) {
+    for (int length = 0; column + length <= kScreenColumns + 1; ++length) {
+      std::string text;
+      for (int k = 0; k < length; ++k) text.push_back(static_cast<char>(0x41 + (k * 7) % 190));
+      resetConsole();
+      setColours(14, 4);
+      placeCursor(9, column);
+      writeText(text);
+      ScreenCell written[kScreenRows][kScreenColumns];
+      std::memcpy(written, consoleState().cells, sizeof written);
+      resetConsole();
+      setColours(3, 2);
+      placeCursor(7, 9);
+      const std::uint64_t before = consoleState().revision;
+      putText(9, column, text, attributeOf(14, 4));
+      const ConsoleState& screen = consoleState();
+      ASSERT_EQ(std::memcmp(written, screen.cells, sizeof written), 0)
+          << "column " << column << " length " << length;
+      EXPECT_GT(screen.revision, before);
+      expectCursor(7, 9);
+      writeText("q");
+      EXPECT_EQ(screen.cells[6][8].attribute, 0x23);
+    }
+  }
+}

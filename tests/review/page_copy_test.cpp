@@ -92,19 +92,33 @@ struct Outcome {
   std::vector<std::pair<std::int16_t, std::int16_t>> records;
 };
 
+// How the review draws its pages: again from a copy or in full, and a page
+// drawn in full at once or entry by entry.
+struct Drawing {
+  bool pageCopies;
+  bool atOnce;
+};
+
 Outcome runSession(const ProgramConstants& program, const std::vector<TestEntry>& list,
-                   const std::vector<KeyCode>& keys, bool pageCopies) {
+                   const std::vector<KeyCode>& keys, Drawing drawing) {
   ReviewTables tables(program, list);
   resetConsole();
   resetSpeaker();
   setColours(7, 1);
   clearScreen();
+  // Cells the first page's entries do not all cover: that page is drawn on
+  // them, where the review did not clear the screen itself.
+  setColours(15, 2);
+  for (int row = 1; row <= 21; row += 2) writeTextAt(row, 1 + row % 7, std::string(70, '\xB1'));
+  setColours(7, 1);
   const std::string logPath = tables.directory + "screen.log";
   EXPECT_TRUE(openScreenLog(logPath));
-  keepPageCopies(pageCopies);
+  keepPageCopies(drawing.pageCopies);
+  drawPagesAtOnce(drawing.atOnce);
   useKeyScript(keys);
   reviewNames(tables.table, tables.changes);
   keepPageCopies(true);
+  drawPagesAtOnce(true);
   EXPECT_FALSE(takeFinalKey()) << "keys left after Esc";
   logEndSnapshot();
   Outcome outcome;
@@ -150,8 +164,8 @@ TEST_P(PageCopyTest, TheCopiedPageIsThePageDrawnInFullAtEveryKey) {
       list.push_back(TestEntry{randomName(random), static_cast<std::int16_t>(s.names + 1 - p),
                                randomCount(random)});
     const std::vector<KeyCode> keys = randomKeys(random, list);
-    const Outcome copied = runSession(*GetParam(), list, keys, true);
-    const Outcome drawn = runSession(*GetParam(), list, keys, false);
+    const Outcome copied = runSession(*GetParam(), list, keys, {true, true});
+    const Outcome drawn = runSession(*GetParam(), list, keys, {false, true});
     ASSERT_EQ(copied.log.size(), drawn.log.size()) << "seed " << s.seed;
     EXPECT_TRUE(copied.log == drawn.log)
         << "seed " << s.seed << ": " << firstDifference(copied.log, drawn.log);
@@ -188,11 +202,42 @@ TEST_P(PageCopyTest, AnEntryAnotherReachesIntoIsDrawnAsThePageDrawsIt) {
     list[static_cast<std::size_t>(c.widePosition - 1)].count = 1234567;
     std::vector<KeyCode> keys = c.keys;
     keys.push_back(keys::escape);
-    const Outcome copied = runSession(*GetParam(), list, keys, true);
-    const Outcome drawn = runSession(*GetParam(), list, keys, false);
+    const Outcome copied = runSession(*GetParam(), list, keys, {true, true});
+    const Outcome drawn = runSession(*GetParam(), list, keys, {false, true});
     EXPECT_TRUE(copied.log == drawn.log)
         << c.label << ": " << firstDifference(copied.log, drawn.log);
     EXPECT_EQ(copied.counts, drawn.counts) << c.label;
+  }
+}
+
+TEST_P(PageCopyTest, APageDrawnAtOnceIsThePageDrawnEntryByEntryAtEveryKey) {
+  // The random sessions above, with every page drawn in full (no copies),
+  // at once and entry by entry; among their entries some outgrow their
+  // columns, from the last column into the next row too, and some names
+  // are longer than 20 characters. The first page is drawn on a screen the
+  // review did not clear, in other colours.
+  const std::vector<Session> sessions = {
+      {1, 21}, {2, 22}, {79, 23}, {80, 24}, {81, 25}, {160, 26}, {250, 27}, {333, 28},
+  };
+  for (const Session& s : sessions) {
+    std::mt19937 random(s.seed);
+    std::vector<TestEntry> list;
+    for (int p = 1; p <= s.names; ++p) {
+      std::string name = randomName(random);
+      if (random() % 16 == 0) name += "ABCDEFGHIJKLMNOPQRSTU";
+      list.push_back(TestEntry{name.substr(0, 23), static_cast<std::int16_t>(s.names + 1 - p),
+                               randomCount(random)});
+    }
+    const std::vector<KeyCode> keys = randomKeys(random, list);
+    for (bool pageCopies : {false, true}) {
+      const Outcome atOnce = runSession(*GetParam(), list, keys, {pageCopies, true});
+      const Outcome byEntry = runSession(*GetParam(), list, keys, {pageCopies, false});
+      ASSERT_EQ(atOnce.log.size(), byEntry.log.size()) << "seed " << s.seed;
+      EXPECT_TRUE(atOnce.log == byEntry.log)
+          << "seed " << s.seed << ": " << firstDifference(atOnce.log, byEntry.log);
+      EXPECT_EQ(atOnce.names, byEntry.names) << "seed " << s.seed;
+      EXPECT_EQ(atOnce.records, byEntry.records) << "seed " << s.seed;
+    }
   }
 }
 
