@@ -7,7 +7,6 @@
 // which their writes come does not change the result.
 #include "names/capitalize.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -96,78 +95,52 @@ void capitalizePrefixes(char* text, std::size_t length) {
   }
 }
 
-// The bytes of a name field eight at a time, byte i of the field in bits
-// 8i to 8i+7 of word i/8 whatever the machine's byte order.
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kTops = 0x8080808080808080u;
+// The first 16 bytes of a name field side by side; comparisons give a lane
+// of all ones where they hold.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+constexpr Bytes16 kLaneIndex = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-std::uint64_t littleEndianWord(const std::uint8_t* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// The top bit of every byte of `word` that is an ASCII byte from `low` to
-// `high` (low at least 1): the sums stay within their bytes.
-std::uint64_t bytesFromTo(std::uint64_t word, unsigned low, unsigned high) {
-  const std::uint64_t low7 = word & ~kTops;
-  return (low7 + (0x80 - low) * kOnes) & ~(low7 + (0x80 - high - 1) * kOnes) & ~word & kTops;
-}
-
-// The top bit of every byte of word j (bytes 8j to 8j+7) that lies before
-// position `end`.
-std::uint64_t topsBefore(std::size_t end, std::size_t j) {
-  if (end <= 8 * j) return 0;
-  if (end >= 8 * j + 8) return kTops;
-  return kTops & ((std::uint64_t{1} << (8 * (end - 8 * j))) - 1);
-}
-
-// Every byte whose top bit `tops` has set, whole.
-std::uint64_t wholeBytes(std::uint64_t tops) {
-  return (tops >> 7) * 0xFF;
+// Whether any lane of `lanes` is set.
+bool anyLane(Bytes16 lanes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
 }  // namespace
 
 std::size_t capitalizeNameField(const std::uint8_t* field, std::size_t length, std::uint8_t* out) {
-  std::uint64_t words[3] = {littleEndianWord(field), littleEndianWord(field + 8), field[16]};
   // 1. Trailing blanks: the name ends after its last byte that is not one.
-  std::size_t end = 0;
-  for (std::size_t j = 0; j < 3; ++j) {
-    const std::uint64_t blanksOff = words[j] ^ (' ' * kOnes);
-    const std::uint64_t notBlank =
-        (((blanksOff & ~kTops) + ~kTops) | blanksOff) & kTops & topsBefore(length, j);
-    if (notBlank != 0)
-      end = 8 * j + 1 + static_cast<std::size_t>(63 - std::countl_zero(notBlank)) / 8;
-  }
-  for (std::size_t j = 0; j < 3; ++j) words[j] &= wholeBytes(topsBefore(end, j));
+  std::size_t end = length;
+  while (end > 0 && field[end - 1] == ' ') --end;
+  Bytes16 bytes;
+  std::memcpy(&bytes, field, sizeof bytes);
+  bytes &= reinterpret_cast<Bytes16>(kLaneIndex < static_cast<std::uint8_t>(end));
+  std::uint8_t last = end == 17 ? field[16] : 0;  // byte 17, which no lane holds
   // 2. Base case: proper case for names of more than two characters, A-Z
-  // after the first byte made small eight bytes at a time.
+  // after the first byte made small, all lanes at once.
   if (end > 2) {
-    for (std::size_t j = 0; j < 3; ++j) {
-      std::uint64_t capitals = bytesFromTo(words[j], 'A', 'Z');
-      if (j == 0) capitals &= ~std::uint64_t{0x80};
-      words[j] += capitals >> 2;
-    }
-    words[0] -= bytesFromTo(words[0], 'a', 'z') & 0x80 ? 0x20 : 0;
+    const auto capitals =
+        reinterpret_cast<Bytes16>((bytes >= 'A') & (bytes <= 'Z') & (kLaneIndex != 0));
+    bytes += capitals & 0x20;
+    if (bytes[0] >= 'a' && bytes[0] <= 'z') bytes[0] = static_cast<std::uint8_t>(bytes[0] - 0x20);
+    if (last >= 'A' && last <= 'Z') last = static_cast<std::uint8_t>(last + 0x20);
   }
   // Steps 4 to 6 look after marks, and every mark is an ASCII byte that is
-  // no letter: a name without such bytes before its last skips them.
-  bool marked = false;
-  for (std::size_t j = 0; j < 3; ++j) {
-    const std::uint64_t letters = bytesFromTo(words[j] | (0x20 * kOnes), 'a', 'z');
-    marked |= (~words[j] & kTops & ~letters & topsBefore(end - (end > 0), j)) != 0;
-  }
-  for (std::size_t j = 0; j < 3; ++j) {
-    std::uint64_t word = words[j];
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    std::memcpy(out + 8 * j, &word, sizeof word);
-  }
+  // no letter: a name without such bytes before its last skips them. The
+  // last byte, 17th or before, is never looked after.
+  const Bytes16 folded = bytes | 0x20;
+  const auto letters = reinterpret_cast<Bytes16>((folded >= 'a') & (folded <= 'z'));
+  const auto marks = reinterpret_cast<Bytes16>((bytes < 0x80) & ~letters &
+                                               (kLaneIndex + 1 < static_cast<std::uint8_t>(end)));
+  std::memcpy(out, &bytes, sizeof bytes);
+  std::memset(out + 16, 0, 8);
+  out[16] = last;
   char* text = reinterpret_cast<char*>(out);
-  capitalizeTokens(text, end);
-  if (marked) capitalizeAfterMarks(text, end);
-  capitalizePrefixes(text, end);
+  if (end == 2 || end == 3) capitalizeTokens(text, end);
+  if (anyLane(marks)) capitalizeAfterMarks(text, end);
+  // Each prefix begins with an M or a D.
+  if ((out[0] | 0x20) == 'm' || (out[0] | 0x20) == 'd') capitalizePrefixes(text, end);
   return end;
 }
 

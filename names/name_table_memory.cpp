@@ -4,6 +4,7 @@
 // capitals, so that a walk passes most names without reaching their slots.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "datafiles/name_record.h"
 #include "names/capitalize.h"
@@ -34,6 +35,17 @@ void storeText(NameTable& table, std::size_t p, std::string_view text) {
   std::memcpy(slot.bytes, text.data(), length);
   slot.bytes[kStoredNameRoom] = static_cast<std::uint8_t>(length);
   noteLeadBytes(table, p);
+}
+
+// Puts into position p of `items` (1 to n) the item that stood at from[p],
+// through `scratch`, room for n + 1 items.
+template <typename Item>
+void gatherInOrder(std::vector<Item>& items, const std::vector<std::int32_t>& from, int n,
+                   void* scratch) {
+  Item* gathered = static_cast<Item*>(scratch);
+  const Item* before = items.data();
+  for (int p = 1; p <= n; ++p) gathered[p] = before[from[p]];
+  std::memcpy(items.data() + 1, gathered + 1, sizeof(Item) * static_cast<std::size_t>(n));
 }
 
 }  // namespace
@@ -69,36 +81,17 @@ void memoryAlphabetize(NameTable& table) {
       ranksOfFirst23(table.names.data()->bytes, sizeof(StoredName), static_cast<std::size_t>(n));
   shellSortEntries(from, n);
   table.namesInOrder = true;
-  // Position p takes the entry that stood at from[p]: each cycle of `from`
-  // is followed once, with its first entry held aside, and every position
-  // done is marked as its own. In place: gathering into new arrays reads
-  // the entries independently of each other, but the pages of new arrays
-  // that a run touches for the first time cost it more than that saves.
-  for (int start = 1; start <= n; ++start) {
-    if (from[start] == start) continue;
-    const StoredName name = table.names[start];
-    const std::uint8_t first = table.firstBytes[start];
-    const std::uint8_t second = table.secondBytes[start];
-    const std::int16_t number = table.oldNumbers[start];
-    const std::int32_t count = table.counts[start];
-    int p = start;
-    while (from[p] != start) {
-      const int next = from[p];
-      table.names[p] = table.names[next];
-      table.firstBytes[p] = table.firstBytes[next];
-      table.secondBytes[p] = table.secondBytes[next];
-      table.oldNumbers[p] = table.oldNumbers[next];
-      table.counts[p] = table.counts[next];
-      from[p] = p;
-      p = next;
-    }
-    table.names[p] = name;
-    table.firstBytes[p] = first;
-    table.secondBytes[p] = second;
-    table.oldNumbers[p] = number;
-    table.counts[p] = count;
-    from[p] = p;
-  }
+  // Position p takes the entry that stood at from[p]. Each array is
+  // gathered into a scratch array, whose reads do not wait on each other as
+  // following the cycles of `from` does, and copied back in one sweep. The
+  // scratch array takes the memory the ranking has just given back, so that
+  // it touches no page for the first time.
+  std::unique_ptr<StoredName[]> scratch(new StoredName[static_cast<std::size_t>(n) + 1]);
+  gatherInOrder(table.names, from, n, scratch.get());
+  gatherInOrder(table.firstBytes, from, n, scratch.get());
+  gatherInOrder(table.secondBytes, from, n, scratch.get());
+  gatherInOrder(table.oldNumbers, from, n, scratch.get());
+  gatherInOrder(table.counts, from, n, scratch.get());
 }
 
 NameEntry memoryFetch(NameTable& table, std::int16_t p) {

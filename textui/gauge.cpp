@@ -19,15 +19,12 @@ struct LastStep {
   int background = -1;
   std::uint64_t revision = 0;
   bool scaleShown = false;  // the step came right after a scale was drawn
-  // The amounts done, as twice their value, that show the same percentage
-  // (and so the same bar) of the same total: [lowTwiceI, highTwiceI) of n.
-  int n = 0;
-  std::int64_t lowTwiceI = 1;
-  std::int64_t highTwiceI = 0;
 };
 LastStep last;
 std::uint64_t scaleRevision = 0;  // the console's revision right after the scale
 }  // namespace
+
+GaugeSameSteps gaugeSameSteps;
 
 void gaugeBegin() {
   setColours(7, 0);
@@ -39,20 +36,8 @@ void gaugeBegin() {
   scaleRevision = consoleState().revision;
 }
 
-void gaugeStep(int i, int n) {
-  gaugeStepHalves(2 * i, n);
-}
-
-void gaugeStepHalves(int twiceI, int n) {
-  // Most steps of a walk show what the step before showed: they are told
-  // apart without dividing.
+void gaugeStepDrawing(int twiceI, int n) {
   const ConsoleState& screen = consoleState();
-  if (n == last.n && twiceI >= last.lowTwiceI && twiceI < last.highTwiceI &&
-      screen.foreground == last.foreground && screen.background == last.background &&
-      screen.revision == last.revision) {
-    terminalTick();
-    return;
-  }
   std::int64_t percent = 0;
   std::int64_t bar = 0;
   if (n > 0) {
@@ -73,14 +58,18 @@ void gaugeStepHalves(int twiceI, int n) {
   writeText(field);
   if (bar > 0) writeText(std::string(static_cast<std::size_t>(bar), '\xDF'));
   last = LastStep{percent, bar, screen.foreground, screen.background, screen.revision, afterScale};
+  gaugeSameSteps = GaugeSameSteps{};
   if (n > 0) {
     // percent = floor(100 * twiceI / (2n)) holds from the least twiceI with
     // 100 * twiceI >= percent * 2n to the last below (percent + 1) * 2n;
     // the bar, floor(percent / 2), goes with it.
     const std::int64_t twiceTotal = 2 * static_cast<std::int64_t>(n);
-    last.n = n;
-    last.lowTwiceI = (percent * twiceTotal + 99) / 100;
-    last.highTwiceI = ((percent + 1) * twiceTotal + 99) / 100;
+    gaugeSameSteps = GaugeSameSteps{n,
+                                    (percent * twiceTotal + 99) / 100,
+                                    ((percent + 1) * twiceTotal + 99) / 100,
+                                    screen.revision,
+                                    screen.foreground,
+                                    screen.background};
   }
   terminalTick();
 }
