@@ -493,12 +493,17 @@ void makeLeadKeyBounds(const std::uint8_t* firsts, const std::uint8_t* seconds, 
   const std::size_t blocks = static_cast<std::size_t>(last / kLeadKeyBlock) + 1;
   bounds.lowest.assign(blocks, 0xFFFF);
   bounds.highest.assign(blocks, 0);
-  for (std::int32_t j = 0; j <= last; ++j) {
-    const std::uint16_t key = leadKeyOf(firsts[j], seconds[j]);
-    std::uint16_t& lowest = bounds.lowest[static_cast<std::size_t>(j / kLeadKeyBlock)];
-    std::uint16_t& highest = bounds.highest[static_cast<std::size_t>(j / kLeadKeyBlock)];
-    if (key < lowest) lowest = key;
-    if (key > highest) highest = key;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::int32_t from = static_cast<std::int32_t>(b) * kLeadKeyBlock;
+    const std::int32_t to = std::min(last, from + kLeadKeyBlock - 1);
+    std::uint16_t lowest = 0xFFFF, highest = 0;
+    for (std::int32_t j = from; j <= to; ++j) {
+      const std::uint16_t key = leadKeyOf(firsts[j], seconds[j]);
+      lowest = std::min(lowest, key);
+      highest = std::max(highest, key);
+    }
+    bounds.lowest[b] = lowest;
+    bounds.highest[b] = highest;
   }
 }
 

@@ -115,6 +115,7 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   // The memory storage's names are compared in their slots, word by word.
   FoldedText folded;
   const bool inSlots = inMemory(table) && foldText(text, folded);
+  const StoredName* slots = table.names.data();
   for (int j = from;; j += forward ? 1 : -1) {
     // Inside a run of names that share the text's two bytes the side arrays
     // need not be searched.
@@ -128,7 +129,7 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
     const auto at = static_cast<std::int16_t>(j);
     int order;
     if (inSlots) {
-      order = compareFoldedWithSlot(folded, memorySlotAt(table, at));
+      order = compareFoldedWithSlot(folded, slots[at].bytes);
     } else {
       const std::string_view name =
           inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
