@@ -198,6 +198,18 @@ void writeText(std::string_view text) {
 }
 
 void writeTextAt(int row, int column, std::string_view text) {
+  // What most calls are: a place on the screen and a text that fits on the
+  // rest of its row, written as placeCursor and writeText would.
+  if (row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns && !text.empty() &&
+      text.size() <= static_cast<std::size_t>(kScreenColumns - column + 1)) {
+    fillCells(&console.cells[row - 1][column - 1], text.data(), text.size(), currentAttribute());
+    const int after = column + static_cast<int>(text.size());
+    console.row = row;
+    console.pending = after > kScreenColumns;
+    console.column = console.pending ? kScreenColumns : after;
+    touch();
+    return;
+  }
   placeCursor(row, column);
   writeText(text);
 }
