@@ -32,6 +32,11 @@ const std::uint8_t* viewSlotRecord(DataFileSet& files, const SlotRecordFile& fil
   return viewRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1);
 }
 
+const std::uint8_t* viewSlotRecordRun(DataFileSet& files, const SlotRecordFile& file,
+                                      std::int16_t n, std::int32_t most, std::int32_t& count) {
+  return viewRecordRun(openHandle(files, file), static_cast<std::int32_t>(n) + 1, most, count);
+}
+
 void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
                          std::uint8_t& status, std::int16_t* slots) {
   // The record as it lies in the file's window: only its status and slots

@@ -39,6 +39,12 @@ void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::in
 // operation on the file: what a walk over the file reads its slots from.
 const std::uint8_t* viewSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n);
 
+// Records n, n + 1, ... where they lie one after another in the file's
+// window, `most` at the most, as viewRecordRun gives them: `count` says how
+// many. Valid until the next operation on the file.
+const std::uint8_t* viewSlotRecordRun(DataFileSet& files, const SlotRecordFile& file,
+                                      std::int16_t n, std::int32_t most, std::int32_t& count);
+
 // Encodes `targets` and writes them as record n, every byte, at once.
 void writeSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
                      const void* const* targets);

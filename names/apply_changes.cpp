@@ -49,52 +49,55 @@ struct ChangeState {
   std::int16_t newNumber;
   std::int32_t expected;
   std::int32_t found;
-};
-
-// The change records by old NameNumber: for value v, the record indexes
-// byOld[first[v] .. first[v+1]) in rising order.
-struct ChangeIndex {
-  std::vector<std::int32_t> first;  // 65537 entries, by v + 32768
-  std::vector<std::int32_t> byOld;
-  std::vector<std::uint64_t> named;  // bit v + 32768: some change record's old is v
-};
-
-std::size_t slotOf(std::int16_t value) {
-  return static_cast<std::size_t>(value + 32768);
-}
-
-ChangeIndex indexChanges(const std::vector<ChangeState>& changes) {
-  ChangeIndex index;
-  index.first.assign(65537, 0);
-  for (const ChangeState& c : changes) ++index.first[slotOf(c.oldNumber) + 1];
-  for (std::size_t v = 1; v < index.first.size(); ++v) index.first[v] += index.first[v - 1];
-  index.byOld.resize(changes.size());
-  index.named.assign(65536 / 64, 0);
-  for (const ChangeState& c : changes)
-    index.named[slotOf(c.oldNumber) / 64] |= std::uint64_t{1} << (slotOf(c.oldNumber) % 64);
-  std::vector<std::int32_t> next(index.first.begin(), index.first.end() - 1);
-  for (std::size_t k = 0; k < changes.size(); ++k)
-    index.byOld[next[slotOf(changes[k].oldNumber)]++] = static_cast<std::int32_t>(k);
-  return index;
-}
-
-// The first change record after `after` whose old number is `value`.
-std::int32_t nextChangeFor(const ChangeIndex& index, std::int16_t value, std::int32_t after) {
-  auto begin = index.byOld.begin() + index.first[slotOf(value)];
-  auto end = index.byOld.begin() + index.first[slotOf(value) + 1];
-  auto it = std::upper_bound(begin, end, after);
-  return it == end ? kNone : *it;
-}
-
-struct Pass {
-  std::vector<ChangeState> changes;
-  ChangeIndex index;
-  std::int32_t active = 0;  // change records whose found has not met expected
+  std::int32_t pending = 0;  // slots of the record at hand it has changed
 };
 
 bool isActive(const ChangeState& c) {
   return c.found != c.expected;
 }
+
+// The change records by old NameNumber, for looking them up slot by slot:
+// the records of each value acted on lie together in rising order, ended by
+// kNone, and the value's place in the table says where they start. Whether
+// a value is acted on at all is also kept as a byte a value: the table every
+// slot is looked up in, one load and no shift.
+struct ChangeIndex {
+  std::vector<std::uint32_t> start;  // by the value's bits: 1 + where its list starts, 0 for none
+  std::vector<std::int32_t> lists;
+  std::vector<std::uint8_t> named;  // by the value's bits: 1 when a change record acts on it
+};
+
+std::uint16_t bitsOf(std::int16_t value) {
+  return static_cast<std::uint16_t>(value);
+}
+
+ChangeIndex indexChanges(const std::vector<ChangeState>& changes) {
+  std::vector<std::int32_t> perValue(65536, 0);
+  for (const ChangeState& c : changes) ++perValue[bitsOf(c.oldNumber)];
+  ChangeIndex index;
+  index.start.assign(65536, 0);
+  std::vector<std::uint32_t> next(65536, 0);
+  std::uint32_t used = 0;
+  for (std::size_t v = 0; v < perValue.size(); ++v) {
+    if (perValue[v] == 0) continue;
+    index.start[v] = used + 1;
+    next[v] = used;
+    used += static_cast<std::uint32_t>(perValue[v]) + 1;
+  }
+  index.lists.assign(used, kNone);
+  index.named.assign(65536, 0);
+  for (const ChangeState& c : changes) index.named[bitsOf(c.oldNumber)] = 1;
+  for (std::size_t k = 0; k < changes.size(); ++k)
+    index.lists[next[bitsOf(changes[k].oldNumber)]++] = static_cast<std::int32_t>(k);
+  return index;
+}
+
+struct Pass {
+  std::vector<ChangeState> changes;
+  ChangeIndex index;
+  std::int32_t active = 0;            // change records whose found has not met expected
+  std::vector<std::int32_t> touched;  // the change records the record at hand met
+};
 
 // Applies the change records to the slots of one record in place; returns
 // how many slots were written (`written`, 0 when the record is unchanged) and
@@ -104,67 +107,75 @@ struct RecordChanges {
   int differing = 0;
 };
 
-bool isNamed(const ChangeIndex& index, std::int16_t value) {
-  const std::size_t v = slotOf(value);
-  return (index.named[v / 64] >> (v % 64)) & 1;
-}
-
 // The values of a record's slots, and the slots that hold one some change
 // record acts on as bits (slot s, bit s): each slot looked at on its own, so
 // that the slots are read and looked up side by side.
 template <const auto& offsets, std::size_t... s>
 std::uint32_t namedSlotsOf(const ChangeIndex& index, const std::uint8_t* record,
-                           std::array<std::int16_t, sizeof...(s)>& values,
+                           std::array<std::uint16_t, sizeof...(s)>& values,
                            std::index_sequence<s...>) {
   static_assert(sizeof...(s) <= 32);
+  const std::uint8_t* table = index.named.data();
   std::uint32_t named = 0;
-  ((values[s] = decodeInt16(record + offsets[s]),
-    named |= static_cast<std::uint32_t>(isNamed(index, values[s])) << s),
+  ((values[s] = bitsOf(decodeInt16(record + offsets[s])),
+    named |= static_cast<std::uint32_t>(table[values[s]]) << s),
    ...);
   return named;
 }
 
+// The first change record after `after` in the list at `at` that is still
+// active, or kNone.
+std::int32_t nextActiveChange(const Pass& pass, const std::int32_t* at, std::int32_t after) {
+  while (*at <= after) ++at;
+  for (; *at != kNone; ++at)
+    if (isActive(pass.changes[static_cast<std::size_t>(*at)])) return *at;
+  return kNone;
+}
+
+// Applying change records 1 to K to a record in their order, each one that is
+// active replacing every slot that holds its old number, comes to this: the
+// change records active as the record is reached stay so until it is done (a
+// change record's found moves only when it is applied, and it is applied once
+// a record), so each slot goes its own way, taking from its value the first
+// active change record after the one it took last, until none is left. The
+// found of each change record grows by the slots it took once the record is
+// done.
 template <const auto& offsets>
 RecordChanges applyToRecord(Pass& pass, std::uint8_t* record) {
-  // Only a slot that holds a value some change record acts on can be changed,
-  // and only it can come to hold another such value: the others are passed
-  // over from the start.
   constexpr std::size_t Slots = offsets.size();
-  std::array<std::int16_t, Slots> values;
+  std::array<std::uint16_t, Slots> values;
   const std::uint32_t namedSlots =
       namedSlotsOf<offsets>(pass.index, record, values, std::make_index_sequence<Slots>{});
   RecordChanges changes;
   if (namedSlots == 0) return changes;
-  std::array<std::uint8_t, Slots> reached;  // the slots that can change, rising
-  std::size_t count = 0;
-  for (std::uint32_t left = namedSlots; left != 0; left &= left - 1)
-    reached[count++] = static_cast<std::uint8_t>(std::countr_zero(left));
-  const std::array<std::int16_t, Slots> before = values;
-  std::int32_t done = -1;  // the last change record applied or passed over
-  for (;;) {
-    std::int32_t k = kNone;
-    for (std::size_t r = 0; r < count; ++r) {
-      const std::int16_t value = values[reached[r]];
-      if (!isNamed(pass.index, value)) continue;
-      std::int32_t candidate = nextChangeFor(pass.index, value, done);
-      if (candidate < k) k = candidate;
+  const std::uint32_t* start = pass.index.start.data();
+  const std::int32_t* lists = pass.index.lists.data();
+  for (std::uint32_t left = namedSlots; left != 0; left &= left - 1) {
+    const std::size_t s = static_cast<std::size_t>(std::countr_zero(left));
+    std::uint16_t value = values[s];
+    std::int32_t done = -1;  // the last change record this slot took
+    int taken = 0;
+    for (std::uint32_t at = start[value]; at != 0; at = start[value]) {
+      const std::int32_t k = nextActiveChange(pass, lists + (at - 1), done);
+      if (k == kNone) break;
+      ChangeState& c = pass.changes[static_cast<std::size_t>(k)];
+      if (c.pending++ == 0) pass.touched.push_back(k);
+      value = bitsOf(c.newNumber);
+      done = k;
+      ++taken;
     }
-    if (k == kNone) break;
-    done = k;
+    if (taken == 0) continue;
+    changes.written += taken;
+    encodeInt16(static_cast<std::int16_t>(value), record + offsets[s]);
+    if (value != values[s]) ++changes.differing;
+  }
+  for (std::int32_t k : pass.touched) {
     ChangeState& c = pass.changes[static_cast<std::size_t>(k)];
-    if (!isActive(c)) continue;
-    for (std::size_t r = 0; r < count; ++r) {
-      const std::size_t s = reached[r];
-      if (values[s] != c.oldNumber) continue;
-      values[s] = c.newNumber;
-      encodeInt16(c.newNumber, record + offsets[s]);
-      ++c.found;
-      ++changes.written;
-    }
+    c.found += c.pending;
+    c.pending = 0;
     if (!isActive(c)) --pass.active;
   }
-  for (std::size_t r = 0; r < count; ++r)
-    if (values[reached[r]] != before[reached[r]]) ++changes.differing;
+  pass.touched.clear();
   return changes;
 }
 
@@ -237,33 +248,40 @@ void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::
   r.written = from + static_cast<std::int64_t>(count);
 }
 
-// Record `recordNumber` (the walk's next, at most `lastRecord`) where the
-// block holds it; the block before goes into the new version first. A block
+// Moves the block on to record `recordNumber` (the walk's next, at most
+// `lastRecord`); the block before goes into the new version first. A block
 // is cut to the whole records the file holds, so that a short file fails at
 // the record that is missing, as reading it alone would.
+[[gnu::noinline]] void fillBlock(RecordBlock& block, Replacement& r, FileHandle& old,
+                                 const std::string& directory, std::int32_t recordNumber,
+                                 std::int32_t lastRecord) {
+  carryBlock(block, r, old, directory);
+  block.changed = false;
+  if (block.bytes.empty()) {
+    block.bytes.resize(static_cast<std::size_t>(blockRecords(r.recordLength)) * r.recordLength);
+    block.fileEnd = fileLength(old);
+  }
+  const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * r.recordLength;
+  std::int64_t whole = (block.fileEnd - offset) / r.recordLength;
+  whole = std::min<std::int64_t>(whole, lastRecord - recordNumber + 1);
+  const std::int32_t perBlock = blockRecords(r.recordLength);
+  whole = std::min<std::int64_t>(whole, perBlock - (recordNumber - 1) % perBlock);
+  block.first = recordNumber;
+  block.held = static_cast<std::int32_t>(std::max<std::int64_t>(whole, 1));
+  if (whole < 1)
+    readRecord(old, recordNumber, block.bytes.data());
+  else
+    readBytesPastWindow(old, offset, static_cast<std::size_t>(block.held) * r.recordLength,
+                        block.bytes.data());
+}
+
+// Record `recordNumber` (the walk's next, at most `lastRecord`) where the
+// block holds it, the block moved on first when it does not.
 std::uint8_t* walkedRecord(RecordBlock& block, Replacement& r, FileHandle& old,
                            const std::string& directory, std::int32_t recordNumber,
                            std::int32_t lastRecord) {
-  if (recordNumber >= block.first + block.held) {
-    carryBlock(block, r, old, directory);
-    block.changed = false;
-    if (block.bytes.empty()) {
-      block.bytes.resize(static_cast<std::size_t>(blockRecords(r.recordLength)) * r.recordLength);
-      block.fileEnd = fileLength(old);
-    }
-    const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * r.recordLength;
-    std::int64_t whole = (block.fileEnd - offset) / r.recordLength;
-    whole = std::min<std::int64_t>(whole, lastRecord - recordNumber + 1);
-    const std::int32_t perBlock = blockRecords(r.recordLength);
-    whole = std::min<std::int64_t>(whole, perBlock - (recordNumber - 1) % perBlock);
-    block.first = recordNumber;
-    block.held = static_cast<std::int32_t>(std::max<std::int64_t>(whole, 1));
-    if (whole < 1)
-      readRecord(old, recordNumber, block.bytes.data());
-    else
-      readBytesPastWindow(old, offset, static_cast<std::size_t>(block.held) * r.recordLength,
-                          block.bytes.data());
-  }
+  if (recordNumber >= block.first + block.held)
+    fillBlock(block, r, old, directory, recordNumber, lastRecord);
   ++block.walked;
   return block.bytes.data() + static_cast<std::size_t>(recordNumber - block.first) * r.recordLength;
 }

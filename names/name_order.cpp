@@ -447,9 +447,22 @@ void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>
   }
 }
 
-std::int32_t firstUnpassedByLeadBytes(const std::uint8_t* firsts, const std::uint8_t* seconds,
-                                      std::int32_t from, std::int32_t to, std::uint8_t textFirst,
-                                      std::uint8_t textSecond, bool forward) {
+bool foldText(std::string_view text, FoldedText& folded) {
+  if (text.size() > kFoldedTextRoom) return false;
+  folded.length = text.size();
+  std::uint8_t bytes[24] = {};
+  std::memcpy(bytes, text.data(), text.size());
+  for (int w = 0; w < 3; ++w) folded.words[w] = foldedWordOf(bytes + 8 * w);
+  return true;
+}
+
+namespace {
+
+// firstUnpassedByLeadBytes over the positions from `from` to `to` alone,
+// sixteen names at a time.
+std::int32_t firstUnpassedInStretch(const std::uint8_t* firsts, const std::uint8_t* seconds,
+                                    std::int32_t from, std::int32_t to, std::uint8_t textFirst,
+                                    std::uint8_t textSecond, bool forward) {
   typedef std::uint8_t Bytes __attribute__((vector_size(16)));
   constexpr std::int32_t kLanes = 16;
   Bytes first, second;
@@ -490,5 +503,63 @@ std::int32_t firstUnpassedByLeadBytes(const std::uint8_t* firsts, const std::uin
   }
   for (; j >= to; --j)
     if (firsts[j] < textFirst || (firsts[j] == textFirst && seconds[j] <= textSecond)) return j;
+  return 0;
+}
+
+}  // namespace
+
+void makeLeadKeyBounds(const std::uint8_t* firsts, const std::uint8_t* seconds, std::int32_t last,
+                       LeadKeyBounds& bounds) {
+  const std::size_t blocks = static_cast<std::size_t>(last / kLeadKeyBlock) + 1;
+  bounds.lowest.assign(blocks, 0xFFFF);
+  bounds.highest.assign(blocks, 0);
+  for (std::int32_t j = 0; j <= last; ++j) {
+    const std::uint16_t key = leadKeyOf(firsts[j], seconds[j]);
+    std::uint16_t& lowest = bounds.lowest[static_cast<std::size_t>(j / kLeadKeyBlock)];
+    std::uint16_t& highest = bounds.highest[static_cast<std::size_t>(j / kLeadKeyBlock)];
+    if (key < lowest) lowest = key;
+    if (key > highest) highest = key;
+  }
+}
+
+void widenLeadKeyBounds(LeadKeyBounds& bounds, std::int32_t position, std::uint8_t first,
+                        std::uint8_t second) {
+  const auto block = static_cast<std::size_t>(position / kLeadKeyBlock);
+  if (block >= bounds.lowest.size()) return;
+  const std::uint16_t key = leadKeyOf(first, second);
+  if (key < bounds.lowest[block]) bounds.lowest[block] = key;
+  if (key > bounds.highest[block]) bounds.highest[block] = key;
+}
+
+std::int32_t firstUnpassedByLeadBytes(const std::uint8_t* firsts, const std::uint8_t* seconds,
+                                      const LeadKeyBounds& bounds, std::int32_t from,
+                                      std::int32_t to, std::uint8_t textFirst,
+                                      std::uint8_t textSecond, bool forward) {
+  // Block by block in the walk's order: a block whose every key lies below
+  // the text's (forward) or above it (backward) is passed on its bounds.
+  const std::uint16_t textKey = leadKeyOf(textFirst, textSecond);
+  if (forward) {
+    for (std::int32_t j = from; j <= to;) {
+      const std::int32_t block = j / kLeadKeyBlock;
+      const std::int32_t end = std::min(to, block * kLeadKeyBlock + kLeadKeyBlock - 1);
+      if (bounds.highest[static_cast<std::size_t>(block)] >= textKey) {
+        const std::int32_t found =
+            firstUnpassedInStretch(firsts, seconds, j, end, textFirst, textSecond, true);
+        if (found != 0) return found;
+      }
+      j = end + 1;
+    }
+    return 0;
+  }
+  for (std::int32_t j = from; j >= to;) {
+    const std::int32_t block = j / kLeadKeyBlock;
+    const std::int32_t start = std::max(to, block * kLeadKeyBlock);
+    if (bounds.lowest[static_cast<std::size_t>(block)] <= textKey) {
+      const std::int32_t found =
+          firstUnpassedInStretch(firsts, seconds, j, start, textFirst, textSecond, false);
+      if (found != 0) return found;
+    }
+    j = start - 1;
+  }
   return 0;
 }

@@ -27,15 +27,46 @@ inline int compareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+// A name's lead key: its first two bytes in capitals as one number, the
+// first the high byte (0 for a byte the name does not have). Two names whose
+// lead keys differ compare as their keys do.
+constexpr std::uint16_t leadKeyOf(std::uint8_t first, std::uint8_t second) {
+  return static_cast<std::uint16_t>(first << 8 | second);
+}
+
+// The positions in blocks of kLeadKeyBlock (block b holds positions from
+// b * kLeadKeyBlock on), and for each block a lowest and a highest lead key:
+// no name of the block has a key outside them (they may be wider than the
+// keys the block holds).
+constexpr std::int32_t kLeadKeyBlock = 64;
+struct LeadKeyBounds {
+  std::vector<std::uint16_t> lowest;
+  std::vector<std::uint16_t> highest;
+};
+
+// The exact bounds of the blocks of positions 0 to `last`, from their first
+// and second bytes in capitals.
+void makeLeadKeyBounds(const std::uint8_t* firsts, const std::uint8_t* seconds, std::int32_t last,
+                       LeadKeyBounds& bounds);
+
+// The bounds of the block of `position` taken wide enough for the lead key
+// of these two bytes (a name given there); nothing for a position past the
+// blocks.
+void widenLeadKeyBounds(LeadKeyBounds& bounds, std::int32_t position, std::uint8_t first,
+                        std::uint8_t second);
+
 // The first position j of a walk from `from` to `to` (forward: `to` >= `from`; backward: `to` <=
 // `from`; both included) whose name the walk does not pass on its first two bytes alone, or 0 when
 // it passes them all: forward the walk passes the names the text sorts after, backward those it
 // sorts before. `firsts[j]` and `seconds[j]` are name j's first and second bytes in capitals, 0
 // for a byte the name does not have; `textFirst` and `textSecond` the same of a text that is not
 // empty. Where the two bytes of a name differ from the text's they decide the comparison, since 0
-// sorts below every byte. The bytes are looked at in the walk's order, sixteen names at a time.
+// sorts below every byte. `bounds` holds the blocks of every position walked: a block whose keys
+// all sort below the text's (forward) or above it (backward) is passed whole; the others are looked
+// at in the walk's order, sixteen names at a time.
 std::int32_t firstUnpassedByLeadBytes(const std::uint8_t* firsts, const std::uint8_t* seconds,
-                                      std::int32_t from, std::int32_t to, std::uint8_t textFirst,
+                                      const LeadKeyBounds& bounds, std::int32_t from,
+                                      std::int32_t to, std::uint8_t textFirst,
                                       std::uint8_t textSecond, bool forward);
 
 // A sort key of up to 24 bytes: the bytes with a-z put into capitals, filled
@@ -64,6 +95,35 @@ inline std::uint64_t foldedWordOf(const std::uint8_t* bytes) {
   const std::uint64_t beyondZ = low7 + (0x80 - 'z' - 1) * kOnes;
   const std::uint64_t small = atLeastA & ~beyondZ & ~word & (0x80 * kOnes);
   return word - (small >> 2);  // 0x20 off each small letter's byte
+}
+
+// A text of at most 23 bytes, ready to be compared with the names in the
+// slots of the memory storage: its bytes with a-z put into capitals, filled
+// with NUL bytes to 24, as three big-endian words, and its length.
+struct FoldedText {
+  std::uint64_t words[3];
+  std::size_t length;
+};
+constexpr std::size_t kFoldedTextRoom = 23;
+
+// Whether `text` can be held as a FoldedText, and if so, it held there.
+bool foldText(std::string_view text, FoldedText& folded);
+
+// compareNames(text, name) for the name in a 24-byte slot: its bytes, NUL
+// bytes after them up to byte 22, and its length in byte 23. Where the
+// filled bytes first differ, a byte beyond one text's end is a NUL byte
+// against a byte of the other that is not: the shorter sorts first, as it
+// does when all are equal and the lengths are not. Inline: the walks
+// compare a text with the names they pass.
+inline int compareFoldedWithSlot(const FoldedText& text, const std::uint8_t* slot) {
+  for (int w = 0; w < 3; ++w) {
+    std::uint64_t word = foldedWordOf(slot + 8 * w);
+    if (w == 2) word &= ~std::uint64_t{0xFF};  // the length, after byte 22
+    if (word != text.words[w]) return word > text.words[w] ? -1 : 1;
+  }
+  const std::size_t length = slot[23];
+  if (length == text.length) return 0;
+  return text.length < length ? -1 : 1;
 }
 
 // The key of `length` (at most 24) bytes.

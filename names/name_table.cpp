@@ -64,6 +64,7 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
 }
 
 void alphabetizeNames(NameTable& table) {
+  table.leadKeyBounds = LeadKeyBounds{};
   if (inMemory(table))
     memoryAlphabetize(table);
   else
@@ -79,9 +80,10 @@ EntryView viewEntry(NameTable& table, std::int16_t position) {
 }
 
 void viewEntries(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {
-  if (!inMemory(table)) return workFileViewStretch(table, from, count, out);
-  for (std::int16_t i = 0; i < count; ++i)
-    out[i] = memoryView(table, static_cast<std::int16_t>(from + i));
+  if (inMemory(table))
+    memoryViewStretch(table, from, count, out);
+  else
+    workFileViewStretch(table, from, count, out);
 }
 
 void storeStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
@@ -96,6 +98,9 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   // The memory storage keeps its first bytes from the start; the work file
   // has them made by the first walk after the sort.
   if (!inMemory(table) && table.firstBytes.empty()) workFileMakeFirstBytes(table);
+  if (table.leadKeyBounds.lowest.size() != static_cast<std::size_t>(table.size / kLeadKeyBlock) + 1)
+    makeLeadKeyBounds(table.firstBytes.data(), table.secondBytes.data(), table.size,
+                      table.leadKeyBounds);
   // A text that is not empty compares with a name whose first two bytes in
   // capitals differ from its own as those bytes do (a byte a name or the
   // text does not have counted as 0, below every byte): those names are
@@ -107,35 +112,49 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   const std::uint8_t* firsts = table.firstBytes.data();
   const std::uint8_t* seconds = table.secondBytes.data();
   const bool forward = to >= from;
+  // The memory storage's names are compared in their slots, word by word.
+  FoldedText folded;
+  const bool inSlots = inMemory(table) && foldText(text, folded);
   for (int j = from;; j += forward ? 1 : -1) {
     // Inside a run of names that share the text's two bytes the side arrays
     // need not be searched.
     if (byLeadBytes && (firsts[j] != textFirst || seconds[j] != textSecond)) {
-      j = firstUnpassedByLeadBytes(firsts, seconds, j, to, textFirst, textSecond, forward);
+      j = firstUnpassedByLeadBytes(firsts, seconds, table.leadKeyBounds, j, to, textFirst,
+                                   textSecond, forward);
       if (j == 0) return NameWalkStop{0, 0};
       if (firsts[j] != textFirst || seconds[j] != textSecond)
         return NameWalkStop{static_cast<std::int16_t>(j), forward ? -1 : 1};
     }
     const auto at = static_cast<std::int16_t>(j);
-    const std::string_view name =
-        inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
-    // A name compared here shares the text's first byte: the rest decide.
-    const int order =
-        byLeadBytes ? compareNames(text.substr(1), name.substr(1)) : compareNames(text, name);
+    int order;
+    if (inSlots) {
+      order = compareFoldedWithSlot(folded, memorySlotAt(table, at));
+    } else {
+      const std::string_view name =
+          inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
+      // A name compared here shares the text's first byte: the rest decide.
+      order = byLeadBytes ? compareNames(text.substr(1), name.substr(1)) : compareNames(text, name);
+    }
     if (forward ? order <= 0 : order >= 0) return NameWalkStop{at, order};
     if (j == to) return NameWalkStop{0, 0};
   }
 }
 
 void renameEntry(NameTable& table, std::int16_t position, std::string_view text) {
-  auto& before = table.textsBeforeRenames;
-  if (std::none_of(before.begin(), before.end(),
-                   [&](const auto& renamed) { return renamed.first == position; }))
-    before.emplace_back(position, std::string(viewEntry(table, position).name));
+  std::vector<bool>& renamed = table.renamedPositions;
+  if (renamed.empty()) renamed.assign(static_cast<std::size_t>(table.size) + 1, false);
+  if (!renamed[static_cast<std::size_t>(position)]) {
+    renamed[static_cast<std::size_t>(position)] = true;
+    table.textsBeforeRenames.emplace_back(position, std::string(viewEntry(table, position).name));
+  }
   if (inMemory(table))
     memoryRename(table, position, text);
   else
     workFileRename(table, position, text);
+  // The walks' bounds take the name's first two bytes, once they are made.
+  if (!table.firstBytes.empty())
+    widenLeadKeyBounds(table.leadKeyBounds, position, table.firstBytes[position],
+                       table.secondBytes[position]);
 }
 
 std::int32_t renamedEntryCount(NameTable& table) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datafiles/data_files.h"
+#include "names/name_order.h"
 #include "names/program_constants.h"
 #include "platform/files.h"
 
@@ -47,6 +48,10 @@ struct NameTable {
   // bytes), kept with `firstBytes`: a walk passes the names whose first two
   // bytes differ from the text's on these two arrays alone.
   std::vector<std::uint8_t> secondBytes;
+  // The bounds of the lead keys of each block of positions, for the walks to
+  // pass whole blocks by: made by the first walk after the sort, widened by
+  // every change in place since.
+  LeadKeyBounds leadKeyBounds;
   // The memory storage, indexed by table position 1 to size.
   std::vector<StoredName> names;
   std::vector<std::int16_t> oldNumbers;
@@ -62,6 +67,9 @@ struct NameTable {
   // Each position renameEntry gave a new text, with the text it had before
   // the first: what the run changed in place, without a copy of every name.
   std::vector<std::pair<std::int16_t, std::string>> textsBeforeRenames;
+  // By position, whether `textsBeforeRenames` holds it (sized at the first
+  // rename).
+  std::vector<bool> renamedPositions;
 };
 
 // One entry as the review, the links and the writing see it.

@@ -104,8 +104,22 @@ EntryView memoryView(NameTable& table, std::int16_t p) {
                    table.rightLinks[p]};
 }
 
+void memoryViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {
+  const StoredName* names = table.names.data() + from;
+  const std::int16_t* numbers = table.oldNumbers.data() + from;
+  const std::int32_t* counts = table.counts.data() + from;
+  const std::int16_t* lefts = table.leftLinks.data() + from;
+  const std::int16_t* rights = table.rightLinks.data() + from;
+  for (std::int16_t i = 0; i < count; ++i)
+    out[i] = EntryView{textOf(names[i]), numbers[i], counts[i], lefts[i], rights[i]};
+}
+
 std::string_view memoryNameAt(NameTable& table, std::int16_t p) {
   return textOf(table.names[p]);
+}
+
+const std::uint8_t* memorySlotAt(const NameTable& table, std::int16_t p) {
+  return table.names[static_cast<std::size_t>(p)].bytes;
 }
 
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {

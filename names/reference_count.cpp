@@ -45,6 +45,24 @@ void tallyRecordSlots(const std::uint8_t* bytes, std::uint32_t* tally) {
   tallyRecordSlots<Offsets>(bytes, tally, std::make_index_sequence<Offsets.size()>());
 }
 
+// The records of a walk as the file's window holds them: a run of them at a
+// time, taken as viewing them one by one would take them (nothing but the
+// screen's drawing comes between two records of a walk).
+struct RecordRun {
+  const std::uint8_t* next = nullptr;
+  std::int32_t left = 0;  // records of the run not yet walked
+};
+
+const std::uint8_t* nextInRun(RecordRun& run, DataFileSet& files, const SlotRecordFile& file,
+                              std::int32_t n, std::int32_t last) {
+  if (run.left == 0)
+    run.next = viewSlotRecordRun(files, file, static_cast<std::int16_t>(n), last - n + 1, run.left);
+  const std::uint8_t* bytes = run.next;
+  run.next += file.recordLength;
+  --run.left;
+  return bytes;
+}
+
 // Adds the tallied slots that name an entry, 1 to the table size, to its
 // count; the others (0, negative, above the size) count for nothing.
 void addTally(const std::vector<std::uint32_t>& tally, NameTable& table) {
@@ -57,9 +75,10 @@ void addTally(const std::vector<std::uint32_t>& tally, NameTable& table) {
 void countIndividualReferences(DataFileSet& files, std::int16_t individualCount, NameTable& table) {
   gaugeBegin();
   std::vector<std::uint32_t> tally = emptyTally<kIndividualSlotCount>();
+  RecordRun run;
   for (std::int32_t i = 1; i <= individualCount; ++i) {
     gaugeStep(i, individualCount);
-    const std::uint8_t* bytes = viewIndividual(files, static_cast<std::int16_t>(i));
+    const std::uint8_t* bytes = nextInRun(run, files, kIndividualFile, i, individualCount);
     if (bytes[kIndividualStatusOffset] == 'D') continue;
     tallyRecordSlots<kIndividualSlotOffsets>(bytes, tally.data());
   }
@@ -69,10 +88,11 @@ void countIndividualReferences(DataFileSet& files, std::int16_t individualCount,
 void countMarriageReferences(DataFileSet& files, std::int16_t marriageCount, NameTable& table) {
   if (!table.program->marriageScaleEachStep) gaugeBegin();
   std::vector<std::uint32_t> tally = emptyTally<kMarriageSlotCount>();
+  RecordRun run;
   for (std::int32_t m = 1; m <= marriageCount; ++m) {
     if (table.program->marriageScaleEachStep) gaugeBegin();
     gaugeStep(m, marriageCount);
-    const std::uint8_t* bytes = viewMarriage(files, static_cast<std::int16_t>(m));
+    const std::uint8_t* bytes = nextInRun(run, files, kMarriageFile, m, marriageCount);
     if (bytes[kMarriageStatusOffset] == 'D') continue;
     tallyRecordSlots<kMarriageSlotOffsets>(bytes, tally.data());
   }

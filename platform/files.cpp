@@ -472,6 +472,19 @@ const std::uint8_t* viewRecordPastWindow(FileHandle& file, std::int32_t recordNu
                    static_cast<std::size_t>(file.recordLength));
 }
 
+const std::uint8_t* viewRecordRun(FileHandle& file, std::int32_t recordNumber, std::int32_t most,
+                                  std::int32_t& count) {
+  const std::uint8_t* first = viewRecord(file, recordNumber);
+  const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * file.recordLength;
+  std::int64_t taken = std::min<std::int64_t>((windowEnd(file) - offset) / file.recordLength, most);
+  if (fileOperationTally.faultAt > fileOperationTally.done)
+    taken = std::min(taken, fileOperationTally.faultAt - fileOperationTally.done);
+  taken = std::max<std::int64_t>(taken, 1);
+  fileOperationTally.done += taken - 1;
+  count = static_cast<std::int32_t>(taken);
+  return first;
+}
+
 void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
                 const std::uint8_t* bytes) {
   countOperation(Op::write, file.hostPath);

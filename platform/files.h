@@ -151,6 +151,16 @@ inline const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumbe
   return viewRecordPastWindow(file, recordNumber);
 }
 
+// Records recordNumber, recordNumber + 1, ... where they lie one after
+// another in the window, for a walk over the file: the first as viewRecord
+// gives it, then as many of the next as lie in the window with it, `most` at
+// the most. Each record taken counts as an operation, as viewing it alone
+// does, and the run stops before an operation due to fail, so that the walk
+// meets it at the record it would have failed at. `count` (at least 1) says
+// how many were taken; valid until the next operation on the file.
+const std::uint8_t* viewRecordRun(FileHandle& file, std::int32_t recordNumber, std::int32_t most,
+                                  std::int32_t& count);
+
 // Cuts the file to its first `length` bytes, gathered writes included; a file
 // no longer than that stays as it is.
 void cutFile(FileHandle& file, std::int64_t length);

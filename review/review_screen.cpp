@@ -105,6 +105,14 @@ constexpr std::size_t kCountRoom = 13;
 std::size_t putCount(std::int32_t count, char* out) {
   const std::int64_t value = count;
   out[0] = value < 0 ? '-' : ' ';
+  // Most counts have one or two digits.
+  if (value >= 0 && value < 100) {
+    const bool two = value >= 10;
+    out[1] = static_cast<char>(two ? '0' + value / 10 : '0' + value);
+    out[2] = static_cast<char>(two ? '0' + value % 10 : ' ');
+    out[3] = ' ';
+    return two ? 4 : 3;
+  }
   char* end = std::to_chars(out + 1, out + kCountRoom - 1, value < 0 ? -value : value).ptr;
   *end++ = ' ';
   return static_cast<std::size_t>(end - out);

@@ -143,6 +143,40 @@ TEST(WorkFileViewTest, AViewShowsTheRecordAsTheWorkFileHoldsIt) {
   }
 }
 
+TEST_P(LoadNameTableTest, AStretchOfViewsIsTheViewsOneByOne) {
+  // Stretches at both ends of the table and across it, of one entry to the
+  // most a call takes, after renames and stored links.
+  std::vector<std::string> names;
+  for (int k = 0; k < 600; ++k) names.push_back("N" + std::to_string((k * 37) % 101));
+  writeNameFile(dir, names);
+  loadNameTable(table, *GetParam(), dir);
+  alphabetizeNames(table);
+  renameEntry(table, 7, "Renamed");
+  storeEntryLinks(table, 9, 3, 4);
+  table.counts[5] = -12;
+  struct Stretch {
+    int from, count;
+  };
+  for (const Stretch& s : {Stretch{1, 1}, Stretch{1, kEntryStretch}, Stretch{600, 1},
+                           Stretch{345, kEntryStretch}, Stretch{521, 80}, Stretch{2, 79}}) {
+    std::vector<EntryView> views(static_cast<std::size_t>(s.count));
+    viewEntries(table, static_cast<std::int16_t>(s.from), static_cast<std::int16_t>(s.count),
+                views.data());
+    // The names copied before the next call on the table.
+    std::vector<std::string> texts;
+    for (const EntryView& view : views) texts.emplace_back(view.name);
+    for (int i = 0; i < s.count; ++i) {
+      const EntryView one = viewEntry(table, static_cast<std::int16_t>(s.from + i));
+      const EntryView& got = views[static_cast<std::size_t>(i)];
+      ASSERT_EQ(texts[static_cast<std::size_t>(i)], one.name) << "position " << s.from + i;
+      EXPECT_EQ(got.number, one.number);
+      EXPECT_EQ(got.count, one.count);
+      EXPECT_EQ(got.leftLink, one.leftLink);
+      EXPECT_EQ(got.rightLink, one.rightLink);
+    }
+  }
+}
+
 TEST_P(LoadNameTableTest, NoNamesGiveAnEmptyTable) {
   writeNameFile(dir, std::vector<std::string>{});
   loadNameTable(table, *GetParam(), dir);

@@ -66,6 +66,59 @@ const CompareCase kCompareCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompareNamesTest, testing::ValuesIn(kCompareCases));
 
+// A name in a slot as the memory storage keeps it: its bytes, NUL bytes
+// after them, its length in the last byte.
+std::vector<std::uint8_t> slotOf(const std::string& name) {
+  std::vector<std::uint8_t> slot(24, 0);
+  std::memcpy(slot.data(), name.data(), name.size());
+  slot[23] = static_cast<std::uint8_t>(name.size());
+  return slot;
+}
+
+TEST(FoldedCompareTest, ComparesWithASlotAsCompareNamesDoes) {
+  // The table's cases, then random texts of 0-23 bytes over letters of both
+  // cases, the bytes around them, NUL bytes and bytes above 127, often one
+  // a prefix of the other or equal but for case.
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const CompareCase& c : kCompareCases) pairs.emplace_back(c.a, c.b);
+  pairs.emplace_back(std::string("AB\0", 3), "AB");
+  pairs.emplace_back("AB", std::string("AB\0", 3));
+  pairs.emplace_back(std::string(23, 'z'), std::string(23, 'Z'));
+  pairs.emplace_back(std::string(23, 'z'), std::string(22, 'Z'));
+  static const char kBytes[] = {'a', 'A', 'z', 'Z', '`', '@', '{', '[', '\0', '\x9A', '\xFF', ' '};
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    std::mt19937 random(seed);
+    for (int k = 0; k < 500; ++k) {
+      std::string a, b;
+      const int length = static_cast<int>(random() % 24);
+      for (int i = 0; i < length; ++i) a += kBytes[random() % sizeof kBytes];
+      switch (random() % 3) {
+        case 0:  // a prefix of `a`, or `a` extended
+          b = a.substr(0, random() % (a.size() + 1));
+          while (b.size() < 23 && random() % 2) b += kBytes[random() % sizeof kBytes];
+          break;
+        case 1:  // `a` in other letter case here and there
+          b = a;
+          for (char& c : b)
+            if (random() % 2 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 0x20;
+          break;
+        default:
+          for (int i = static_cast<int>(random() % 24); i > 0; --i)
+            b += kBytes[random() % sizeof kBytes];
+      }
+      pairs.emplace_back(a, b);
+    }
+  }
+  for (const auto& [text, name] : pairs) {
+    FoldedText folded;
+    ASSERT_TRUE(foldText(text, folded));
+    EXPECT_EQ(compareFoldedWithSlot(folded, slotOf(name).data()), compareNames(text, name))
+        << '"' << text << "\" vs \"" << name << '"';
+  }
+  FoldedText folded;
+  EXPECT_FALSE(foldText(std::string(24, 'a'), folded)) << "a text longer than a slot's room";
+}
+
 TEST(SortKeyFoldingTest, ChangesOnlySmallLetters) {
   // Every byte in every one of the 24 places of a key.
   for (int place = 0; place < 24; ++place) {

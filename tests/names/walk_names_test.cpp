@@ -2,7 +2,7 @@
 // text with every name in turn stops, in both directions, on tables full of
 // names equal but for case or empty, out of order after changes in place, for
 // both programs, also when names change before the first walk and between
-// walks.
+// walks, and when the table is sorted again between walks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +78,11 @@ TEST_P(WalkNamesTest, EveryWalkStopsWhereTheWalkOverEveryNameStops) {
       if (random() % 5 == 0) {
         // A change in place: the table is out of order from now on.
         renameEntry(table, position, randomText(random));
+        continue;
+      }
+      if (step % 97 == 96) {
+        // Sorted again: the names move to other positions.
+        alphabetizeNames(table);
         continue;
       }
       std::string text = randomText(random);

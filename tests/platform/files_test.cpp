@@ -484,6 +484,68 @@ TEST_F(FilesTest, WalksInEitherDirectionReadAWindowAtATime) {
   }
 }
 
+// A walk that takes the records a run at a time (viewRecordRun) is the walk
+// that views them one by one: the same bytes, the same operations counted,
+// and a fault due at any of them, or a file shorter than the walk, met at the
+// same record with the same text.
+TEST_F(FilesTest, AWalkByRunsTakesAndFailsWhereAWalkRecordByRecordDoes) {
+  constexpr int kLength = 92;
+  constexpr int kRecords = 1500;  // more than two windows
+  {
+    FileHandle make;
+    openFile(make, dir + "INDIV2.DAT", kLength, OpenMode::createEmpty);
+    for (int k = 1; k <= kRecords; ++k) writeRecord(make, k, recordBytes(k, kLength).data());
+    closeFile(make);
+  }
+  struct Outcome {
+    int reached = 0;  // records taken before the walk ended
+    std::string failure;
+    std::int64_t operations = 0;
+  };
+  auto walk = [&](bool byRuns, std::int64_t faultAt, int last) {
+    Outcome outcome;
+    FileHandle walked;
+    openFile(walked, dir + "INDIV2.DAT", kLength, OpenMode::readOnly);
+    setFileFault(faultAt);
+    const std::int64_t before = fileOperationCount();
+    auto steps = [&]() {
+      const std::uint8_t* next = nullptr;
+      std::int32_t left = 0;
+      for (int k = 1; k <= last; ++k) {
+        const std::uint8_t* bytes;
+        if (!byRuns) {
+          bytes = viewRecord(walked, k);
+        } else {
+          if (left == 0) next = viewRecordRun(walked, k, last - k + 1, left);
+          bytes = next;
+          next += kLength;
+          --left;
+        }
+        if (!std::equal(bytes, bytes + kLength, recordBytes(k, kLength).begin()))
+          throw RunFailure{"wrong bytes at record " + std::to_string(k), ""};
+        outcome.reached = k;
+      }
+    };
+    outcome.failure = FAILURE_TEXT(steps());
+    outcome.operations = fileOperationCount() - before;
+    setFileFault(0);
+    closeFile(walked);
+    return outcome;
+  };
+  for (int last : {kRecords, kRecords + 30, 1}) {
+    for (std::int64_t faultAt = 0; faultAt <= last + 1; ++faultAt) {
+      SCOPED_TRACE("walk to " + std::to_string(last) + ", fault at " + std::to_string(faultAt));
+      const Outcome one = walk(false, faultAt, last);
+      const Outcome runs = walk(true, faultAt, last);
+      ASSERT_EQ(runs.reached, one.reached);
+      ASSERT_EQ(runs.failure, one.failure);
+      ASSERT_EQ(runs.operations, one.operations);
+    }
+  }
+  EXPECT_EQ(walk(true, 0, kRecords + 30).failure, "Input past end of file");
+  EXPECT_EQ(walk(true, 0, kRecords).reached, kRecords);
+}
+
 // After a jump back, the page of records that follows the one jumped to comes
 // from the same read; a jump forward reads its window from the record on.
 TEST_F(FilesTest, APageReadAfterAJumpComesFromOneRead) {
