@@ -25,6 +25,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -58,13 +59,14 @@ bool isActive(const ChangeState& c) {
 
 // The change records by old NameNumber, for looking them up slot by slot:
 // the records of each value acted on lie together in rising order, ended by
-// kNone, and the value's place in the table says where they start. Whether
-// a value is acted on at all is also kept as a byte a value: the table every
-// slot is looked up in, one load and no shift.
+// kNone. Whether a value is acted on is a byte a value, the table every slot
+// is looked up in (one load, no shift); where its list starts is set, and
+// read, only for a value acted on, so that the pages of the table that hold
+// none are never touched.
 struct ChangeIndex {
-  std::vector<std::uint32_t> start;  // by the value's bits: 1 + where its list starts, 0 for none
+  std::vector<std::uint8_t> named;         // by the value's bits: 1 when a change record acts on it
+  std::unique_ptr<std::uint32_t[]> start;  // by the bits of a value named: where its list starts
   std::vector<std::int32_t> lists;
-  std::vector<std::uint8_t> named;  // by the value's bits: 1 when a change record acts on it
 };
 
 std::uint16_t bitsOf(std::int16_t value) {
@@ -72,23 +74,26 @@ std::uint16_t bitsOf(std::int16_t value) {
 }
 
 ChangeIndex indexChanges(const std::vector<ChangeState>& changes) {
-  std::vector<std::int32_t> perValue(65536, 0);
-  for (const ChangeState& c : changes) ++perValue[bitsOf(c.oldNumber)];
-  ChangeIndex index;
-  index.start.assign(65536, 0);
-  std::vector<std::uint32_t> next(65536, 0);
-  std::uint32_t used = 0;
-  for (std::size_t v = 0; v < perValue.size(); ++v) {
-    if (perValue[v] == 0) continue;
-    index.start[v] = used + 1;
-    next[v] = used;
-    used += static_cast<std::uint32_t>(perValue[v]) + 1;
-  }
-  index.lists.assign(used, kNone);
-  index.named.assign(65536, 0);
-  for (const ChangeState& c : changes) index.named[bitsOf(c.oldNumber)] = 1;
+  // The change records by old number's bits and then by record number, as
+  // one key each.
+  std::vector<std::uint64_t> keys(changes.size());
   for (std::size_t k = 0; k < changes.size(); ++k)
-    index.lists[next[bitsOf(changes[k].oldNumber)]++] = static_cast<std::int32_t>(k);
+    keys[k] = std::uint64_t{bitsOf(changes[k].oldNumber)} << 32 | k;
+  std::sort(keys.begin(), keys.end());
+  ChangeIndex index;
+  index.named.assign(65536, 0);
+  index.start.reset(new std::uint32_t[65536]);
+  index.lists.reserve(2 * keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::uint16_t value = static_cast<std::uint16_t>(keys[i] >> 32);
+    if (i == 0 || value != static_cast<std::uint16_t>(keys[i - 1] >> 32)) {
+      if (i > 0) index.lists.push_back(kNone);
+      index.named[value] = 1;
+      index.start[value] = static_cast<std::uint32_t>(index.lists.size());
+    }
+    index.lists.push_back(static_cast<std::int32_t>(keys[i] & 0xFFFFFFFF));
+  }
+  index.lists.push_back(kNone);
   return index;
 }
 
@@ -148,15 +153,16 @@ RecordChanges applyToRecord(Pass& pass, std::uint8_t* record) {
       namedSlotsOf<offsets>(pass.index, record, values, std::make_index_sequence<Slots>{});
   RecordChanges changes;
   if (namedSlots == 0) return changes;
-  const std::uint32_t* start = pass.index.start.data();
+  const std::uint8_t* named = pass.index.named.data();
+  const std::uint32_t* start = pass.index.start.get();
   const std::int32_t* lists = pass.index.lists.data();
   for (std::uint32_t left = namedSlots; left != 0; left &= left - 1) {
     const std::size_t s = static_cast<std::size_t>(std::countr_zero(left));
     std::uint16_t value = values[s];
     std::int32_t done = -1;  // the last change record this slot took
     int taken = 0;
-    for (std::uint32_t at = start[value]; at != 0; at = start[value]) {
-      const std::int32_t k = nextActiveChange(pass, lists + (at - 1), done);
+    while (named[value] != 0) {
+      const std::int32_t k = nextActiveChange(pass, lists + start[value], done);
       if (k == kNone) break;
       ChangeState& c = pass.changes[static_cast<std::size_t>(k)];
       if (c.pending++ == 0) pass.touched.push_back(k);
@@ -211,12 +217,13 @@ struct Replacement {
 // new version, which is made at the first block holding a changed record,
 // the records before that block copied.
 struct RecordBlock {
-  std::vector<std::uint8_t> bytes;
-  std::int32_t first = 0;    // the record number of bytes[0]
-  std::int32_t held = 0;     // how many records are read
-  std::int32_t walked = 0;   // how many of them the walk has passed
-  bool changed = false;      // one of those was changed
-  std::int64_t fileEnd = 0;  // the length of the database file
+  std::unique_ptr<std::uint8_t[]>& room;  // for a block of either file, shared by the two walks
+  std::uint8_t* bytes = nullptr;          // the room, once the walk has begun
+  std::int32_t first = 0;                 // the record number of bytes[0]
+  std::int32_t held = 0;                  // how many records are read
+  std::int32_t walked = 0;                // how many of them the walk has passed
+  bool changed = false;                   // one of those was changed
+  std::int64_t fileEnd = 0;               // the length of the database file
 };
 
 // The records of a block: whole records that fill whole pages of the file
@@ -224,12 +231,19 @@ struct RecordBlock {
 // every write into the new version after its first starts and ends on page
 // boundaries: the system then takes it in large pieces of its cache, which
 // costs less to fill and to flush than pages met part-way.
-std::int32_t blockRecords(int recordLength) {
+constexpr std::int32_t blockRecords(int recordLength) {
   constexpr int kPage = 4096;
   const int unit = kPage / std::gcd(recordLength, kPage);  // records in a whole number of pages
   const int unitBytes = unit * recordLength;
   return unit * ((256 * 1024 + unitBytes - 1) / unitBytes);
 }
+
+// The room for a block of either file, made at the first block read (and
+// read into before it is looked at): the marriages' walk begins after the
+// individuals' is done, and memory used once more costs no new pages.
+constexpr std::size_t kBlockRoom = std::max(
+    static_cast<std::size_t>(blockRecords(kIndividualRecordLength)) * kIndividualRecordLength,
+    static_cast<std::size_t>(blockRecords(kMarriageRecordLength)) * kMarriageRecordLength);
 
 // Writes the records the walk has passed in `block` into the new version.
 void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::string& directory) {
@@ -244,7 +258,7 @@ void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::
     takeModeAndOwner(r.file, dataPath(directory, r.name));
     copyBytes(old, r.file, 0, from);
   }
-  writeBytes(r.file, from, count, block.bytes.data());
+  writeBytes(r.file, from, count, block.bytes);
   r.written = from + static_cast<std::int64_t>(count);
 }
 
@@ -257,8 +271,9 @@ void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::
                                  std::int32_t lastRecord) {
   carryBlock(block, r, old, directory);
   block.changed = false;
-  if (block.bytes.empty()) {
-    block.bytes.resize(static_cast<std::size_t>(blockRecords(r.recordLength)) * r.recordLength);
+  if (!block.bytes) {
+    if (!block.room) block.room.reset(new std::uint8_t[kBlockRoom]);
+    block.bytes = block.room.get();
     block.fileEnd = fileLength(old);
   }
   const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * r.recordLength;
@@ -269,10 +284,10 @@ void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::
   block.first = recordNumber;
   block.held = static_cast<std::int32_t>(std::max<std::int64_t>(whole, 1));
   if (whole < 1)
-    readRecord(old, recordNumber, block.bytes.data());
+    readRecord(old, recordNumber, block.bytes);
   else
     readBytesPastWindow(old, offset, static_cast<std::size_t>(block.held) * r.recordLength,
-                        block.bytes.data());
+                        block.bytes);
 }
 
 // Record `recordNumber` (the walk's next, at most `lastRecord`) where the
@@ -283,7 +298,7 @@ std::uint8_t* walkedRecord(RecordBlock& block, Replacement& r, FileHandle& old,
   if (recordNumber >= block.first + block.held)
     fillBlock(block, r, old, directory, recordNumber, lastRecord);
   ++block.walked;
-  return block.bytes.data() + static_cast<std::size_t>(recordNumber - block.first) * r.recordLength;
+  return block.bytes + static_cast<std::size_t>(recordNumber - block.first) * r.recordLength;
 }
 
 // Carries the last block and copies what the walk did not reach; the new
@@ -371,7 +386,8 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   Replacement& individuals = replacements[0];
   Replacement& marriages = replacements[1];
   const std::string& directory = files.directory;
-  RecordBlock individualBlock, marriageBlock;
+  std::unique_ptr<std::uint8_t[]> blockRoom;
+  RecordBlock individualBlock{blockRoom}, marriageBlock{blockRoom};
   if (individualCount > 0 && pass.active > 0)
     openDataFile(files.individuals, directory, fileNames::individuals, kIndividualRecordLength);
   for (std::int32_t i = 1; i <= individualCount && pass.active > 0; ++i) {
