@@ -25,15 +25,12 @@ std::string nameOfField(const std::uint8_t* field) {
 }
 
 void fillNameField(std::string_view name, NamePadding padding, std::uint8_t* field) {
-  std::size_t length = name.size() < kNameFieldLength ? name.size() : kNameFieldLength;
+  const std::size_t length = name.size() < kNameFieldLength ? name.size() : kNameFieldLength;
+  // The whole field filled first, in writes of a fixed size, then the name
+  // put over it, with its NUL where blanks fill the rest.
+  std::memset(field, padding == NamePadding::nulFill ? 0 : ' ', kNameFieldLength);
   std::memcpy(field, name.data(), length);
-  if (length == kNameFieldLength) return;
-  if (padding == NamePadding::nulFill) {
-    std::memset(field + length, 0, kNameFieldLength - length);
-  } else {
-    field[length] = 0;
-    std::memset(field + length + 1, ' ', kNameFieldLength - length - 1);
-  }
+  if (padding != NamePadding::nulFill && length < kNameFieldLength) field[length] = 0;
 }
 
 void encodeNameRecord(std::int16_t leftLink, std::string_view name, std::int16_t rightLink,

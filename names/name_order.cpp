@@ -14,18 +14,22 @@
 
 namespace {
 
-// Ranks `keys` (entries 1 to m) in place when they are nearly in order, as
-// a table sorted once more after a few names were changed: each entry that
-// sorts below the last one kept is taken aside together with that one, so
-// that the entries kept stay in order; the few taken aside are sorted on
-// their own and merged back. False, with nothing ranked, when more than one
-// in eight had to be taken aside.
-bool ranksOfNearlyInOrder(const std::vector<SortKey>& keys, std::size_t m,
+// Ranks keys[1..m] in place when they are nearly in order, as a table
+// sorted once more after a few names were changed: each entry that sorts
+// below the last one kept is taken aside together with that one, so that
+// the entries kept stay in order; the few taken aside are sorted on their
+// own and merged back. False, with nothing ranked, when more than one in
+// eight had to be taken aside. `makeKey(k)` is called for each k in turn
+// before keys[k] is read: it may make the key there, so that a table that
+// is not nearly in order has only the keys up to where that shows made.
+template <typename MakeKey>
+bool ranksOfNearlyInOrder(const SortKey* keys, MakeKey makeKey, std::size_t m,
                           std::vector<std::int32_t>& ranks) {
   std::vector<std::int32_t> kept, aside;
   kept.reserve(m);
   const std::size_t most = m / 8;
   for (std::size_t k = 1; k <= m; ++k) {
+    makeKey(k);
     if (!kept.empty() && keys[k] < keys[static_cast<std::size_t>(kept.back())]) {
       aside.push_back(kept.back());
       kept.pop_back();
@@ -35,7 +39,7 @@ bool ranksOfNearlyInOrder(const std::vector<SortKey>& keys, std::size_t m,
       kept.push_back(static_cast<std::int32_t>(k));
     }
   }
-  const auto keyBefore = [&keys](std::int32_t a, std::int32_t b) {
+  const auto keyBefore = [keys](std::int32_t a, std::int32_t b) {
     return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
   };
   std::sort(aside.begin(), aside.end(), keyBefore);
@@ -47,6 +51,13 @@ bool ranksOfNearlyInOrder(const std::vector<SortKey>& keys, std::size_t m,
     ranks[static_cast<std::size_t>(sorted[k])] = rank;
   }
   return true;
+}
+
+// The same for keys already made.
+bool ranksOfNearlyInOrder(const std::vector<SortKey>& keys, std::size_t m,
+                          std::vector<std::int32_t>& ranks) {
+  return ranksOfNearlyInOrder(
+      keys.data(), [](std::size_t) {}, m, ranks);
 }
 
 // Ranks keys[1..m] by a radix sort of their high words.
@@ -200,6 +211,15 @@ std::vector<std::int32_t> ranksOfFirst23(const std::uint8_t* slots, std::size_t 
   const auto keyAt = [slots, stride](std::size_t k) {
     return sortKeyOfFirst23(slots + k * stride);
   };
+  {
+    // A table sorted once more after a few names were changed is ranked as
+    // it lies, each key made once, without the groups' look-ups.
+    std::unique_ptr<SortKey[]> keys(new SortKey[m + 1]);
+    SortKey* made = keys.get();
+    if (ranksOfNearlyInOrder(
+            made, [made, &keyAt](std::size_t k) { made[k] = keyAt(k); }, m, ranks))
+      return ranks;
+  }
   if (ranksByGroups(m, keyAt, ranks)) return ranks;
   std::vector<SortKey> keys(m + 1, SortKey{});
   for (std::size_t k = 1; k <= m; ++k) keys[k] = keyAt(k);

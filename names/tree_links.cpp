@@ -16,7 +16,7 @@ namespace {
 // positions whose links it set to new values.
 struct TableLinks {
   std::vector<std::int16_t> numbers, left, right;
-  std::vector<bool> changed;
+  std::vector<std::uint8_t> changed;
 };
 
 bool unlinked(const TableLinks& links, std::int16_t p) {
@@ -29,7 +29,7 @@ void setLinks(TableLinks& links, std::int16_t p, std::int16_t left, std::int16_t
   if (links.left[k] == left && links.right[k] == right) return;
   links.left[k] = left;
   links.right[k] = right;
-  links.changed[k] = true;
+  links.changed[k] = 1;
 }
 
 // One step of the bisection: links position p to the midpoints of low..p and
@@ -57,7 +57,7 @@ void buildTreeLinks(NameTable& table) {
   // in order, whatever order the bisection sets them in.
   const auto size = static_cast<std::size_t>(n) + 1;
   TableLinks links{std::vector<std::int16_t>(size, 0), std::vector<std::int16_t>(size, 0),
-                   std::vector<std::int16_t>(size, 0), std::vector<bool>(size, false)};
+                   std::vector<std::int16_t>(size, 0), std::vector<std::uint8_t>(size, 0)};
   std::int16_t root = 0;
   EntryView views[kEntryStretch];
   for (std::int32_t s = 1; s <= n; s += kEntryStretch) {
@@ -83,7 +83,7 @@ void buildTreeLinks(NameTable& table) {
   for (std::int32_t s = 1; s <= n; s += kEntryStretch) {
     const auto count = static_cast<std::int16_t>(std::min<std::int32_t>(kEntryStretch, n - s + 1));
     const auto first = links.changed.begin() + s;
-    if (std::find(first, first + count, true) != first + count)
+    if (std::find(first, first + count, 1) != first + count)
       storeStretchLinks(table, static_cast<std::int16_t>(s), count,
                         &links.left[static_cast<std::size_t>(s)],
                         &links.right[static_cast<std::size_t>(s)]);
