@@ -495,10 +495,11 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
     if (entry.name.size() + putCount(entry.count, buffer) > kColumnWidth) return false;
     changed[k] = any = true;
   }
-  restoreCells(copy.cells);
+  // The screen stood as the copy when the copy was kept: only the rows
+  // written since differ from it.
+  restoreWrittenRows(copy.cells);
   copy.changed = 0;
-  if (!any) return true;
-  for (int k = from; k <= to; ++k) {
+  for (int k = from; k <= to && any; ++k) {
     if (!changed[k]) continue;
     // The entry's columns blank, then the entry as the page writes it.
     setColours(kPlainForeground, kPlainBackground);
@@ -511,6 +512,7 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
                 &consoleState().cells[rowOf(k) - 1][columnOf(k) - 1],
                 kColumnWidth * sizeof(ScreenCell));
   }
+  markCellsKept();
   return true;
 }
 
@@ -584,6 +586,7 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
         s.copy.made = true;
         s.copy.last = s.drawPosition;
         std::memcpy(s.copy.cells, consoleState().cells, sizeof s.copy.cells);
+        markCellsKept();
       }
     }
     if (s.pageComplete) {
