@@ -211,9 +211,14 @@ std::vector<std::int32_t> ranksOfFirst23(const std::uint8_t* slots, std::size_t 
   const auto keyAt = [slots, stride](std::size_t k) {
     return sortKeyOfFirst23(slots + k * stride);
   };
-  {
-    // A table sorted once more after a few names were changed is ranked as
-    // it lies, each key made once, without the groups' look-ups.
+  // A table sorted once more after a few names were changed is ranked as
+  // it lies, each key made once, without the groups' look-ups. A table
+  // whose first names already fall more than one in eight times is left to
+  // the groups at once.
+  std::size_t falls = 0;
+  const std::size_t looked = std::min<std::size_t>(m, 1024);
+  for (std::size_t k = 2; k <= looked; ++k) falls += keyAt(k) < keyAt(k - 1);
+  if (falls <= looked / 8) {
     std::unique_ptr<SortKey[]> keys(new SortKey[m + 1]);
     SortKey* made = keys.get();
     if (ranksOfNearlyInOrder(

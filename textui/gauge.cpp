@@ -69,7 +69,8 @@ void gaugeStepDrawing(int twiceI, int n) {
                                     ((percent + 1) * twiceTotal + 99) / 100,
                                     screen.revision,
                                     screen.foreground,
-                                    screen.background};
+                                    screen.background,
+                                    &screen};
   }
   terminalTick();
 }

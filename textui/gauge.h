@@ -21,6 +21,7 @@ struct GaugeSameSteps {
   std::uint64_t revision = 0;
   int foreground = -1;
   int background = -1;
+  const ConsoleState* screen = nullptr;  // the console, where it lies for the run
 };
 extern GaugeSameSteps gaugeSameSteps;
 
@@ -34,7 +35,7 @@ void gaugeStepDrawing(int twiceI, int n);
 inline void gaugeStepHalves(int twiceI, int n) {
   const GaugeSameSteps& same = gaugeSameSteps;
   if (n == same.n && twiceI >= same.lowTwiceI && twiceI < same.highTwiceI) {
-    const ConsoleState& screen = consoleState();
+    const ConsoleState& screen = *same.screen;
     if (screen.revision == same.revision && screen.foreground == same.foreground &&
         screen.background == same.background) {
       terminalTick();
