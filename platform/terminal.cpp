@@ -21,12 +21,14 @@
 #include <curses.h>
 #include <term.h>
 
+bool terminalTakenOver = false;
+
 namespace {
 
 constexpr int kWaitMilliseconds = 100;
 constexpr int kIdlePollMilliseconds = 10;
 
-bool active = false;
+bool& active = terminalTakenOver;
 SCREEN* terminalScreen = nullptr;
 
 // Gives the shell the terminal for a SIGTSTP and takes it back afterwards;
@@ -141,7 +143,7 @@ void refreshTerminal() {
   drawDisplay();
 }
 
-void terminalTick() {
+void terminalTickAtSafePoint() {
   stopOnSignal();
   if (!active) return;
   resetKeyLooks();

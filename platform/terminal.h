@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/key_codes.h"
+#include "platform/signals.h"
 
 // True when stdin and stdout are both terminals.
 bool terminalAvailable();
@@ -36,9 +37,20 @@ void stopOnSignal();
 // Sends the changed cells of the console to the terminal now.
 void refreshTerminal();
 
-// Cheap to call often: refreshes the terminal when the console changed and the
-// last refresh is about 1/30 s ago. Does nothing without a terminal.
-void terminalTick();
+// Whether the terminal is taken over (terminalActive), kept where the inline
+// terminalTick reads it; only this module sets it.
+extern bool terminalTakenOver;
+
+// terminalTick for a run with a terminal or a stop signal noted.
+void terminalTickAtSafePoint();
+
+// Cheap to call often: acts on a stop signal (stopOnSignal), and refreshes
+// the terminal when the console changed and the last refresh is about 1/30 s
+// ago. Does nothing else without a terminal. Inline: the long phases call it
+// once per item, and a run without a terminal needs only the two tests.
+inline void terminalTick() {
+  if (terminalTakenOver || stopSignalArrived()) terminalTickAtSafePoint();
+}
 
 // Takes one key from the terminal (after a refresh); with `wait` false returns
 // 0 when none is waiting.
