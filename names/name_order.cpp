@@ -518,12 +518,17 @@ void makeLeadKeyBounds(const std::uint8_t* firsts, const std::uint8_t* seconds, 
   const std::size_t blocks = static_cast<std::size_t>(last / kLeadKeyBlock) + 1;
   bounds.lowest.assign(blocks, 0xFFFF);
   bounds.highest.assign(blocks, 0);
-  for (std::int32_t j = 0; j <= last; ++j) {
-    const std::uint16_t key = leadKeyOf(firsts[j], seconds[j]);
-    std::uint16_t& lowest = bounds.lowest[static_cast<std::size_t>(j / kLeadKeyBlock)];
-    std::uint16_t& highest = bounds.highest[static_cast<std::size_t>(j / kLeadKeyBlock)];
-    if (key < lowest) lowest = key;
-    if (key > highest) highest = key;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::int32_t from = static_cast<std::int32_t>(b) * kLeadKeyBlock;
+    const std::int32_t to = std::min(last, from + kLeadKeyBlock - 1);
+    std::uint16_t lowest = 0xFFFF, highest = 0;
+    for (std::int32_t j = from; j <= to; ++j) {
+      const std::uint16_t key = leadKeyOf(firsts[j], seconds[j]);
+      lowest = std::min(lowest, key);
+      highest = std::max(highest, key);
+    }
+    bounds.lowest[b] = lowest;
+    bounds.highest[b] = highest;
   }
 }
 
@@ -534,6 +539,34 @@ void widenLeadKeyBounds(LeadKeyBounds& bounds, std::int32_t position, std::uint8
   const std::uint16_t key = leadKeyOf(first, second);
   if (key < bounds.lowest[block]) bounds.lowest[block] = key;
   if (key > bounds.highest[block]) bounds.highest[block] = key;
+}
+
+void prepareFirstWordBounds(std::int32_t last, LeadKeyBounds& bounds) {
+  const std::size_t blocks = static_cast<std::size_t>(last / kLeadKeyBlock) + 1;
+  bounds.lowestWords.assign(blocks, ~std::uint64_t{0});
+  bounds.highestWords.assign(blocks, 0);
+}
+
+void makeFirstWordBounds(const std::uint8_t* slots, std::int32_t block, std::int32_t last,
+                         LeadKeyBounds& bounds) {
+  const std::int32_t from = block * kLeadKeyBlock;
+  const std::int32_t to = std::min(last, from + kLeadKeyBlock - 1);
+  std::uint64_t lowest = ~std::uint64_t{0}, highest = 0;
+  for (std::int32_t j = from; j <= to; ++j) {
+    const std::uint64_t word = foldedWordOf(slots + static_cast<std::size_t>(j) * 24);
+    lowest = std::min(lowest, word);
+    highest = std::max(highest, word);
+  }
+  bounds.lowestWords[static_cast<std::size_t>(block)] = lowest;
+  bounds.highestWords[static_cast<std::size_t>(block)] = highest;
+}
+
+void widenFirstWordBounds(LeadKeyBounds& bounds, std::int32_t position, const std::uint8_t* slot) {
+  const auto block = static_cast<std::size_t>(position / kLeadKeyBlock);
+  if (block >= bounds.lowestWords.size() || !firstWordBoundsMade(bounds, block)) return;
+  const std::uint64_t word = foldedWordOf(slot);
+  if (word < bounds.lowestWords[block]) bounds.lowestWords[block] = word;
+  if (word > bounds.highestWords[block]) bounds.highestWords[block] = word;
 }
 
 std::int32_t firstUnpassedByLeadBytes(const std::uint8_t* firsts, const std::uint8_t* seconds,

@@ -42,6 +42,10 @@ constexpr std::int32_t kLeadKeyBlock = 64;
 struct LeadKeyBounds {
   std::vector<std::uint16_t> lowest;
   std::vector<std::uint16_t> highest;
+  // For names held in slots (FoldedText), the same of their first eight
+  // bytes in capitals as a big-endian word; empty otherwise.
+  std::vector<std::uint64_t> lowestWords;
+  std::vector<std::uint64_t> highestWords;
 };
 
 // The exact bounds of the blocks of positions 0 to `last`, from their first
@@ -54,6 +58,24 @@ void makeLeadKeyBounds(const std::uint8_t* firsts, const std::uint8_t* seconds, 
 // blocks.
 void widenLeadKeyBounds(LeadKeyBounds& bounds, std::int32_t position, std::uint8_t first,
                         std::uint8_t second);
+
+// Room for the word bounds of the blocks of positions 0 to `last`, each
+// block's not yet made: its lowest above its highest.
+void prepareFirstWordBounds(std::int32_t last, LeadKeyBounds& bounds);
+
+// Whether the word bounds of `block` are made.
+inline bool firstWordBoundsMade(const LeadKeyBounds& bounds, std::size_t block) {
+  return bounds.lowestWords[block] <= bounds.highestWords[block];
+}
+
+// Makes the exact word bounds of `block` of positions 0 to `last`, from the
+// names in their 24-byte slots (`slots` one after the other).
+void makeFirstWordBounds(const std::uint8_t* slots, std::int32_t block, std::int32_t last,
+                         LeadKeyBounds& bounds);
+
+// The word bounds of the block of `position`, when made, taken wide enough
+// for the name in `slot`; nothing for a position past the blocks.
+void widenFirstWordBounds(LeadKeyBounds& bounds, std::int32_t position, const std::uint8_t* slot);
 
 // The first position j of a walk from `from` to `to` (forward: `to` >= `from`; backward: `to` <=
 // `from`; both included) whose name the walk does not pass on its first two bytes alone, or 0 when

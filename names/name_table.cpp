@@ -115,6 +115,11 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   // The memory storage's names are compared in their slots, word by word.
   FoldedText folded;
   const bool inSlots = inMemory(table) && foldText(text, folded);
+  const StoredName* slots = table.names.data();
+  static_assert(sizeof(StoredName) == 24);
+  LeadKeyBounds& bounds = table.leadKeyBounds;
+  if (inSlots && bounds.lowestWords.size() != bounds.lowest.size())
+    prepareFirstWordBounds(table.size, bounds);
   for (int j = from;; j += forward ? 1 : -1) {
     // Inside a run of names that share the text's two bytes the side arrays
     // need not be searched.
@@ -125,10 +130,26 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
       if (firsts[j] != textFirst || seconds[j] != textSecond)
         return NameWalkStop{static_cast<std::int16_t>(j), forward ? -1 : 1};
     }
+    if (inSlots) {
+      // A block whose names' first eight bytes all sort below the text's
+      // (forward) or above them (backward) is passed whole.
+      const std::int32_t block = j / kLeadKeyBlock;
+      if (!firstWordBoundsMade(bounds, static_cast<std::size_t>(block)))
+        makeFirstWordBounds(slots->bytes, block, table.size, bounds);
+      if (forward ? bounds.highestWords[static_cast<std::size_t>(block)] < folded.words[0]
+                  : bounds.lowestWords[static_cast<std::size_t>(block)] > folded.words[0]) {
+        const std::int32_t last =
+            forward ? std::min<std::int32_t>(to, block * kLeadKeyBlock + kLeadKeyBlock - 1)
+                    : std::max<std::int32_t>(to, block * kLeadKeyBlock);
+        if (last == to) return NameWalkStop{0, 0};
+        j = last;
+        continue;
+      }
+    }
     const auto at = static_cast<std::int16_t>(j);
     int order;
     if (inSlots) {
-      order = compareFoldedWithSlot(folded, memorySlotAt(table, at));
+      order = compareFoldedWithSlot(folded, slots[at].bytes);
     } else {
       const std::string_view name =
           inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
@@ -155,6 +176,9 @@ void renameEntry(NameTable& table, std::int16_t position, std::string_view text)
   if (!table.firstBytes.empty())
     widenLeadKeyBounds(table.leadKeyBounds, position, table.firstBytes[position],
                        table.secondBytes[position]);
+  if (inMemory(table))
+    widenFirstWordBounds(table.leadKeyBounds, position,
+                         table.names[static_cast<std::size_t>(position)].bytes);
 }
 
 std::int32_t renamedEntryCount(NameTable& table) {

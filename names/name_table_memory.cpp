@@ -118,10 +118,6 @@ std::string_view memoryNameAt(NameTable& table, std::int16_t p) {
   return textOf(table.names[p]);
 }
 
-const std::uint8_t* memorySlotAt(const NameTable& table, std::int16_t p) {
-  return table.names[static_cast<std::size_t>(p)].bytes;
-}
-
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
   storeText(table, static_cast<std::size_t>(p), text);
 }

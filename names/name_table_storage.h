@@ -14,9 +14,6 @@ EntryView memoryView(NameTable& table, std::int16_t position);
 // The views of positions from to from + count - 1, as memoryView gives them.
 void memoryViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out);
 std::string_view memoryNameAt(NameTable& table, std::int16_t position);
-// The slot of position p: the name's bytes, NUL bytes after them, and its
-// length in the last byte.
-const std::uint8_t* memorySlotAt(const NameTable& table, std::int16_t p);
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
 void memoryStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                       std::int16_t rightLink);

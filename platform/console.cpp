@@ -1,6 +1,7 @@
 // The virtual 80x25 text screen and its write rules; see console.h.
 #include "platform/console.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -56,6 +57,16 @@ bool nextRow() {
   return true;
 }
 
+// The rows with cells written since markCellsKept, bit r - 1 for row r.
+constexpr std::uint32_t kAllRows = (std::uint32_t{1} << kScreenRows) - 1;
+std::uint32_t rowsWritten = kAllRows;
+
+// fillCells from (row, column) on, the row noted as written.
+void fillRow(int row, int column, const char* text, std::size_t count, std::uint8_t attribute) {
+  rowsWritten |= std::uint32_t{1} << (row - 1);
+  fillCells(&console.cells[row - 1][column - 1], text, count, attribute);
+}
+
 }  // namespace
 
 const ConsoleState& consoleState() {
@@ -94,6 +105,7 @@ void clearScreen() {
   for (auto& cell : console.cells[0]) cell = ScreenCell{32, attribute};
   for (int row = 1; row < kScreenRows; ++row)
     std::memcpy(console.cells[row], console.cells[0], sizeof console.cells[0]);
+  rowsWritten = kAllRows;
   console.row = 1;
   console.column = 1;
   console.pending = false;
@@ -102,17 +114,32 @@ void clearScreen() {
 
 void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]) {
   std::memcpy(console.cells, cells, sizeof console.cells);
+  rowsWritten = kAllRows;
+  touch();
+}
+
+void markCellsKept() {
+  rowsWritten = 0;
+}
+
+void restoreWrittenRows(const ScreenCell (&cells)[kScreenRows][kScreenColumns]) {
+  for (std::uint32_t rows = rowsWritten; rows != 0; rows &= rows - 1) {
+    const int row = std::countr_zero(rows);
+    std::memcpy(console.cells[row], cells[row], sizeof console.cells[row]);
+  }
+  rowsWritten = kAllRows;
   touch();
 }
 
 void putCells(int row, int column, const ScreenCell* cells, int count) {
+  rowsWritten |= std::uint32_t{1} << (row - 1);
   std::memcpy(&console.cells[row - 1][column - 1], cells,
               static_cast<std::size_t>(count) * sizeof(ScreenCell));
   touch();
 }
 
 void putText(int row, int column, std::string_view text, std::uint8_t attribute) {
-  fillCells(&console.cells[row - 1][column - 1], text.data(), text.size(), attribute);
+  fillRow(row, column, text.data(), text.size(), attribute);
   touch();
 }
 
@@ -156,8 +183,7 @@ void writeText(std::string_view text) {
       !console.pending && static_cast<int>(text.size()) <= kScreenColumns - console.column + 1;
   if (fits) {
     // The whole text on the rest of this row: what most writes are.
-    fillCells(&console.cells[console.row - 1][console.column - 1], text.data(), text.size(),
-              currentAttribute());
+    fillRow(console.row, console.column, text.data(), text.size(), currentAttribute());
     console.column += static_cast<int>(text.size());
     if (console.column > kScreenColumns) {
       console.column = kScreenColumns;
@@ -185,8 +211,7 @@ void writeText(std::string_view text) {
     // The part that fits on the rest of this row.
     std::size_t room = static_cast<std::size_t>(kScreenColumns - console.column + 1);
     std::size_t run = text.size() - done < room ? text.size() - done : room;
-    fillCells(&console.cells[console.row - 1][console.column - 1], text.data() + done, run,
-              attribute);
+    fillRow(console.row, console.column, text.data() + done, run, attribute);
     done += run;
     console.column += static_cast<int>(run);
     if (console.column > kScreenColumns) {
@@ -198,6 +223,18 @@ void writeText(std::string_view text) {
 }
 
 void writeTextAt(int row, int column, std::string_view text) {
+  // What most calls are: a place on the screen and a text that fits on the
+  // rest of its row, written as placeCursor and writeText would.
+  if (row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns && !text.empty() &&
+      text.size() <= static_cast<std::size_t>(kScreenColumns - column + 1)) {
+    fillRow(row, column, text.data(), text.size(), currentAttribute());
+    const int after = column + static_cast<int>(text.size());
+    console.row = row;
+    console.pending = after > kScreenColumns;
+    console.column = console.pending ? kScreenColumns : after;
+    touch();
+    return;
+  }
   placeCursor(row, column);
   writeText(text);
 }

@@ -52,6 +52,17 @@ void clearScreen();
 // cursor and the colours stay as they are.
 void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]);
 
+// Notes the cells as they stand now as kept: from here on the console
+// knows which rows have had cells written since.
+void markCellsKept();
+
+// Puts back, from `cells`, the rows that had cells written since
+// markCellsKept (all of them when it was not called since the cells were
+// last cleared or put back): when `cells` holds the cells as they stood at
+// markCellsKept, the screen is `cells` afterwards, as restoreCells leaves it.
+// The cursor and the colours stay as they are.
+void restoreWrittenRows(const ScreenCell (&cells)[kScreenRows][kScreenColumns]);
+
 // Puts `count` cells as given into row `row` from column `column` on (both
 // 1-based; the cells end on that row); the cursor and the colours stay as
 // they are.

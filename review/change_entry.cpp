@@ -36,12 +36,31 @@ constexpr int kBoxWidth = kBoxInside + 2;
 constexpr int kBoxRows = kBoxBottom - kBoxTop + 1;
 
 // The box's frame as its cells: the frame lines in the frame colours, the
-// inside blank in the text colours.
+// inside blank in the text colours, and the labels inside written in the
+// text colours: "Old Name: " on the first line, "Number: " on the second and
+// the program's entry label on row 14, where they fit inside the frame.
 struct BoxFrame {
   ScreenCell cells[kBoxRows][kBoxWidth];
+  bool entryLabelInside;  // the entry label is among the cells
 };
 
-BoxFrame makeBoxFrame() {
+// Writes `label` into the box's cells of row `row` from column kTextColumn
+// on, as writing it there in the text colours would; false, writing nothing,
+// when it would not end inside the frame.
+bool putLabel(BoxFrame& box, int row, std::string_view label) {
+  const int from = kTextColumn - kBoxLeft;
+  if (static_cast<int>(label.size()) > kBoxWidth - 1 - from) return false;
+  const std::uint8_t inside = attributeOf(kTextForeground, kTextBackground);
+  for (std::size_t c = 0; c < label.size(); ++c)
+    box.cells[row - kBoxTop][from + static_cast<int>(c)] =
+        ScreenCell{static_cast<std::uint8_t>(label[c]), inside};
+  return true;
+}
+
+constexpr std::string_view kOldNameLabel = "Old Name: ";
+constexpr std::string_view kNumberLabel = "Number: ";
+
+BoxFrame makeBoxFrame(std::string_view entryLabel) {
   const std::uint8_t frame = attributeOf(kFrameForeground, kFrameBackground);
   const std::uint8_t inside = attributeOf(kTextForeground, kTextBackground);
   BoxFrame box;
@@ -58,6 +77,23 @@ BoxFrame makeBoxFrame() {
       box.cells[r][c] = ScreenCell{character, frameCell ? frame : inside};
     }
   }
+  putLabel(box, kBoxTop + 1, kOldNameLabel);
+  putLabel(box, kBoxTop + 2, kNumberLabel);
+  box.entryLabelInside = putLabel(box, kEntryRow, entryLabel);
+  return box;
+}
+
+// The box's cells for the program's entry label, made when the label
+// differs from the last one's.
+const BoxFrame& boxFrameFor(const char* entryLabel) {
+  static BoxFrame box;
+  static std::string madeFor;
+  static bool made = false;
+  if (!made || madeFor != entryLabel) {
+    box = makeBoxFrame(entryLabel);
+    madeFor = entryLabel;
+    made = true;
+  }
   return box;
 }
 
@@ -65,19 +101,20 @@ BoxFrame makeBoxFrame() {
 // the new text is typed, in light grey on blue.
 void drawChangeBox(const NameTable& table, const EntryView& entry) {
   hideCursor();
-  static const BoxFrame frame = makeBoxFrame();
+  const BoxFrame& frame = boxFrameFor(table.program->changeEntryLabel);
   for (int r = 0; r < kBoxRows; ++r) putCells(kBoxTop + r, kBoxLeft, frame.cells[r], kBoxWidth);
   setColours(kTextForeground, kTextBackground);
-  placeCursor(kBoxTop + 1, kTextColumn);
-  writeText("Old Name: ");
+  // The name and the count after their labels, which stand in the frame.
+  placeCursor(kBoxTop + 1, kTextColumn + static_cast<int>(kOldNameLabel.size()));
   writeText(entry.name);
   std::int32_t count = entry.count;
   if (table.program->changeBoxCountIn16Bits) count = static_cast<std::int16_t>(count);
-  placeCursor(kBoxTop + 2, kTextColumn);
-  writeText("Number: ");
+  placeCursor(kBoxTop + 2, kTextColumn + static_cast<int>(kNumberLabel.size()));
   writeText(boxCount(count));
-  placeCursor(kEntryRow, kTextColumn);
-  writeText(table.program->changeEntryLabel);
+  if (!frame.entryLabelInside) {
+    placeCursor(kEntryRow, kTextColumn);
+    writeText(table.program->changeEntryLabel);
+  }
   placeCursor(kEntryRow, table.program->changeEntryColumn);
 }
 

@@ -106,14 +106,15 @@ std::size_t putCount(std::int32_t count, char* out) {
   const std::int64_t value = count;
   out[0] = value < 0 ? '-' : ' ';
   // Most counts have one or two digits.
-  if (value >= 0 && value < 100) {
-    const bool two = value >= 10;
-    out[1] = static_cast<char>(two ? '0' + value / 10 : '0' + value);
-    out[2] = static_cast<char>(two ? '0' + value % 10 : ' ');
+  const std::int64_t magnitude = value < 0 ? -value : value;
+  if (magnitude < 100) {
+    const bool two = magnitude >= 10;
+    out[1] = static_cast<char>(two ? '0' + magnitude / 10 : '0' + magnitude);
+    out[2] = static_cast<char>(two ? '0' + magnitude % 10 : ' ');
     out[3] = ' ';
     return two ? 4 : 3;
   }
-  char* end = std::to_chars(out + 1, out + kCountRoom - 1, value < 0 ? -value : value).ptr;
+  char* end = std::to_chars(out + 1, out + kCountRoom - 1, magnitude).ptr;
   *end++ = ' ';
   return static_cast<std::size_t>(end - out);
 }
@@ -446,7 +447,9 @@ void drawPageAtOnce(ReviewState& s, int count) {
         shown->noted = true;
         shown->width = static_cast<std::uint8_t>(width);
         shown->length = static_cast<std::uint8_t>(length);
-        std::memcpy(shown->name, line, kColumnWidth);
+        // From the name itself: the line's bytes were just stored one by
+        // one, and reading them back at once waits for those stores.
+        std::memcpy(shown->name, entry.name.data(), length);
         shown->count = entry.count;
       }
       if (width <= static_cast<std::size_t>(kScreenColumns - column + 1))
@@ -492,10 +495,11 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
     if (entry.name.size() + putCount(entry.count, buffer) > kColumnWidth) return false;
     changed[k] = any = true;
   }
-  restoreCells(copy.cells);
+  // The screen stood as the copy when the copy was kept: only the rows
+  // written since differ from it.
+  restoreWrittenRows(copy.cells);
   copy.changed = 0;
-  if (!any) return true;
-  for (int k = from; k <= to; ++k) {
+  for (int k = from; k <= to && any; ++k) {
     if (!changed[k]) continue;
     // The entry's columns blank, then the entry as the page writes it.
     setColours(kPlainForeground, kPlainBackground);
@@ -508,6 +512,7 @@ bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
                 &consoleState().cells[rowOf(k) - 1][columnOf(k) - 1],
                 kColumnWidth * sizeof(ScreenCell));
   }
+  markCellsKept();
   return true;
 }
 
@@ -581,6 +586,7 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
         s.copy.made = true;
         s.copy.last = s.drawPosition;
         std::memcpy(s.copy.cells, consoleState().cells, sizeof s.copy.cells);
+        markCellsKept();
       }
     }
     if (s.pageComplete) {

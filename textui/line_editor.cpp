@@ -75,8 +75,7 @@ void editLine(std::string& text, int maxLength) {
 
   while (!done) {
     hideCursor();
-    placeCursor(startRow, startColumn);
-    writeText(text);
+    writeTextAt(startRow, startColumn, text);
     placeCursor(startRow, startColumn + p);
     if (insertMode)
       setCursorShape(6, 7);

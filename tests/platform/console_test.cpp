@@ -295,3 +295,41 @@ TEST_F(ConsoleTest, PutTextMakesTheCellsWritingTheTextMakesAndLeavesCursorAndCol
     }
   }
 }
+
+TEST_F(ConsoleTest, PuttingBackTheWrittenRowsRestoresTheKeptCells) {
+  // Cells kept, then written by each kind of write (a text wrapping onto
+  // the next row among them), and put back: the screen is the kept cells
+  // again. A row no write reached is left as it stands, so a copy that
+  // differs there shows that only the written rows are put back.
+  setColours(2, 5);
+  for (int row = 1; row <= kScreenRows; ++row) writeTextAt(row, 1, std::string(80, 'a' + row % 26));
+  ScreenCell kept[kScreenRows][kScreenColumns];
+  std::memcpy(kept, consoleState().cells, sizeof kept);
+  markCellsKept();
+  setColours(14, 4);
+  writeTextAt(3, 75, "wrapping onto row four");
+  writeTextAt(10, 5, "at");
+  placeCursor(12, 1);
+  writeText("text");
+  putText(16, 40, "put", 0x4E);
+  const ScreenCell cells[2] = {{'x', 0x4E}, {'y', 0x4E}};
+  putCells(25, 79, cells, 2);
+  ScreenCell copy[kScreenRows][kScreenColumns];
+  std::memcpy(copy, kept, sizeof copy);
+  copy[6][0] = ScreenCell{'!', 0x70};  // row 7: no write reached it
+  restoreWrittenRows(copy);
+  const ConsoleState& screen = consoleState();
+  for (int row = 1; row <= kScreenRows; ++row)
+    EXPECT_EQ(std::memcmp(screen.cells[row - 1], kept[row - 1], sizeof kept[0]), 0)
+        << "row " << row;
+  // After a put back every row counts as written until the cells are kept
+  // again: the row no write reached is put back too.
+  restoreWrittenRows(copy);
+  EXPECT_EQ(screen.cells[6][0].character, '!');
+  // A cleared screen has every row written.
+  std::memcpy(kept, screen.cells, sizeof kept);
+  markCellsKept();
+  clearScreen();
+  restoreWrittenRows(kept);
+  EXPECT_EQ(std::memcmp(screen.cells, kept, sizeof kept), 0);
+}

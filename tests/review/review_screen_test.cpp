@@ -389,6 +389,42 @@ TEST_P(ReviewScreenTest, NegativeAndZeroCountsAreShownWithTheirSign) {
   EXPECT_EQ(screenText(3, 1, 12), "Carter 12   ");
 }
 
+TEST_P(ReviewScreenTest, CountsOfEveryWidthAreShownInFull) {
+  // Around each change in the number of digits, both signs, and the widest.
+  struct Case {
+    std::int32_t count;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1, " 1 "},
+      {-1, "-1 "},
+      {9, " 9 "},
+      {-9, "-9 "},
+      {10, " 10 "},
+      {-10, "-10 "},
+      {99, " 99 "},
+      {-99, "-99 "},
+      {100, " 100 "},
+      {-100, "-100 "},
+      {999, " 999 "},
+      {12345, " 12345 "},
+      {-99999, "-99999 "},
+      {2147483647, " 2147483647 "},
+      {-2147483647, "-2147483647 "},
+  };
+  std::vector<TestEntry> entries;
+  for (std::size_t k = 0; k < std::size(cases); ++k)
+    entries.push_back(TestEntry{"N", static_cast<std::int16_t>(k + 1), cases[k].count});
+  ReviewTables tables(*GetParam(), entries);
+  review(tables, {});
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const std::string expected = std::string("N") + cases[k].shown;
+    // The first entry carries the highlight; every entry is on its own row.
+    EXPECT_EQ(screenText(static_cast<int>(k) + 1, 1, static_cast<int>(expected.size())), expected)
+        << cases[k].count;
+  }
+}
+
 // A 17-character name in column 61 ends in column 77: a one-digit count
 // (three cells) fits behind it, a longer one goes to column 1 of the next row.
 class LongEntryTest : public ReviewScreenTest {
