@@ -7,6 +7,7 @@
 // which their writes come does not change the result.
 #include "names/capitalize.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,33 +56,37 @@ void capitalizeTokens(char* text, std::size_t length) {
 
 // 4 to 6. The character after each blank ("or" and "of" between words stay
 // small), after common punctuation, and after an apostrophe followed by at
-// least two characters (a possessive s followed by a blank stays small). A
-// mark in the last position changes nothing; after step 1 no blank stands
-// there.
-void capitalizeAfterMarks(char* text, std::size_t length) {
-  for (std::size_t p = 0; p + 1 < length; ++p) {
-    const char mark = text[p];
-    if (mark == ' ') {
-      if (upperEquals(text, length, p + 1, "OR ")) {
-        text[p + 1] = 'o';
-        text[p + 2] = 'r';
-      } else if (upperEquals(text, length, p + 1, "OF ")) {
-        text[p + 1] = 'o';
-        text[p + 2] = 'f';
-      } else {
-        text[p + 1] = asciiUpper(text[p + 1]);
-      }
-    } else if (raisesNext(mark)) {
+// least two characters (a possessive s followed by a blank stays small): the
+// step for the byte at position p, before the last. Only letters change
+// case, so whether a byte is a mark never changes on the way.
+void capitalizeAfterMark(char* text, std::size_t length, std::size_t p) {
+  const char mark = text[p];
+  if (mark == ' ') {
+    if (upperEquals(text, length, p + 1, "OR ")) {
+      text[p + 1] = 'o';
+      text[p + 2] = 'r';
+    } else if (upperEquals(text, length, p + 1, "OF ")) {
+      text[p + 1] = 'o';
+      text[p + 2] = 'f';
+    } else {
       text[p + 1] = asciiUpper(text[p + 1]);
-    } else if (mark == '\'' && p + 2 < length) {
-      if (upperEquals(text, length, p + 1, "S ")) {
-        text[p + 1] = 's';
-        text[p + 2] = ' ';
-      } else {
-        text[p + 1] = asciiUpper(text[p + 1]);
-      }
+    }
+  } else if (raisesNext(mark)) {
+    text[p + 1] = asciiUpper(text[p + 1]);
+  } else if (mark == '\'' && p + 2 < length) {
+    if (upperEquals(text, length, p + 1, "S ")) {
+      text[p + 1] = 's';
+      text[p + 2] = ' ';
+    } else {
+      text[p + 1] = asciiUpper(text[p + 1]);
     }
   }
+}
+
+// The same over every position but the last, in order. A mark in the last
+// position changes nothing; after step 1 no blank stands there.
+void capitalizeAfterMarks(char* text, std::size_t length) {
+  for (std::size_t p = 0; p + 1 < length; ++p) capitalizeAfterMark(text, length, p);
 }
 
 // 7 to 9. The prefixes Mc and Mac, and a leading "de ".
@@ -100,11 +105,20 @@ void capitalizePrefixes(char* text, std::size_t length) {
 typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
 constexpr Bytes16 kLaneIndex = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-// Whether any lane of `lanes` is set.
-bool anyLane(Bytes16 lanes) {
+// The lanes set in `lanes` (each all ones or all zeros) as bits, lane i in
+// bit i: each half's top bits gathered into its top byte by one product.
+std::uint32_t laneBits(Bytes16 lanes) {
   std::uint64_t halves[2];
   std::memcpy(halves, &lanes, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+  if constexpr (std::endian::native == std::endian::big) {
+    halves[0] = __builtin_bswap64(halves[0]);
+    halves[1] = __builtin_bswap64(halves[1]);
+  }
+  const auto bitsOf = [](std::uint64_t half) {
+    return static_cast<std::uint32_t>(((half >> 7) & 0x0101010101010101u) * 0x0102040810204080u >>
+                                      56);
+  };
+  return bitsOf(halves[0]) | bitsOf(halves[1]) << 8;
 }
 
 }  // namespace
@@ -122,8 +136,9 @@ std::size_t capitalizeNameField(const std::uint8_t* field, std::size_t length, s
   if (end > 2) {
     const auto capitals =
         reinterpret_cast<Bytes16>((bytes >= 'A') & (bytes <= 'Z') & (kLaneIndex != 0));
-    bytes += capitals & 0x20;
-    if (bytes[0] >= 'a' && bytes[0] <= 'z') bytes[0] = static_cast<std::uint8_t>(bytes[0] - 0x20);
+    const auto firstSmall =
+        reinterpret_cast<Bytes16>((bytes >= 'a') & (bytes <= 'z') & (kLaneIndex == 0));
+    bytes = bytes + (capitals & 0x20) - (firstSmall & 0x20);
     if (last >= 'A' && last <= 'Z') last = static_cast<std::uint8_t>(last + 0x20);
   }
   // Steps 4 to 6 look after marks, and every mark is an ASCII byte that is
@@ -138,7 +153,9 @@ std::size_t capitalizeNameField(const std::uint8_t* field, std::size_t length, s
   out[16] = last;
   char* text = reinterpret_cast<char*>(out);
   if (end == 2 || end == 3) capitalizeTokens(text, end);
-  if (anyLane(marks)) capitalizeAfterMarks(text, end);
+  // Only the marks' positions, in order, take the steps.
+  for (std::uint32_t at = laneBits(marks); at != 0; at &= at - 1)
+    capitalizeAfterMark(text, end, static_cast<std::size_t>(std::countr_zero(at)));
   // Each prefix begins with an M or a D.
   if ((out[0] | 0x20) == 'm' || (out[0] | 0x20) == 'd') capitalizePrefixes(text, end);
   return end;
