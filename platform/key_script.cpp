@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/codepage437.h"
@@ -26,6 +29,26 @@ constexpr std::array<bool, 256> kEndsWord = [] {
 }();
 bool endsWord(char c) {
   return kEndsWord[static_cast<unsigned char>(c)];
+}
+// The end of the word that starts at `i`: the first byte from `i` on that
+// ends a word, or the end of the text. Sixteen bytes at a time while they
+// lie in the text, then byte by byte.
+std::size_t wordEnd(std::string_view text, std::size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+    for (; i + 16 <= text.size(); i += 16) {
+      Bytes b;
+      std::memcpy(&b, text.data() + i, sizeof b);
+      // A blank (' ', or '\t' to '\r') or the start of a comment.
+      const auto ends = (b == ' ') | (static_cast<Bytes>(b - 9) <= 4) | (b == '#');
+      std::uint64_t half[2];
+      std::memcpy(half, &ends, sizeof half);
+      if (half[0] != 0) return i + static_cast<std::size_t>(std::countr_zero(half[0]) / 8);
+      if (half[1] != 0) return i + 8 + static_cast<std::size_t>(std::countr_zero(half[1]) / 8);
+    }
+  }
+  while (i < text.size() && !endsWord(text[i])) ++i;
+  return i;
 }
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -167,7 +190,7 @@ bool parseKeyScript(std::string_view text, std::vector<KeyCode>& keys, std::stri
       continue;
     }
     std::size_t start = i;
-    while (i < text.size() && !endsWord(text[i])) ++i;
+    i = wordEnd(text, i);
     std::string_view word = text.substr(start, i - start);
     KeyCode key = 0;
     const bool known = !isDigit(word[0]) && findNamedKey(word, key);

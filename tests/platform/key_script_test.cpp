@@ -194,3 +194,35 @@ TEST(KeyScriptTest, AWholeScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyScriptTest, AWordEndsAtTheFirstBlankOrCommentWhateverItsLength) {
+  // Words of every length up to 40, after every amount of leading text, each
+  // ended by each byte that ends a word or by the end of the script: a
+  // number with leading zeros is its value, a word no key has is reported
+  // whole.
+  const std::string enders[] = {" ", "\t", "\n", "\v", "\f", "\r", "#c", ""};
+  for (int lead = 0; lead < 17; ++lead) {
+    for (int length = 1; length <= 40; ++length) {
+      for (const std::string& end : enders) {
+        const std::string prefix = std::string(static_cast<std::size_t>(lead), ' ');
+        const std::string number = std::string(static_cast<std::size_t>(length - 1), '0') + "7";
+        // After a comment the rest of the line is the comment's.
+        const bool comment = end == "#c";
+        EXPECT_EQ(parsed(prefix + number + end + (comment ? " Esc" : "")), std::vector<KeyCode>{7})
+            << "lead " << lead << " length " << length;
+        std::string word;
+        for (int k = 0; k < length; ++k) word.push_back(static_cast<char>('a' + k % 26));
+        word[0] = 'q';  // no key name starts with it
+        std::vector<KeyCode> keys;
+        std::string error;
+        EXPECT_FALSE(parseKeyScript(prefix + word + end + "x", keys, error));
+        EXPECT_EQ(error, "line 1: unknown key \"" + word + (end.empty() ? "x" : "") + "\"")
+            << "lead " << lead << " length " << length;
+      }
+    }
+  }
+}
+
+}  // namespace
