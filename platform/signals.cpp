@@ -3,9 +3,11 @@
 
 #include <signal.h>
 
+volatile std::sig_atomic_t noteOfStopSignal = 0;
+
 namespace {
 
-volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t& stopSignal = noteOfStopSignal;
 volatile sig_atomic_t pauseRequest = 0;
 volatile sig_atomic_t continued = 0;
 bool stopInstalled = false;
@@ -56,10 +58,6 @@ void holdStops(bool hold) {
 
 bool stopsHeld() {
   return stopHolds > 0;
-}
-
-bool stopSignalArrived() {
-  return stopSignal != 0;
 }
 
 void noteStopRequest() {

@@ -4,13 +4,22 @@
 // written is always written whole.
 #pragma once
 
+#include <csignal>
+
 // Notes SIGTERM, SIGHUP, SIGQUIT and SIGINT instead of dying at once, and
 // ignores SIGXFSZ, so that a write past the file size limit fails as "Disk
 // full" instead of killing the run. Calls after the first change nothing.
 void installStopSignals();
 
+// The stop signal noted (0 for none), set by the handler and by
+// noteStopRequest only.
+extern volatile std::sig_atomic_t noteOfStopSignal;
+
 // True once one of those signals arrived (or the terminal was found gone).
-bool stopSignalArrived();
+// Inline: the safe points ask at every record.
+inline bool stopSignalArrived() {
+  return noteOfStopSignal != 0;
+}
 
 // While held (true, as often as it is let go with false), the safe points
 // leave a stop signal for the routine that holds them to act on: one that
