@@ -48,10 +48,6 @@ void readIndividual(DataFileSet& files, std::int16_t n, IndividualRecord& record
   readSlotRecord(files, kIndividualFile, n, fieldTargets(record).data());
 }
 
-const std::uint8_t* viewIndividual(DataFileSet& files, std::int16_t n) {
-  return viewSlotRecord(files, kIndividualFile, n);
-}
-
 void readIndividualSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
                          std::int16_t* slots) {
   readSlotRecordSlots(files, kIndividualFile, n, status, slots);

@@ -72,10 +72,6 @@ void encodeIndividual(const IndividualRecord& record, std::uint8_t* bytes);
 // kept open). A failed read ends the run.
 void readIndividual(DataFileSet& files, std::int16_t n, IndividualRecord& record);
 
-// The 92 bytes of individual n where they lie in the window of INDIV2.DAT,
-// valid until the next operation on the file.
-const std::uint8_t* viewIndividual(DataFileSet& files, std::int16_t n);
-
 // Reads only the status byte and the 24 name-reference slots of individual n,
 // in visiting order: what counting needs, without decoding the rest.
 void readIndividualSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,

@@ -31,10 +31,6 @@ void readMarriage(DataFileSet& files, std::int16_t n, MarriageRecord& record) {
   readSlotRecord(files, kMarriageFile, n, fieldTargets(record).data());
 }
 
-const std::uint8_t* viewMarriage(DataFileSet& files, std::int16_t n) {
-  return viewSlotRecord(files, kMarriageFile, n);
-}
-
 void readMarriageSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
                        std::int16_t* slots) {
   readSlotRecordSlots(files, kMarriageFile, n, status, slots);

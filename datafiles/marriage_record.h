@@ -52,10 +52,6 @@ void encodeMarriage(const MarriageRecord& record, std::uint8_t* bytes);
 // open). A failed read ends the run.
 void readMarriage(DataFileSet& files, std::int16_t n, MarriageRecord& record);
 
-// The 28 bytes of marriage n where they lie in the window of MARR2.DAT,
-// valid until the next operation on the file.
-const std::uint8_t* viewMarriage(DataFileSet& files, std::int16_t n);
-
 // Reads only the status byte and the 5 name-reference slots of marriage n.
 void readMarriageSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
                        std::int16_t* slots);

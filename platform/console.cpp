@@ -112,12 +112,6 @@ void clearScreen() {
   touch();
 }
 
-void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]) {
-  std::memcpy(console.cells, cells, sizeof console.cells);
-  rowsWritten = kAllRows;
-  touch();
-}
-
 void markCellsKept() {
   rowsWritten = 0;
 }

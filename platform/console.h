@@ -48,10 +48,6 @@ void setForeground(int foreground);
 // cursor at (1, 1).
 void clearScreen();
 
-// Puts back every cell as a copy of consoleState().cells holds them; the
-// cursor and the colours stay as they are.
-void restoreCells(const ScreenCell (&cells)[kScreenRows][kScreenColumns]);
-
 // Notes the cells as they stand now as kept: from here on the console
 // knows which rows have had cells written since.
 void markCellsKept();
@@ -59,8 +55,8 @@ void markCellsKept();
 // Puts back, from `cells`, the rows that had cells written since
 // markCellsKept (all of them when it was not called since the cells were
 // last cleared or put back): when `cells` holds the cells as they stood at
-// markCellsKept, the screen is `cells` afterwards, as restoreCells leaves it.
-// The cursor and the colours stay as they are.
+// markCellsKept, the screen is `cells` afterwards, every cell as `cells` holds
+// it. The cursor and the colours stay as they are.
 void restoreWrittenRows(const ScreenCell (&cells)[kScreenRows][kScreenColumns]);
 
 // Puts `count` cells as given into row `row` from column `column` on (both
