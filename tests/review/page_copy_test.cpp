@@ -149,6 +149,16 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   }
 }
 
+// Two sessions of the same keys, drawn two ways, left the same screens at
+// every key and the same table and change records.
+void expectSameOutcome(const Outcome& a, const Outcome& b, const std::string& label) {
+  ASSERT_EQ(a.log.size(), b.log.size()) << label;
+  EXPECT_TRUE(a.log == b.log) << label << ": " << firstDifference(a.log, b.log);
+  EXPECT_EQ(a.names, b.names) << label;
+  EXPECT_EQ(a.counts, b.counts) << label;
+  EXPECT_EQ(a.records, b.records) << label;
+}
+
 class PageCopyTest : public ::testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(PageCopyTest, TheCopiedPageIsThePageDrawnInFullAtEveryKey) {
@@ -166,12 +176,7 @@ TEST_P(PageCopyTest, TheCopiedPageIsThePageDrawnInFullAtEveryKey) {
     const std::vector<KeyCode> keys = randomKeys(random, list);
     const Outcome copied = runSession(*GetParam(), list, keys, {true, true});
     const Outcome drawn = runSession(*GetParam(), list, keys, {false, true});
-    ASSERT_EQ(copied.log.size(), drawn.log.size()) << "seed " << s.seed;
-    EXPECT_TRUE(copied.log == drawn.log)
-        << "seed " << s.seed << ": " << firstDifference(copied.log, drawn.log);
-    EXPECT_EQ(copied.names, drawn.names) << "seed " << s.seed;
-    EXPECT_EQ(copied.counts, drawn.counts) << "seed " << s.seed;
-    EXPECT_EQ(copied.records, drawn.records) << "seed " << s.seed;
+    expectSameOutcome(copied, drawn, "seed " + std::to_string(s.seed));
   }
 }
 
@@ -232,11 +237,7 @@ TEST_P(PageCopyTest, APageDrawnAtOnceIsThePageDrawnEntryByEntryAtEveryKey) {
     for (bool pageCopies : {false, true}) {
       const Outcome atOnce = runSession(*GetParam(), list, keys, {pageCopies, true});
       const Outcome byEntry = runSession(*GetParam(), list, keys, {pageCopies, false});
-      ASSERT_EQ(atOnce.log.size(), byEntry.log.size()) << "seed " << s.seed;
-      EXPECT_TRUE(atOnce.log == byEntry.log)
-          << "seed " << s.seed << ": " << firstDifference(atOnce.log, byEntry.log);
-      EXPECT_EQ(atOnce.names, byEntry.names) << "seed " << s.seed;
-      EXPECT_EQ(atOnce.records, byEntry.records) << "seed " << s.seed;
+      expectSameOutcome(atOnce, byEntry, "seed " + std::to_string(s.seed));
     }
   }
 }
