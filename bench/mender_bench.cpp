@@ -201,15 +201,51 @@ LaunchedRun runChild(const std::string& exe, const std::vector<std::string>& arg
   return run;
 }
 
+// Reading the three files once and writing a file of NAME2.DAT's size once,
+// flushed to disk and renamed over it: what any run has to do at least. One
+// run on a fresh copy of the database, in seconds.
+double floorOnce(const std::string& master, const std::string& work) {
+  copyDatabase(master, work);
+  auto start = Clock::now();
+  std::vector<char> buffer;
+  std::size_t nameBytes = 0;
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
+    int fd = open((work + "/" + name).c_str(), O_RDONLY);
+    struct stat info;
+    fstat(fd, &info);
+    buffer.resize(static_cast<std::size_t>(info.st_size));
+    ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (std::strcmp(name, "NAME2.DAT") == 0) nameBytes = static_cast<std::size_t>(got);
+    close(fd);
+  }
+  std::string out = work + "/NAME2.NEW";
+  int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char> bytes(nameBytes, 'x');
+  ssize_t wrote = write(fd, bytes.data(), bytes.size());
+  (void)wrote;
+  fsync(fd);
+  close(fd);
+  rename(out.c_str(), (work + "/NAME2.DAT").c_str());
+  int dir = open(work.c_str(), O_RDONLY | O_DIRECTORY);
+  fsync(dir);
+  close(dir);
+  return secondsSince(start);
+}
+
 struct Measured {
   double seconds;
   long peakKiB;
+  double floor = 0;  // the median of the floor runs made next to the runs, when asked for
 };
 
+// Runs the program `runs` times on fresh copies of the database; with
+// `withFloor`, one run of the I/O floor comes right before each of them, so
+// that both meet the disk in the same moment.
 Measured measureProgram(const std::string& exe, const std::string& master, const std::string& work,
-                        const std::string& keys, int runs) {
-  std::vector<double> times, peaks;
+                        const std::string& keys, int runs, bool withFloor = false) {
+  std::vector<double> times, peaks, floors;
   for (int r = 0; r < runs; ++r) {
+    if (withFloor) floors.push_back(floorOnce(master, work));
     copyDatabase(master, work);
     LaunchedRun run = runChild(exe, {"--keys", keys, "--", kWorkName});
     if (run.status != 0) {
@@ -219,40 +255,13 @@ Measured measureProgram(const std::string& exe, const std::string& master, const
     times.push_back(run.seconds);
     peaks.push_back(static_cast<double>(run.peakKiB));
   }
-  return {median(times), static_cast<long>(median(peaks))};
+  return {median(times), static_cast<long>(median(peaks)), floors.empty() ? 0 : median(floors)};
 }
 
-// Reading the three files once and writing a file of NAME2.DAT's size once,
-// flushed to disk and renamed over it: what any run has to do at least.
+// The median of `runs` runs of the floor.
 double ioFloor(const std::string& master, const std::string& work, int runs) {
   std::vector<double> times;
-  for (int r = 0; r < runs; ++r) {
-    copyDatabase(master, work);
-    auto start = Clock::now();
-    std::vector<char> buffer;
-    std::size_t nameBytes = 0;
-    for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
-      int fd = open((work + "/" + name).c_str(), O_RDONLY);
-      struct stat info;
-      fstat(fd, &info);
-      buffer.resize(static_cast<std::size_t>(info.st_size));
-      ssize_t got = read(fd, buffer.data(), buffer.size());
-      if (std::strcmp(name, "NAME2.DAT") == 0) nameBytes = static_cast<std::size_t>(got);
-      close(fd);
-    }
-    std::string out = work + "/NAME2.NEW";
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> bytes(nameBytes, 'x');
-    ssize_t wrote = write(fd, bytes.data(), bytes.size());
-    (void)wrote;
-    fsync(fd);
-    close(fd);
-    rename(out.c_str(), (work + "/NAME2.DAT").c_str());
-    int dir = open(work.c_str(), O_RDONLY | O_DIRECTORY);
-    fsync(dir);
-    close(dir);
-    times.push_back(secondsSince(start));
-  }
+  for (int r = 0; r < runs; ++r) times.push_back(floorOnce(master, work));
   return median(times);
 }
 
@@ -519,9 +528,17 @@ int main(int argc, char** argv) {
                   shown(farAfter).c_str(), shown(farBefore).c_str(), heavyScript.keys);
     table << line;
     std::snprintf(line, sizeof line,
-                  "I/O floor (read the three files, write and flush NAME2.DAT): %.4f s\n\n", floor);
+                  "I/O floor (read the three files, write and flush NAME2.DAT): measured once "
+                  "before all programs, %.4f s; and for each row one floor run right before each "
+                  "of the program's runs, on a fresh copy of the database as the program gets, "
+                  "so that the two meet the disk in the same moment (the machine's disk moves "
+                  "between fast and slow phases within minutes). \"x I/O floor\" is the median of "
+                  "the program's runs over the median of the floor runs next to them; \"x floor "
+                  "measured once\" divides by the floor measured before all programs.\n\n",
+                  floor);
     table << line;
-    table << "| program | keys | wall s | x I/O floor | peak KiB |\n|---|---|---|---|---|\n";
+    table << "| program | keys | wall s | I/O floor next to it s | x I/O floor | x floor measured "
+             "once | peak KiB |\n|---|---|---|---|---|---|---|\n";
 
     struct Program {
       const char* exe;
@@ -537,10 +554,10 @@ int main(int argc, char** argv) {
     long memHeavyPeak = 0, diskHeavyPeak = 0;
     for (const Program& p : programs) {
       for (const Scenario& scenario : scenarios) {
-        Measured m = measureProgram(p.exe, master, work, *scenario.keys, runs);
-        std::snprintf(line, sizeof line, "| %s | %s | %.3f | %.1f | %ld |\n",
-                      p.constants->programName, scenario.label, m.seconds, m.seconds / floor,
-                      m.peakKiB);
+        Measured m = measureProgram(p.exe, master, work, *scenario.keys, runs, true);
+        std::snprintf(line, sizeof line, "| %s | %s | %.3f | %.4f | %.1f | %.1f | %ld |\n",
+                      p.constants->programName, scenario.label, m.seconds, m.floor,
+                      m.seconds / m.floor, m.seconds / floor, m.peakKiB);
         table << line;
         if (scenario.keys == &heavyKeys)
           (p.constants == &kMemProgram ? memHeavyPeak : diskHeavyPeak) = m.peakKiB;

@@ -561,10 +561,25 @@ void makeFirstWordBounds(const std::uint8_t* slots, std::int32_t block, std::int
   bounds.highestWords[static_cast<std::size_t>(block)] = highest;
 }
 
+void makeFieldWordBounds(const std::uint8_t* records, std::size_t stride, std::int32_t count,
+                         std::int32_t block, LeadKeyBounds& bounds) {
+  std::uint64_t lowest = ~std::uint64_t{0}, highest = 0;
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::uint64_t word = nameWordOfField(records + static_cast<std::size_t>(k) * stride);
+    lowest = std::min(lowest, word);
+    highest = std::max(highest, word);
+  }
+  bounds.lowestWords[static_cast<std::size_t>(block)] = lowest;
+  bounds.highestWords[static_cast<std::size_t>(block)] = highest;
+}
+
 void widenFirstWordBounds(LeadKeyBounds& bounds, std::int32_t position, const std::uint8_t* slot) {
+  widenFirstWordBoundsByWord(bounds, position, foldedWordOf(slot));
+}
+
+void widenFirstWordBoundsByWord(LeadKeyBounds& bounds, std::int32_t position, std::uint64_t word) {
   const auto block = static_cast<std::size_t>(position / kLeadKeyBlock);
   if (block >= bounds.lowestWords.size() || !firstWordBoundsMade(bounds, block)) return;
-  const std::uint64_t word = foldedWordOf(slot);
   if (word < bounds.lowestWords[block]) bounds.lowestWords[block] = word;
   if (word > bounds.highestWords[block]) bounds.highestWords[block] = word;
 }

@@ -73,9 +73,18 @@ inline bool firstWordBoundsMade(const LeadKeyBounds& bounds, std::size_t block) 
 void makeFirstWordBounds(const std::uint8_t* slots, std::int32_t block, std::int32_t last,
                          LeadKeyBounds& bounds);
 
+// The same of `block` from the `count` names of its positions from the
+// first it holds (at least 1) on, in 17-byte fields at the start of records
+// of `stride` bytes, each name's word as nameWordOfField reads it.
+void makeFieldWordBounds(const std::uint8_t* records, std::size_t stride, std::int32_t count,
+                         std::int32_t block, LeadKeyBounds& bounds);
+
 // The word bounds of the block of `position`, when made, taken wide enough
 // for the name in `slot`; nothing for a position past the blocks.
 void widenFirstWordBounds(LeadKeyBounds& bounds, std::int32_t position, const std::uint8_t* slot);
+
+// The same for a name whose first eight bytes in capitals are `word`.
+void widenFirstWordBoundsByWord(LeadKeyBounds& bounds, std::int32_t position, std::uint64_t word);
 
 // The first position j of a walk from `from` to `to` (forward: `to` >= `from`; backward: `to` <=
 // `from`; both included) whose name the walk does not pass on its first two bytes alone, or 0 when
@@ -146,6 +155,46 @@ inline int compareFoldedWithSlot(const FoldedText& text, const std::uint8_t* slo
   const std::size_t length = slot[23];
   if (length == text.length) return 0;
   return text.length < length ? -1 : 1;
+}
+
+// The first eight bytes of a name field filled with NUL bytes after its
+// name, in capitals as a big-endian word, the bytes from the first NUL on
+// taken as 0: the name ends at its first NUL, whatever lies after it.
+inline std::uint64_t nameWordOfField(const std::uint8_t* field) {
+  const std::uint64_t word = foldedWordOf(field);
+  // A byte's top bit is set in `nul` when the byte is 0 (no carries between
+  // bytes); the highest such byte is the first NUL.
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t nul = ~(((word & kLow7) + kLow7) | word) & ~kLow7;
+  if (nul == 0) return word;
+  const std::uint64_t first = std::uint64_t{1} << (63 - std::countl_zero(nul));
+  return word & ~((first << 1) - 1);
+}
+
+// Whether `text` can be compared with the names of 17-byte fields by
+// compareFoldedWithField: it has at most 17 bytes and no NUL.
+inline bool fitsNameField(std::string_view text) {
+  return text.size() <= 17 && text.find('\0') == std::string_view::npos;
+}
+
+// compareNames(text, name) for the name in a 17-byte field filled with NUL
+// bytes after it, which ends at its first NUL; `text` is a FoldedText of a
+// text that fitsNameField. Both filled with NUL bytes, the shorter sorts
+// first where they first differ, and they are equal only when both are.
+// Inline: the walks compare a text with the names they pass.
+inline int compareFoldedWithField(const FoldedText& text, const std::uint8_t* field) {
+  std::uint64_t word = nameWordOfField(field);
+  if (word != text.words[0]) return word > text.words[0] ? -1 : 1;
+  // A name that ended in these bytes ends the text too, equal as it is.
+  if ((word & 0xFF) == 0) return text.words[1] == 0 && text.words[2] == 0 ? 0 : 1;
+  word = nameWordOfField(field + 8);
+  if (word != text.words[1]) return word > text.words[1] ? -1 : 1;
+  if ((word & 0xFF) == 0) return text.words[2] == 0 ? 0 : 1;
+  word = static_cast<std::uint64_t>(
+             static_cast<std::uint8_t>(asciiUpper(static_cast<char>(field[16]))))
+         << 56;
+  if (word != text.words[2]) return word > text.words[2] ? -1 : 1;
+  return 0;
 }
 
 // The key of `length` (at most 24) bytes.

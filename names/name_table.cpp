@@ -3,6 +3,7 @@
 #include "names/name_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "names/capitalize.h"
@@ -15,6 +16,25 @@
 namespace {
 bool inMemory(const NameTable& table) {
   return table.program->table == TableKind::memory;
+}
+
+// mender-disk's work records of one block of positions, where they lie.
+struct BlockRecords {
+  std::int32_t block = -1;
+  std::int32_t from = 0;   // the first position they hold
+  std::int32_t count = 0;  // how many
+  const std::uint8_t* bytes = nullptr;
+};
+
+// Brings the records of `block` into `records`, unless they are there.
+void takeBlockRecords(NameTable& table, std::int32_t block, BlockRecords& records) {
+  if (records.block == block) return;
+  records.block = block;
+  records.from = std::max(1, block * kLeadKeyBlock);
+  records.count = std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) -
+                  records.from + 1;
+  records.bytes = workFileRecordStretch(table, static_cast<std::int16_t>(records.from),
+                                        static_cast<std::int16_t>(records.count));
 }
 }  // namespace
 
@@ -112,14 +132,19 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   const std::uint8_t* firsts = table.firstBytes.data();
   const std::uint8_t* seconds = table.secondBytes.data();
   const bool forward = to >= from;
-  // The memory storage's names are compared in their slots, word by word.
+  // The names are compared where they lie, word by word: mender-mem's in
+  // their slots, mender-disk's in their records' name fields, read a block
+  // of records at a time.
   FoldedText folded;
   const bool inSlots = inMemory(table) && foldText(text, folded);
+  const bool inFields = !inMemory(table) && fitsNameField(text) && foldText(text, folded);
+  static_assert(kNameFieldLength == 17 && kWorkNameFields[workNameField::name].offset == 0);
   const StoredName* slots = table.names.data();
   static_assert(sizeof(StoredName) == 24);
   LeadKeyBounds& bounds = table.leadKeyBounds;
-  if (inSlots && bounds.lowestWords.size() != bounds.lowest.size())
+  if ((inSlots || inFields) && bounds.lowestWords.size() != bounds.lowest.size())
     prepareFirstWordBounds(table.size, bounds);
+  BlockRecords records;
   for (int j = from;; j += forward ? 1 : -1) {
     // Inside a run of names that share the text's two bytes the side arrays
     // need not be searched.
@@ -130,11 +155,15 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
       if (firsts[j] != textFirst || seconds[j] != textSecond)
         return NameWalkStop{static_cast<std::int16_t>(j), forward ? -1 : 1};
     }
-    if (inSlots) {
+    if (inSlots || inFields) {
       // A block whose names' first eight bytes all sort below the text's
       // (forward) or above them (backward) is passed whole.
       const std::int32_t block = j / kLeadKeyBlock;
-      if (!firstWordBoundsMade(bounds, static_cast<std::size_t>(block)))
+      if (inFields && !firstWordBoundsMade(bounds, static_cast<std::size_t>(block))) {
+        takeBlockRecords(table, block, records);
+        makeFieldWordBounds(records.bytes, kWorkNameRecordLength, records.count, block, bounds);
+      }
+      if (inSlots && !firstWordBoundsMade(bounds, static_cast<std::size_t>(block)))
         makeFirstWordBounds(slots->bytes, block, table.size, bounds);
       if (forward ? bounds.highestWords[static_cast<std::size_t>(block)] < folded.words[0]
                   : bounds.lowestWords[static_cast<std::size_t>(block)] > folded.words[0]) {
@@ -145,11 +174,16 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
         j = last;
         continue;
       }
+      if (inFields) takeBlockRecords(table, block, records);
     }
     const auto at = static_cast<std::int16_t>(j);
     int order;
     if (inSlots) {
       order = compareFoldedWithSlot(folded, slots[at].bytes);
+    } else if (inFields) {
+      order = compareFoldedWithField(
+          folded,
+          records.bytes + static_cast<std::size_t>(j - records.from) * kWorkNameRecordLength);
     } else {
       const std::string_view name =
           inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
@@ -176,9 +210,15 @@ void renameEntry(NameTable& table, std::int16_t position, std::string_view text)
   if (!table.firstBytes.empty())
     widenLeadKeyBounds(table.leadKeyBounds, position, table.firstBytes[position],
                        table.secondBytes[position]);
-  if (inMemory(table))
+  if (inMemory(table)) {
     widenFirstWordBounds(table.leadKeyBounds, position,
                          table.names[static_cast<std::size_t>(position)].bytes);
+  } else {
+    // The record's name field as it now stands.
+    std::uint8_t field[kNameFieldLength] = {};
+    std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), kNameFieldLength));
+    widenFirstWordBoundsByWord(table.leadKeyBounds, position, nameWordOfField(field));
+  }
 }
 
 std::int32_t renamedEntryCount(NameTable& table) {
@@ -189,12 +229,12 @@ std::int32_t renamedEntryCount(NameTable& table) {
 }
 
 std::int16_t changeSourceOf(NameTable& table, std::int16_t position) {
-  return inMemory(table) ? position : fetchEntry(table, position).number;
+  return inMemory(table) ? position : viewEntry(table, position).number;
 }
 
 void turnCountSign(NameTable& table, std::int16_t position) {
   std::int32_t& count =
-      table.counts[inMemory(table) ? position : fetchEntry(table, position).number];
+      table.counts[inMemory(table) ? position : viewEntry(table, position).number];
   count = -count;
 }
 

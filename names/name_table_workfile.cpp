@@ -598,6 +598,10 @@ void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry
   table.counts[static_cast<std::size_t>(entry.number)] = entry.count;
 }
 
+const std::uint8_t* workFileRecordStretch(NameTable& table, std::int16_t from, std::int16_t count) {
+  return stretchBytes(table, from, count);
+}
+
 void workFileViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {
   constexpr std::size_t kLength = kWorkNameRecordLength;
   const std::uint8_t* records = stretchBytes(table, from, count);

@@ -75,27 +75,32 @@ std::vector<std::uint8_t> slotOf(const std::string& name) {
   return slot;
 }
 
-TEST(FoldedCompareTest, ComparesWithASlotAsCompareNamesDoes) {
-  // The table's cases, then random texts of 0-23 bytes over letters of both
-  // cases, the bytes around them, NUL bytes and bytes above 127, often one
-  // a prefix of the other or equal but for case.
+// The table's cases, then random texts of 0 to `longest` bytes over letters
+// of both cases, the bytes around them, NUL bytes and bytes above 127, often
+// one a prefix of the other or equal but for case.
+std::vector<std::pair<std::string, std::string>> comparePairs(std::size_t longest) {
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const CompareCase& c : kCompareCases) pairs.emplace_back(c.a, c.b);
   pairs.emplace_back(std::string("AB\0", 3), "AB");
   pairs.emplace_back("AB", std::string("AB\0", 3));
-  pairs.emplace_back(std::string(23, 'z'), std::string(23, 'Z'));
-  pairs.emplace_back(std::string(23, 'z'), std::string(22, 'Z'));
+  for (std::size_t length : {longest, std::size_t{7}, std::size_t{8}, std::size_t{15}}) {
+    if (length > longest) continue;
+    pairs.emplace_back(std::string(length, 'z'), std::string(length, 'Z'));
+    pairs.emplace_back(std::string(length, 'z'), std::string(length - 1, 'Z'));
+    pairs.emplace_back(std::string(length - 1, 'z'), std::string(length, 'Z'));
+  }
   static const char kBytes[] = {'a', 'A', 'z', 'Z', '`', '@', '{', '[', '\0', '\x9A', '\xFF', ' '};
+  const auto room = static_cast<std::uint32_t>(longest + 1);
   for (std::uint32_t seed = 1; seed <= 20; ++seed) {
     std::mt19937 random(seed);
     for (int k = 0; k < 500; ++k) {
       std::string a, b;
-      const int length = static_cast<int>(random() % 24);
+      const int length = static_cast<int>(random() % room);
       for (int i = 0; i < length; ++i) a += kBytes[random() % sizeof kBytes];
       switch (random() % 3) {
         case 0:  // a prefix of `a`, or `a` extended
           b = a.substr(0, random() % (a.size() + 1));
-          while (b.size() < 23 && random() % 2) b += kBytes[random() % sizeof kBytes];
+          while (b.size() < longest && random() % 2) b += kBytes[random() % sizeof kBytes];
           break;
         case 1:  // `a` in other letter case here and there
           b = a;
@@ -103,13 +108,17 @@ TEST(FoldedCompareTest, ComparesWithASlotAsCompareNamesDoes) {
             if (random() % 2 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 0x20;
           break;
         default:
-          for (int i = static_cast<int>(random() % 24); i > 0; --i)
+          for (int i = static_cast<int>(random() % room); i > 0; --i)
             b += kBytes[random() % sizeof kBytes];
       }
       pairs.emplace_back(a, b);
     }
   }
-  for (const auto& [text, name] : pairs) {
+  return pairs;
+}
+
+TEST(FoldedCompareTest, ComparesWithASlotAsCompareNamesDoes) {
+  for (const auto& [text, name] : comparePairs(23)) {
     FoldedText folded;
     ASSERT_TRUE(foldText(text, folded));
     EXPECT_EQ(compareFoldedWithSlot(folded, slotOf(name).data()), compareNames(text, name))
@@ -117,6 +126,38 @@ TEST(FoldedCompareTest, ComparesWithASlotAsCompareNamesDoes) {
   }
   FoldedText folded;
   EXPECT_FALSE(foldText(std::string(24, 'a'), folded)) << "a text longer than a slot's room";
+}
+
+// A name's 17-byte field as a work record holds it, in a record of 23 bytes
+// whose last six are anything: the name's bytes, NUL bytes after them. The
+// name the field holds ends at its first NUL, whatever follows.
+TEST(FoldedCompareTest, ComparesWithANameFieldAsCompareNamesDoes) {
+  std::mt19937 random(7);
+  int compared = 0;
+  for (const auto& [text, stored] : comparePairs(17)) {
+    if (!fitsNameField(text)) {
+      EXPECT_NE(text.find('\0'), std::string::npos) << "a text of at most 17 bytes fits";
+      continue;
+    }
+    std::uint8_t record[23];
+    std::memset(record, 0, 17);
+    std::memcpy(record, stored.data(), stored.size());
+    for (int i = 17; i < 23; ++i) record[i] = static_cast<std::uint8_t>(random());
+    const std::string name = stored.substr(0, stored.find('\0'));
+    FoldedText folded;
+    ASSERT_TRUE(foldText(text, folded));
+    EXPECT_EQ(compareFoldedWithField(folded, record), compareNames(text, name))
+        << '"' << text << "\" vs \"" << name << '"';
+    // The name's first word orders it as a bound of its first eight bytes.
+    std::uint8_t first[8] = {};
+    std::memcpy(first, name.data(), std::min<std::size_t>(name.size(), 8));
+    EXPECT_EQ(nameWordOfField(record), foldedWordOf(first)) << '"' << name << '"';
+    ++compared;
+  }
+  EXPECT_GT(compared, 5000);
+  EXPECT_FALSE(fitsNameField(std::string(18, 'a')));
+  EXPECT_TRUE(fitsNameField(std::string(17, 'a')));
+  EXPECT_FALSE(fitsNameField(std::string("A\0B", 3)));
 }
 
 TEST(SortKeyFoldingTest, ChangesOnlySmallLetters) {

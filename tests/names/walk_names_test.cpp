@@ -40,11 +40,25 @@ std::string randomText(std::mt19937& random) {
   return text;
 }
 
+// A text of up to 18 bytes that starts as a prefix of one long text in
+// either case, so that many names share their first 8 or 16 bytes and the
+// walks compare them to their ends; now and then empty.
+std::string randomLongText(std::mt19937& random) {
+  static const char kLong[] = "aBcDeFgHiJkLmNoPqR";
+  if (random() % 40 == 0) return "";
+  std::string text(kLong, random() % 19);
+  for (char& c : text)
+    if (random() % 2) c ^= 0x20;
+  if (text.size() < 18 && random() % 2) text += "aA\x9A"[random() % 3];
+  return text;
+}
+
 struct WalkScenario {
   int names;
   bool sorted;  // as the review's table starts; otherwise in no order at all
   int renamesBeforeFirstWalk;
   std::uint32_t seed;
+  bool longTexts = false;  // randomLongText, not randomText
 };
 
 class WalkNamesTest : public ::testing::TestWithParam<const ProgramConstants*> {};
@@ -52,12 +66,25 @@ class WalkNamesTest : public ::testing::TestWithParam<const ProgramConstants*> {
 TEST_P(WalkNamesTest, EveryWalkStopsWhereTheWalkOverEveryNameStops) {
   // Sizes on both sides of the stretches the work file is read in.
   const std::vector<WalkScenario> scenarios = {
-      {1, true, 0, 1},      {2, true, 1, 2},      {300, true, 0, 3},  {2047, true, 5, 4},
-      {2048, true, 0, 5},   {2049, true, 3, 6},   {4500, true, 0, 7}, {300, false, 0, 8},
-      {2049, false, 10, 9}, {4500, false, 0, 10},
+      {1, true, 0, 1},
+      {2, true, 1, 2},
+      {300, true, 0, 3},
+      {2047, true, 5, 4},
+      {2048, true, 0, 5},
+      {2049, true, 3, 6},
+      {4500, true, 0, 7},
+      {300, false, 0, 8},
+      {2049, false, 10, 9},
+      {4500, false, 0, 10},
+      {300, true, 0, 11, true},
+      {4500, true, 4, 12, true},
+      {2049, false, 0, 13, true},
   };
   for (const WalkScenario& s : scenarios) {
     std::mt19937 random(s.seed);
+    const auto randomText = [&s](std::mt19937& r) {
+      return s.longTexts ? randomLongText(r) : ::randomText(r);
+    };
     std::vector<std::string> texts;
     for (int p = 0; p < s.names; ++p) texts.push_back(randomText(random));
     if (s.sorted)
