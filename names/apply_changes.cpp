@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <limits>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -43,65 +42,81 @@
 
 namespace {
 
-constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
-
+// One change record as the walk meets it.
 struct ChangeState {
-  std::int16_t oldNumber;
-  std::int16_t newNumber;
+  std::int32_t record;  // its place in the change list, from 0
   std::int32_t expected;
   std::int32_t found;
-  std::int32_t pending = 0;  // slots of the record at hand it has changed
+  std::int32_t pending;  // slots of the record at hand it has changed
+  std::uint16_t oldBits;
+  std::uint16_t newBits;
 };
 
 bool isActive(const ChangeState& c) {
   return c.found != c.expected;
 }
 
-// The change records by old NameNumber, for looking them up slot by slot:
-// the records of each value acted on lie together in rising order, ended by
-// kNone. Whether a value is acted on is a byte a value, the table every slot
-// is looked up in (one load, no shift); where its list starts is set, and
-// read, only for a value acted on, so that the pages of the table that hold
-// none are never touched.
-struct ChangeIndex {
-  std::vector<std::uint8_t> named;         // by the value's bits: 1 when a change record acts on it
-  std::unique_ptr<std::uint32_t[]> start;  // by the bits of a value named: where its list starts
-  std::vector<std::int32_t> lists;
-};
-
 std::uint16_t bitsOf(std::int16_t value) {
   return static_cast<std::uint16_t>(value);
 }
 
-ChangeIndex indexChanges(const std::vector<ChangeState>& changes) {
-  // The change records by old number's bits and then by record number, as
-  // one key each.
-  std::vector<std::uint64_t> keys(changes.size());
-  for (std::size_t k = 0; k < changes.size(); ++k)
-    keys[k] = std::uint64_t{bitsOf(changes[k].oldNumber)} << 32 | k;
-  std::sort(keys.begin(), keys.end());
-  ChangeIndex index;
-  index.named.assign(65536, 0);
-  index.start.reset(new std::uint32_t[65536]);
-  index.lists.reserve(2 * keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::uint16_t value = static_cast<std::uint16_t>(keys[i] >> 32);
-    if (i == 0 || value != static_cast<std::uint16_t>(keys[i - 1] >> 32)) {
-      if (i > 0) index.lists.push_back(kNone);
-      index.named[value] = 1;
-      index.start[value] = static_cast<std::uint32_t>(index.lists.size());
+// The change records by old NameNumber, for looking them up slot by slot:
+// the change records in order of old number's bits and then of place in the
+// list, so that those of one value lie together in their order. Whether a
+// value is acted on is a byte a value, the table every slot is looked up in
+// (one load, no shift). The values acted on are numbered in rising order by
+// a 64 Ki-bit map of them, small enough to stay in the nearest cache: the
+// bits set in the words before the value's and in its word below it. That
+// number says where their change records begin and end.
+struct ChangeIndex {
+  std::unique_ptr<std::uint8_t[]> acted;  // by the value's bits: 1 when a change record acts on it
+  std::array<std::uint64_t, 1024> named{};   // the same as bits: v is bit v % 64 of word v / 64
+  std::array<std::uint16_t, 1024> before{};  // the bits set in the words before each
+  std::vector<std::uint32_t> groups;  // by a named value's number: where its change records begin;
+                                      // one more ends the last
+  std::vector<ChangeState> changes;   // in that order
+  std::uint32_t last = 0;             // where the last change record of the list lies
+};
+
+bool isNamed(const ChangeIndex& index, std::uint16_t value) {
+  return index.acted[value] != 0;
+}
+
+// The number of a value acted on among those acted on, from 0.
+std::size_t namedNumber(const ChangeIndex& index, std::uint16_t value) {
+  const std::uint64_t below = index.named[value >> 6] & ((std::uint64_t{1} << (value & 63)) - 1);
+  return index.before[value >> 6] + static_cast<std::size_t>(std::popcount(below));
+}
+
+void indexChanges(ChangeIndex& index, std::vector<ChangeState> changes) {
+  std::stable_sort(changes.begin(), changes.end(), [](const ChangeState& a, const ChangeState& b) {
+    return a.oldBits < b.oldBits;
+  });
+  index.acted.reset(new std::uint8_t[65536]());
+  index.groups.reserve(changes.size() + 1);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const std::uint16_t value = changes[i].oldBits;
+    if (i == 0 || value != changes[i - 1].oldBits) {
+      index.acted[value] = 1;
+      index.named[value >> 6] |= std::uint64_t{1} << (value & 63);
+      index.groups.push_back(static_cast<std::uint32_t>(i));
     }
-    index.lists.push_back(static_cast<std::int32_t>(keys[i] & 0xFFFFFFFF));
+    if (static_cast<std::size_t>(changes[i].record) + 1 == changes.size())
+      index.last = static_cast<std::uint32_t>(i);
   }
-  index.lists.push_back(kNone);
-  return index;
+  index.groups.push_back(static_cast<std::uint32_t>(changes.size()));
+  std::uint32_t set = 0;
+  for (std::size_t w = 0; w < index.named.size(); ++w) {
+    index.before[w] = static_cast<std::uint16_t>(set);
+    set += static_cast<std::uint32_t>(std::popcount(index.named[w]));
+  }
+  index.changes = std::move(changes);
 }
 
 struct Pass {
-  std::vector<ChangeState> changes;
   ChangeIndex index;
-  std::int32_t active = 0;            // change records whose found has not met expected
-  std::vector<std::int32_t> touched;  // the change records the record at hand met
+  std::int32_t active = 0;             // change records whose found has not met expected
+  std::vector<std::uint32_t> touched;  // where the change records the record at hand met lie
 };
 
 // Applies the change records to the slots of one record in place; returns
@@ -120,7 +135,7 @@ std::uint32_t namedSlotsOf(const ChangeIndex& index, const std::uint8_t* record,
                            std::array<std::uint16_t, sizeof...(s)>& values,
                            std::index_sequence<s...>) {
   static_assert(sizeof...(s) <= 32);
-  const std::uint8_t* table = index.named.data();
+  const std::uint8_t* table = index.acted.get();
   std::uint32_t named = 0;
   ((values[s] = bitsOf(decodeInt16(record + offsets[s])),
     named |= static_cast<std::uint32_t>(table[values[s]]) << s),
@@ -128,13 +143,20 @@ std::uint32_t namedSlotsOf(const ChangeIndex& index, const std::uint8_t* record,
   return named;
 }
 
-// The first change record after `after` in the list at `at` that is still
-// active, or kNone.
-std::int32_t nextActiveChange(const Pass& pass, const std::int32_t* at, std::int32_t after) {
-  while (*at <= after) ++at;
-  for (; *at != kNone; ++at)
-    if (isActive(pass.changes[static_cast<std::size_t>(*at)])) return *at;
-  return kNone;
+// Where the first change record of `value` (one acted on) after `after` in
+// the list lies that is still active, or nowhere (false). A value's change
+// records are few (one or two as a rule), so they are looked through in turn.
+inline bool nextActiveChange(const ChangeIndex& index, std::uint16_t value, std::int32_t after,
+                             std::uint32_t& at) {
+  const std::size_t number = namedNumber(index, value);
+  const std::uint32_t end = index.groups[number + 1];
+  const ChangeState* changes = index.changes.data();
+  for (std::uint32_t i = index.groups[number]; i < end; ++i)
+    if (changes[i].record > after && isActive(changes[i])) {
+      at = i;
+      return true;
+    }
+  return false;
 }
 
 // Applying change records 1 to K to a record in their order, each one that is
@@ -153,21 +175,18 @@ RecordChanges applyToRecord(Pass& pass, std::uint8_t* record) {
       namedSlotsOf<offsets>(pass.index, record, values, std::make_index_sequence<Slots>{});
   RecordChanges changes;
   if (namedSlots == 0) return changes;
-  const std::uint8_t* named = pass.index.named.data();
-  const std::uint32_t* start = pass.index.start.get();
-  const std::int32_t* lists = pass.index.lists.data();
+  ChangeState* states = pass.index.changes.data();
   for (std::uint32_t left = namedSlots; left != 0; left &= left - 1) {
     const std::size_t s = static_cast<std::size_t>(std::countr_zero(left));
     std::uint16_t value = values[s];
     std::int32_t done = -1;  // the last change record this slot took
     int taken = 0;
-    while (named[value] != 0) {
-      const std::int32_t k = nextActiveChange(pass, lists + start[value], done);
-      if (k == kNone) break;
-      ChangeState& c = pass.changes[static_cast<std::size_t>(k)];
-      if (c.pending++ == 0) pass.touched.push_back(k);
-      value = bitsOf(c.newNumber);
-      done = k;
+    std::uint32_t at = 0;
+    while (isNamed(pass.index, value) && nextActiveChange(pass.index, value, done, at)) {
+      ChangeState& c = states[at];
+      if (c.pending++ == 0) pass.touched.push_back(at);
+      value = c.newBits;
+      done = c.record;
       ++taken;
     }
     if (taken == 0) continue;
@@ -175,8 +194,8 @@ RecordChanges applyToRecord(Pass& pass, std::uint8_t* record) {
     encodeInt16(static_cast<std::int16_t>(value), record + offsets[s]);
     if (value != values[s]) ++changes.differing;
   }
-  for (std::int32_t k : pass.touched) {
-    ChangeState& c = pass.changes[static_cast<std::size_t>(k)];
+  for (std::uint32_t at : pass.touched) {
+    ChangeState& c = states[at];
     c.found += c.pending;
     c.pending = 0;
     if (!isActive(c)) --pass.active;
@@ -194,8 +213,8 @@ struct LastPass {
 };
 
 void noteLastPass(const Pass& pass, LastPass& last, std::int32_t marriage) {
-  if (pass.changes.empty() || last.stopped) return;
-  if (!isActive(pass.changes.back())) {
+  if (pass.index.changes.empty() || last.stopped) return;
+  if (!isActive(pass.index.changes[pass.index.last])) {
     last.stopStep = marriage;
     last.stopped = true;
   }
@@ -363,19 +382,22 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
                             std::int16_t individualCount, std::int16_t marriageCount) {
   AppliedChanges applied;
   Pass pass;
+  std::vector<ChangeState> listed;
+  listed.reserve(static_cast<std::size_t>(std::max(changes.count, 0)));
   for (std::int32_t k = 1; k <= changes.count; ++k) {
     ChangeRecord change = readChange(changes, k);
-    ChangeState state;
-    state.oldNumber = nameNumberOfSource(table, change.source);
-    state.newNumber = change.target;
+    ChangeState state{};
+    state.record = k - 1;
+    state.oldBits = bitsOf(nameNumberOfSource(table, change.source));
+    state.newBits = bitsOf(change.target);
     state.expected = turnBackCount(table, change.source);
     state.found = 0;
     if (isActive(state)) ++pass.active;
-    pass.changes.push_back(state);
+    listed.push_back(state);
   }
   closeChangeList(changes);
-  if (pass.changes.empty()) return applied;
-  pass.index = indexChanges(pass.changes);
+  if (listed.empty()) return applied;
+  indexChanges(pass.index, std::move(listed));
 
   // Progress while the files are walked; the end state is drawn after.
   StopsHeld held;
