@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "names/capitalize.h"
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
 #include "platform/ascii.h"
@@ -64,21 +63,16 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   else
     workFilePrepare(table);
   gaugeBegin();
-  // One text for every name: its room of 17 bytes is made once.
-  std::string name;
-  name.reserve(kNameFieldLength);
   for (std::int32_t k = 1; k <= table.size; ++k) {
     gaugeStep(k, table.size);
     const std::uint8_t* record =
         viewBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength);
+    // Each storage capitalises the name straight from its field.
     const std::uint8_t* field = record + kNameRecordNameOffset;
-    if (inMemory(table)) {
+    if (inMemory(table))
       memoryStoreLoaded(table, static_cast<std::int16_t>(k), field);
-      continue;
-    }
-    name.assign(reinterpret_cast<const char*>(field), nameLengthOfField(field));
-    capitalizeName(name);
-    workFileStoreLoaded(table, static_cast<std::int16_t>(k), name);
+    else
+      workFileStoreLoaded(table, static_cast<std::int16_t>(k), field);
   }
   closeFile(names);
 }

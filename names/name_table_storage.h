@@ -20,7 +20,8 @@ void memoryStoreLinks(NameTable& table, std::int16_t position, std::int16_t left
 void memoryStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);
 
 void workFilePrepare(NameTable& table);
-void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name);
+// Name k from its 17-byte name field in NAME2.DAT, capitalised.
+void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field);
 void workFileAlphabetize(NameTable& table);
 NameEntry workFileFetch(NameTable& table, std::int16_t position);
 EntryView workFileView(NameTable& table, std::int16_t position);

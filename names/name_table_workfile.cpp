@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "datafiles/codec.h"
+#include "names/capitalize.h"
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
 #include "textui/gauge.h"
@@ -195,15 +196,17 @@ bool sortChunk(std::uint8_t* chunk, int m, ChunkSortRoom& room, SortKey& firstKe
 // The merge of the sorted chunks of a table into one run, in the order that
 // merging each chunk in turn into the growing run leaves: by key; on equal
 // keys the record of the run, that is of the earlier chunk, first; within a
-// chunk as the chunk lies. A tournament of the chunks' next records: leaf
-// i + chunks stands for chunk i, each inner node keeps the chunk that lost
-// the match there, so that the next record after one has come costs one
-// match a level on the way from its leaf to the top. The chunks lie in
+// chunk as the chunk lies. The last byte of a record's key is always 0 (the
+// byte after its 23), so the chunk's number takes its place: the keys of
+// the chunks' next records then differ all, and compare as the merge orders
+// them. A tournament of those keys: leaf i + chunks stands for chunk i, each
+// inner node keeps the key that lost the match there, so that the next
+// record after one has come costs one match a level on the way from its leaf
+// to the top, the nodes on the way known before the first. The chunks lie in
 // memory, or in the work file, each read a few records at a time.
 constexpr std::int32_t kStreamRecords = 256;
 
 struct ChunkHead {
-  SortKey key;
   std::int32_t next;          // table index (from 0) of the chunk's next record
   std::int32_t end;           // table index past the chunk's last
   std::int32_t bufferedFrom;  // the records [bufferedFrom, bufferedTo) of the
@@ -216,13 +219,33 @@ struct ChunkMerge {
   std::int32_t size = 0;                  // records in the table
   std::vector<std::uint8_t> buffers;      // kStreamRecords records for each chunk
   std::vector<ChunkHead> heads;           // by chunk
-  std::vector<std::int32_t> loser;        // by inner node (from 1); element 0 the winner
+  std::vector<SortKey> loser;             // by inner node (from 1); element 0 the winner
   // While the winner's chunk wins again and again (chunks whose records lie
-  // apart, as a sorted table's), the chunk it has to come before, the best
-  // of all others, and -1 otherwise: its next records are matched against
-  // that chunk's alone, the tree left as it is.
-  std::int32_t runnerUp = -1;
+  // apart, as a sorted table's), the key it has to come before, the best of
+  // all others: its next records are matched against that key alone, the
+  // tree left as it is. Meaningful while `runnerUpHeld`.
+  SortKey runnerUp{};
+  bool runnerUpHeld = false;
 };
+
+// Chunk numbers go in the last byte of a key; a used-up chunk's key has all
+// bits set, above every record's key with a chunk's number in it.
+constexpr std::uint64_t kChunkByte = 0xFF;
+static_assert(kWorkNameRecordLength < 24);
+static_assert((32767 + kChunkRecords - 1) / kChunkRecords < static_cast<int>(kChunkByte));
+constexpr SortKey kUsedUpKey{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
+
+inline std::int32_t chunkOfKey(const SortKey& key) {
+  return static_cast<std::int32_t>(key.low & kChunkByte);
+}
+
+// Whether key a comes before key b, worked out without a branch, for the
+// matches of the tournament go either way as often as not.
+inline bool keyBefore(const SortKey& a, const SortKey& b) {
+  const bool low = a.low < b.low;
+  const bool middle = (a.middle < b.middle) | ((a.middle == b.middle) & low);
+  return (a.high < b.high) | ((a.high == b.high) & middle);
+}
 
 // Where the next record of `chunk` lies, read into its buffer when it is not
 // there yet; the chunk must not be used up.
@@ -241,35 +264,16 @@ const std::uint8_t* headRecord(ChunkMerge& merge, std::int32_t chunk) {
   return buffer + static_cast<std::size_t>(head.next - head.bufferedFrom) * kLength;
 }
 
-// The key of a chunk used up: above every record's, whose last key byte is
-// always a NUL of the filling.
-static_assert(kWorkNameRecordLength < 24);
-constexpr SortKey kUsedUpKey{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
-
-void takeHeadKey(ChunkMerge& merge, std::int32_t chunk) {
-  ChunkHead& head = merge.heads[static_cast<std::size_t>(chunk)];
+// The key of the chunk's next record, its number in the last byte; the
+// used-up key when it has none.
+SortKey headKey(ChunkMerge& merge, std::int32_t chunk) {
+  const ChunkHead& head = merge.heads[static_cast<std::size_t>(chunk)];
+  if (head.next >= head.end) return kUsedUpKey;
   // The buffers have a byte beyond their last record; the table in memory
   // none beyond its last.
-  head.key = head.next < head.end
-                 ? keyAt(headRecord(merge, chunk), !merge.records || head.next + 1 < merge.size)
-                 : kUsedUpKey;
-}
-
-// Below 0, 0 or above 0 as x is below, equal to or above y.
-template <typename T>
-inline int signOf(T x, T y) {
-  return static_cast<int>(x > y) - static_cast<int>(x < y);
-}
-
-// Whether the next record of chunk a comes before that of chunk b: worked
-// out without a branch, for the matches of the tournament go either way as
-// often as not. Each word's comparison weighs more than all after it.
-inline bool comesFirst(const ChunkMerge& merge, std::int32_t a, std::int32_t b) {
-  const SortKey& x = merge.heads[static_cast<std::size_t>(a)].key;
-  const SortKey& y = merge.heads[static_cast<std::size_t>(b)].key;
-  return 8 * signOf(x.high, y.high) + 4 * signOf(x.middle, y.middle) + 2 * signOf(x.low, y.low) +
-             signOf(a, b) <
-         0;
+  SortKey key = keyAt(headRecord(merge, chunk), !merge.records || head.next + 1 < merge.size);
+  key.low |= static_cast<std::uint64_t>(chunk);
+  return key;
 }
 
 // Starts the merge of the n records of the table, each chunk of them sorted:
@@ -279,72 +283,86 @@ void beginMerge(ChunkMerge& merge, const std::uint8_t* records, FileHandle* file
   merge.file = file;
   merge.size = n;
   merge.heads.clear();
+  merge.runnerUpHeld = false;
   for (std::int32_t s = 0; s < n; s += kChunkRecords)
-    merge.heads.push_back(ChunkHead{SortKey{}, s, std::min(s + kChunkRecords, n), s, s});
+    merge.heads.push_back(ChunkHead{s, std::min(s + kChunkRecords, n), s, s});
   const auto chunks = static_cast<std::int32_t>(merge.heads.size());
   if (!records)
     merge.buffers.resize(static_cast<std::size_t>(chunks) * kStreamRecords * kWorkNameRecordLength +
                          1);
-  for (std::int32_t i = 0; i < chunks; ++i) takeHeadKey(merge, i);
-  merge.loser.assign(static_cast<std::size_t>(std::max(chunks, 1)), 0);
   // The winner of each node's matches, bottom up.
-  std::vector<std::int32_t> winner(static_cast<std::size_t>(2 * chunks), 0);
-  for (std::int32_t i = 0; i < chunks; ++i) winner[static_cast<std::size_t>(chunks + i)] = i;
+  std::vector<SortKey> winner(static_cast<std::size_t>(2 * chunks));
+  for (std::int32_t i = 0; i < chunks; ++i)
+    winner[static_cast<std::size_t>(chunks + i)] = headKey(merge, i);
+  merge.loser.assign(static_cast<std::size_t>(std::max(chunks, 1)), kUsedUpKey);
   for (std::int32_t node = chunks - 1; node >= 1; --node) {
-    const std::int32_t a = winner[static_cast<std::size_t>(2 * node)];
-    const std::int32_t b = winner[static_cast<std::size_t>(2 * node + 1)];
-    const bool aFirst = comesFirst(merge, a, b);
+    const SortKey& a = winner[static_cast<std::size_t>(2 * node)];
+    const SortKey& b = winner[static_cast<std::size_t>(2 * node + 1)];
+    const bool aFirst = keyBefore(a, b);
     winner[static_cast<std::size_t>(node)] = aFirst ? a : b;
     merge.loser[static_cast<std::size_t>(node)] = aFirst ? b : a;
   }
-  merge.loser[0] = chunks > 1 ? winner[1] : 0;
+  // With one chunk its leaf is node 1.
+  if (chunks > 0) merge.loser[0] = winner[1];
 }
 
 // Copies the next record of the merge to `record` and gives the chunk (from
 // 0) it comes from; false when every record has come.
 bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
   if (merge.heads.empty()) return false;
-  const std::int32_t first = merge.loser[0];
+  const std::int32_t first = chunkOfKey(merge.loser[0]);
+  if (first == static_cast<std::int32_t>(kChunkByte)) return false;
   ChunkHead& head = merge.heads[static_cast<std::size_t>(first)];
-  if (head.next == head.end) return false;
   const std::uint8_t* bytes = headRecord(merge, first);
   std::memcpy(record, bytes, kWorkNameRecordLength);
   chunk = first;
   ++head.next;
   // The chunk's next record lies after this one while the table is in
   // memory or the buffer holds it (with a byte beyond, when in the buffer).
+  SortKey candidate;
   if (head.next < head.end &&
-      (merge.records ? head.next + 1 < merge.size : head.next < head.bufferedTo))
-    head.key = sortKeyOfFirst23(bytes + kWorkNameRecordLength);
-  else
-    takeHeadKey(merge, first);
+      (merge.records ? head.next + 1 < merge.size : head.next < head.bufferedTo)) {
+    candidate = sortKeyOfFirst23(bytes + kWorkNameRecordLength);
+    candidate.low |= static_cast<std::uint64_t>(first);
+  } else {
+    candidate = headKey(merge, first);
+  }
   // Coming before the best of the others, the chunk wins again: every
   // match on its way up would go as before.
-  if (merge.runnerUp >= 0) {
-    if (comesFirst(merge, first, merge.runnerUp)) return true;
-    merge.runnerUp = -1;
+  if (merge.runnerUpHeld) {
+    if (keyBefore(candidate, merge.runnerUp)) {
+      merge.loser[0] = candidate;
+      return true;
+    }
+    merge.runnerUpHeld = false;
   }
-  std::int32_t candidate = first;
   const auto chunks = static_cast<std::int32_t>(merge.heads.size());
   for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
-    std::int32_t& kept = merge.loser[static_cast<std::size_t>(node)];
-    const std::int32_t held = kept;
+    SortKey& kept = merge.loser[static_cast<std::size_t>(node)];
     // The winner goes on up, the loser stays: chosen by a mask, not a jump.
-    const std::int32_t flip =
-        (held ^ candidate) & -static_cast<std::int32_t>(comesFirst(merge, held, candidate));
-    kept = held ^ flip;
-    candidate ^= flip;
+    const std::uint64_t mask =
+        std::uint64_t{0} - static_cast<std::uint64_t>(keyBefore(kept, candidate));
+    const std::uint64_t high = (kept.high ^ candidate.high) & mask;
+    const std::uint64_t middle = (kept.middle ^ candidate.middle) & mask;
+    const std::uint64_t low = (kept.low ^ candidate.low) & mask;
+    kept.high ^= high;
+    kept.middle ^= middle;
+    kept.low ^= low;
+    candidate.high ^= high;
+    candidate.middle ^= middle;
+    candidate.low ^= low;
   }
   merge.loser[0] = candidate;
-  if (candidate == first && chunks > 1) {
+  if (chunkOfKey(candidate) == first && chunks > 1) {
     // The same chunk twice in a row: the best of the others is the best of
     // those that lost to it on its way up.
-    std::int32_t best = -1;
+    SortKey best = kUsedUpKey;
     for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
-      const std::int32_t lost = merge.loser[static_cast<std::size_t>(node)];
-      if (best < 0 || comesFirst(merge, lost, best)) best = lost;
+      const SortKey& lost = merge.loser[static_cast<std::size_t>(node)];
+      if (keyBefore(lost, best)) best = lost;
     }
     merge.runnerUp = best;
+    merge.runnerUpHeld = true;
   }
   return true;
 }
@@ -450,12 +468,14 @@ void workFilePrepare(NameTable& table) {
     openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::createEmpty);
 }
 
-void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::string& name) {
-  noteFirstByte(table, k, name);
-  // The record made in place: the name filled with NUL bytes, no links.
-  std::uint8_t record[kWorkNameRecordLength] = {};
-  fillNameField(name, NamePadding::nulFill, record + kWorkNameFields[workNameField::name].offset);
+void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field) {
+  // The record made in place: the name capitalised straight into it, NUL
+  // bytes after it, its number, no links.
+  static_assert(kWorkNameFields[workNameField::name].offset == 0);
+  std::uint8_t record[24];
+  const std::size_t length = capitalizeNameField(field, nameLengthOfField(field), record);
   encodeInt16(k, record + kWorkNameNumberOffset);
+  noteFirstByte(table, k, std::string_view(reinterpret_cast<const char*>(record), length));
   if (keptInMemory(table))
     std::memcpy(memoryRecord(table, k), record, kWorkNameRecordLength);
   else

@@ -240,6 +240,42 @@ TEST(LoadWorkFileTest, HoldsTheNamesFilledWithNulAndTheirNumbers) {
   EXPECT_EQ(work, expected);
 }
 
+// Random fields, their bytes after the name's NUL random too, over more
+// records than one block of the work file takes: each record holds the name
+// cut at its NUL and capitalised as a text, NUL bytes after it, its number.
+TEST(LoadWorkFileTest, RandomFieldsHoldTheirNamesCapitalisedAsTexts) {
+  const char* const pieces[] = {" ",  "  ", "or ", "OF ", "mc", "MAC",  "de ",  "iii",  "USA",
+                                "'s", "-",  "(",   "x",   "AB", "\x80", "\xE9", "smith"};
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 random(seed);
+    std::vector<Bytes> fields;
+    Bytes expected;
+    for (int k = 1; k <= 3100; ++k) {
+      std::string text;
+      const std::size_t length = random() % 18;
+      while (text.size() < length) text += pieces[random() % std::size(pieces)];
+      text.resize(length);
+      Bytes bytes(kNameFieldLength);
+      for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+      std::memcpy(bytes.data(), text.data(), text.size());
+      if (text.size() < kNameFieldLength) bytes[text.size()] = 0;
+      fields.push_back(bytes);
+      Bytes record(kWorkNameRecordLength, 0);
+      const std::string name = capitalised(text);
+      std::memcpy(record.data(), name.data(), name.size());
+      record[17] = static_cast<std::uint8_t>(k & 0xFF);
+      record[18] = static_cast<std::uint8_t>(k >> 8);
+      expected.insert(expected.end(), record.begin(), record.end());
+    }
+    std::string dir = scratchDir();
+    writeNameFile(dir, fields);
+    NameTable table;
+    loadNameTable(table, kDiskProgram, dir);
+    closeNameTable(table);
+    EXPECT_EQ(readFileBytes(dir + fileNames::workNames), expected) << "seed " << seed;
+  }
+}
+
 // One name-reference slot of a fixture record: record (from 1), slot index in
 // visiting order (individuals 0-23, marriages 0-4), value.
 struct Slot {
