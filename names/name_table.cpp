@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "datafiles/codec.h"
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
 #include "platform/ascii.h"
@@ -17,24 +18,50 @@ bool inMemory(const NameTable& table) {
   return table.program->table == TableKind::memory;
 }
 
-// mender-disk's work records of one block of positions, where they lie.
-struct BlockRecords {
-  std::int32_t block = -1;
+// mender-disk's work records of a stretch of whole blocks of positions, for
+// a walk.
+constexpr std::int32_t kBesideBlocks = 11;
+struct WalkRecords {
   std::int32_t from = 0;   // the first position they hold
   std::int32_t count = 0;  // how many
   const std::uint8_t* bytes = nullptr;
+  // A walk that compares names far from the page looks at them beside the
+  // work file's window, which stays at the page the review shows, a few
+  // blocks at a time; a walk that needs more than that moves the window.
+  std::uint8_t room[kBesideBlocks * kLeadKeyBlock * kWorkNameRecordLength];
+  int readBeside = 0;  // stretches read into `room` so far
 };
+constexpr int kMostReadsBeside = 2;
 
-// Brings the records of `block` into `records`, unless they are there.
-void takeBlockRecords(NameTable& table, std::int32_t block, BlockRecords& records) {
-  if (records.block == block) return;
-  records.block = block;
-  records.from = std::max(1, block * kLeadKeyBlock);
-  records.count = std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) -
-                  records.from + 1;
-  records.bytes = workFileRecordStretch(table, static_cast<std::int16_t>(records.from),
-                                        static_cast<std::int16_t>(records.count));
+// The record of position j, and after it those of the rest of its block:
+// taken with the records of its block when they are at hand, otherwise
+// with those of a stretch of blocks from it on in the walk's direction,
+// unless they are there.
+const std::uint8_t* walkRecord(NameTable& table, std::int32_t j, bool forward,
+                               WalkRecords& records) {
+  if (j < records.from || j >= records.from + records.count) {
+    const std::int32_t block = j / kLeadKeyBlock;
+    const auto from = static_cast<std::int16_t>(std::max(1, block * kLeadKeyBlock));
+    const auto count = static_cast<std::int16_t>(
+        std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) - from + 1);
+    if (records.readBeside == kMostReadsBeside || workFileRecordsAtHand(table, from, count)) {
+      records.from = from;
+      records.count = count;
+      records.bytes = workFileRecordStretch(table, from, count, nullptr);
+    } else {
+      const std::int32_t first = forward ? block : std::max(0, block - kBesideBlocks + 1);
+      records.from = std::max(1, first * kLeadKeyBlock);
+      records.count =
+          std::min<std::int32_t>(table.size, (first + kBesideBlocks) * kLeadKeyBlock - 1) -
+          records.from + 1;
+      records.bytes = workFileRecordStretch(table, static_cast<std::int16_t>(records.from),
+                                            static_cast<std::int16_t>(records.count), records.room);
+      ++records.readBeside;
+    }
+  }
+  return records.bytes + static_cast<std::size_t>(j - records.from) * kWorkNameRecordLength;
 }
+
 }  // namespace
 
 void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
@@ -138,7 +165,7 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   LeadKeyBounds& bounds = table.leadKeyBounds;
   if ((inSlots || inFields) && bounds.lowestWords.size() != bounds.lowest.size())
     prepareFirstWordBounds(table.size, bounds);
-  BlockRecords records;
+  WalkRecords records;
   for (int j = from;; j += forward ? 1 : -1) {
     // Inside a run of names that share the text's two bytes the side arrays
     // need not be searched.
@@ -154,8 +181,12 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
       // (forward) or above them (backward) is passed whole.
       const std::int32_t block = j / kLeadKeyBlock;
       if (inFields && !firstWordBoundsMade(bounds, static_cast<std::size_t>(block))) {
-        takeBlockRecords(table, block, records);
-        makeFieldWordBounds(records.bytes, kWorkNameRecordLength, records.count, block, bounds);
+        const std::int32_t first = std::max(1, block * kLeadKeyBlock);
+        const std::int32_t count =
+            std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) - first +
+            1;
+        makeFieldWordBounds(walkRecord(table, first, forward, records), kWorkNameRecordLength,
+                            count, block, bounds);
       }
       if (inSlots && !firstWordBoundsMade(bounds, static_cast<std::size_t>(block)))
         makeFirstWordBounds(slots->bytes, block, table.size, bounds);
@@ -168,23 +199,29 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
         j = last;
         continue;
       }
-      if (inFields) takeBlockRecords(table, block, records);
     }
     const auto at = static_cast<std::int16_t>(j);
     int order;
+    const std::uint8_t* record = nullptr;
     if (inSlots) {
       order = compareFoldedWithSlot(folded, slots[at].bytes);
     } else if (inFields) {
-      order = compareFoldedWithField(
-          folded,
-          records.bytes + static_cast<std::size_t>(j - records.from) * kWorkNameRecordLength);
+      record = walkRecord(table, j, forward, records);
+      order = compareFoldedWithField(folded, record);
     } else {
       const std::string_view name =
           inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
       // A name compared here shares the text's first byte: the rest decide.
       order = byLeadBytes ? compareNames(text.substr(1), name.substr(1)) : compareNames(text, name);
     }
-    if (forward ? order <= 0 : order >= 0) return NameWalkStop{at, order};
+    if (forward ? order <= 0 : order >= 0) {
+      if (order != 0) return NameWalkStop{at, order};
+      // The equal name's number from the record the walk holds, where the
+      // window need not move to it.
+      return NameWalkStop{
+          at, 0,
+          record ? decodeInt16(record + kWorkNameNumberOffset) : viewEntry(table, at).number};
+    }
     if (j == to) return NameWalkStop{0, 0};
   }
 }

@@ -94,10 +94,12 @@ struct EntryView {
 
 // Where a walk over the names stopped: the position and how the text
 // compared with its name (compareNames), or position 0 when the walk passed
-// every name it was given.
+// every name it was given. At a name equal to the text, also its
+// NameNumber, as viewEntry gives it, read with the name.
 struct NameWalkStop {
   std::int16_t position;
   int order;
+  std::int16_t number = 0;
 };
 
 // Reads NAME2.DAT: its header (nameHeader, nameCount) and every name,

@@ -31,10 +31,15 @@ void workFileRename(NameTable& table, std::int16_t position, std::string_view te
 void workFileStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                         std::int16_t rightLink);
 void workFileStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);
-// Work records from to from + count - 1 side by side where they lie (the
-// window or the read-only table's memory), valid until the next operation
-// on the table: one view of the file for all of them.
-const std::uint8_t* workFileRecordStretch(NameTable& table, std::int16_t from, std::int16_t count);
+// Whether work records from to from + count - 1 are at hand: in the
+// read-only table's memory or in the work file's window.
+bool workFileRecordsAtHand(const NameTable& table, std::int16_t from, std::int16_t count);
+// Those records side by side, valid until the next operation on the table:
+// where they lie when at hand; otherwise, with `room` given (for `count`
+// records), read into it beside the window, which stays where it is;
+// without, brought into the window. One operation on the file.
+const std::uint8_t* workFileRecordStretch(NameTable& table, std::int16_t from, std::int16_t count,
+                                          std::uint8_t* room);
 void workFileViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out);
 void workFileStoreStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
                                const std::int16_t* left, const std::int16_t* right);

@@ -618,8 +618,22 @@ void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry
   table.counts[static_cast<std::size_t>(entry.number)] = entry.count;
 }
 
-const std::uint8_t* workFileRecordStretch(NameTable& table, std::int16_t from, std::int16_t count) {
-  return stretchBytes(table, from, count);
+bool workFileRecordsAtHand(const NameTable& table, std::int16_t from, std::int16_t count) {
+  const FileHandle& file = table.workFile;
+  const std::int64_t offset = static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength;
+  const std::int64_t end = offset + static_cast<std::int64_t>(count) * kWorkNameRecordLength;
+  return keptInMemory(table) ||
+         (offset >= file.windowStart &&
+          end <= file.windowStart + static_cast<std::int64_t>(file.window.size()));
+}
+
+const std::uint8_t* workFileRecordStretch(NameTable& table, std::int16_t from, std::int16_t count,
+                                          std::uint8_t* room) {
+  if (room == nullptr || workFileRecordsAtHand(table, from, count))
+    return stretchBytes(table, from, count);
+  readBytesBesideWindow(table.workFile, static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength,
+                        static_cast<std::size_t>(count) * kWorkNameRecordLength, room);
+  return room;
 }
 
 void workFileViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {

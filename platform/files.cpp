@@ -767,6 +767,24 @@ void startWriteBack(FileHandle& file) {
     failErrno(errno, file.hostPath);
 }
 
+void readBytesBesideWindow(FileHandle& file, std::int64_t offset, std::size_t count,
+                           std::uint8_t* out) {
+  countOperation(Op::read, file.hostPath);
+  requireOpen(file);
+  ++systemReads;
+  const std::int64_t end = offset + static_cast<std::int64_t>(count);
+  std::int64_t have = offset + static_cast<std::int64_t>(readUpTo(file, offset, out, count));
+  // The window's bytes stand for the file's, gathered writes and all.
+  const std::int64_t from = std::max(offset, file.windowStart);
+  const std::int64_t to = std::min(end, windowEnd(file));
+  if (from < to) {
+    std::memcpy(out + (from - offset), file.window.data() + (from - file.windowStart),
+                static_cast<std::size_t>(to - from));
+    if (from <= have) have = std::max(have, to);
+  }
+  if (have < end) failRun("Input past end of file", file.hostPath);
+}
+
 void readBytesPastWindow(FileHandle& file, std::int64_t offset, std::size_t count,
                          std::uint8_t* out) {
   countOperation(Op::read, file.hostPath);

@@ -259,6 +259,14 @@ bool fileChanged(std::string_view dosPath);
 void setFileFault(std::int64_t at, bool crash = false, int error = 0);
 std::int64_t fileOperationCount();
 
+// Reads bytes [offset, offset + count) into `out` as readBytes reads them,
+// leaving the window where it is and what it gathered unwritten: the bytes
+// the window holds from it, the others from the file in one system read.
+// For a look far from where the window serves, after which the window is
+// wanted again. Fails as readBytes does where the file ends before the bytes.
+void readBytesBesideWindow(FileHandle& file, std::int64_t offset, std::size_t count,
+                           std::uint8_t* out);
+
 // How many times the window has been filled from a file since the process
 // started: the reads the system was asked for.
 std::int64_t windowReadCount();

@@ -133,13 +133,15 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
     if (text.empty()) return Decision{};
     const std::string before(viewEntry(table, position).name);
     const int order = compareNames(text, before);
-    const std::int16_t match = order == 0 ? 0 : scanForName(table, text, position, order > 0);
+    std::int16_t matchNumber = 0;
+    const std::int16_t match =
+        order == 0 ? 0 : scanForName(table, text, position, order > 0, &matchNumber);
     if (match == 0) {
       renameEntry(table, position, text);
       if (text == before) return Decision{};
       return Decision{DecisionKind::textInPlace, 0, position, before};
     }
-    target = viewEntry(table, match).number;
+    target = matchNumber;
   } else {
     return Decision{};
   }
@@ -149,7 +151,7 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
 }
 
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,
-                         bool forward) {
+                         bool forward, std::int16_t* number) {
   // Forward the scan passes the names the text sorts after and stops at the
   // first other one, backward the other way round; it finds a name only
   // when it stops at an equal one, and nothing when it passes the end.
@@ -158,5 +160,7 @@ std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t p
   const std::int16_t from = static_cast<std::int16_t>(forward ? position + 1 : position - 1);
   const std::int16_t to = forward ? n : 1;
   const NameWalkStop stop = walkNames(table, text, from, to);
-  return stop.position != 0 && stop.order == 0 ? stop.position : 0;
+  if (stop.position == 0 || stop.order != 0) return 0;
+  if (number) *number = stop.number;
+  return stop.position;
 }

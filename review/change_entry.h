@@ -30,5 +30,6 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
 // when there is none. The scan stops with 0 at the first name that `text`
 // sorts before (forward) or after (backward), and at the end of the table.
 // Reads names only.
+// With `number` given, the NameNumber of the name found goes there.
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,
-                         bool forward);
+                         bool forward, std::int16_t* number = nullptr);

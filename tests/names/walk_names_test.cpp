@@ -2,7 +2,8 @@
 // text with every name in turn stops, in both directions, on tables full of
 // names equal but for case or empty, out of order after changes in place, for
 // both programs, also when names change before the first walk and between
-// walks, and when the table is sorted again between walks.
+// walks, and when the table is sorted again between walks. A walk that stops
+// at an equal name gives that name's number.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -124,6 +125,10 @@ TEST_P(WalkNamesTest, EveryWalkStopsWhereTheWalkOverEveryNameStops) {
       ASSERT_EQ(got.position, expected.position) << "seed " << s.seed << " step " << step << ": "
                                                  << text << " from " << position << " to " << to;
       ASSERT_EQ(got.order, expected.order) << "seed " << s.seed << " step " << step;
+      if (got.position != 0 && got.order == 0) {
+        ASSERT_EQ(got.number, viewEntry(table, got.position).number)
+            << "seed " << s.seed << " step " << step << ": the equal name's number";
+      }
     }
     closeNameTable(table);
     std::error_code ignored;

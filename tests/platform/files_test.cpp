@@ -374,6 +374,46 @@ TEST_F(FilesTest, BytesReadPastTheWindowAreThoseReadThroughIt) {
   EXPECT_NE(faultThrough, "");
 }
 
+// A read beside the window gets what a read through the window gets, the
+// window's gathered bytes included, wherever the bytes lie against the
+// window; it leaves the window in place (a later read there asks the system
+// for nothing) with its gathered bytes still unwritten, and fails as a read
+// through the window does.
+TEST_F(FilesTest, BytesReadBesideTheWindowAreThoseReadThroughIt) {
+  openFile(file, dir + "NAME2.NEW", 23, OpenMode::createEmpty);
+  for (int k = 1; k <= 4000; ++k) writeRecord(file, k, recordBytes(k, 23).data());
+  flushFile(file);
+  writeBytes(file, 30, 2, Bytes{0xAA, 0xBB}.data());  // gathered in the window
+  Bytes got(2);
+  readBytes(file, 30, 2, got.data());
+  ASSERT_EQ(got, (Bytes{0xAA, 0xBB}));
+  const std::vector<std::pair<int, int>> ranges = {{29, 4},        {0, 92000}, {70001, 21999},
+                                                   {60000, 10000}, {91999, 1}, {40000, 23}};
+  std::vector<Bytes> beside;
+  const std::int64_t readsBefore = windowReadCount();
+  for (auto [offset, count] : ranges) {
+    beside.emplace_back(static_cast<std::size_t>(count));
+    readBytesBesideWindow(file, offset, beside.back().size(), beside.back().data());
+  }
+  EXPECT_EQ(windowReadCount() - readsBefore, static_cast<std::int64_t>(ranges.size()));
+  readBytes(file, 30, 2, got.data());
+  EXPECT_EQ(windowReadCount() - readsBefore, static_cast<std::int64_t>(ranges.size()))
+      << "the window stays where it was";
+  EXPECT_EQ(readFileBytes(dir + "NAME2.NEW")[30], recordBytes(2, 23)[7]) << "still gathered";
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    Bytes through(beside[i].size());
+    readBytes(file, ranges[i].first, through.size(), through.data());
+    EXPECT_EQ(beside[i], through) << "from " << ranges[i].first;
+  }
+  EXPECT_EQ(FAILURE_TEXT(readBytesBesideWindow(file, 91990, 11, Bytes(11).data())),
+            "Input past end of file");
+  setFileFault(1);
+  const std::string faultThrough = FAILURE_TEXT(readBytes(file, 0, 4, got.data()));
+  setFileFault(1);
+  EXPECT_EQ(FAILURE_TEXT(readBytesBesideWindow(file, 0, 4, got.data())), faultThrough);
+  EXPECT_NE(faultThrough, "");
+}
+
 TEST_F(FilesTest, CuttingAFileDropsItsEndGatheredWritesIncluded) {
   struct Case {
     const char* label;
