@@ -98,6 +98,23 @@ struct ReviewState {
   std::int16_t viewsLast = 1;
 };
 
+// Copies the n bytes (at most 32) from `from` to `to` in at most two
+// pieces of a fixed size, which write no byte past the n.
+inline void copyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // The count as it follows a name: sign (a blank or "-"), digits, a blank;
 // written from `out` on, which has room for kCountRoom bytes. Returns its
 // length.
@@ -428,7 +445,60 @@ void advanceDrawPlace(ReviewState& s, int i, int n) {
 // writing each in turn does, every entry but the last put as the cells its
 // writing makes (an entry that fits on its row is its name and count, each
 // byte a cell in the plain colours), the last written at the cursor.
-void drawPageAtOnce(ReviewState& s, int count) {
+// drawPageAtOnce on a screen of blank cells in the plain colours, when
+// every entry but the last has a name of at most 20 characters and fits on
+// its row: the rows are made as text first, each entry written over the
+// text in page order as it would be written over the screen, and each row
+// put at once; a cell no entry writes stays blank, as on the screen. False,
+// with nothing drawn, for a page with other entries.
+bool drawPageRows(ReviewState& s, int count) {
+  const bool recording = s.copy.recording;
+  // Room after each row for the blank the writing of a count of one digit
+  // puts past it.
+  char text[kRowsPerColumn][kScreenColumns + kCountRoom];
+  std::memset(text, ' ', sizeof text);
+  int row = 0, column = 0;  // from 0
+  for (int k = 0; k < count - 1; ++k) {
+    const EntryView& entry = s.pageViews[k];
+    const std::size_t length = entry.name.size();
+    if (length > kColumnWidth) return false;
+    // The count after the name where it goes on the row, the byte it puts
+    // past its end put back.
+    char* const place = &text[row][column];
+    const char after = place[length + 3];
+    const std::size_t countLength = putCount(entry.count, place + length);
+    place[length + 3] = countLength == 3 ? after : place[length + 3];
+    const std::size_t width = length + countLength;
+    if (column == kLastColumn - 1 && width > kColumnWidth) return false;  // not on its row
+    copyShort(place, entry.name.data(), length);
+    if (recording) {
+      ShownEntry& shown = s.copy.shown[k];
+      shown.noted = true;
+      shown.width = static_cast<std::uint8_t>(width);
+      shown.length = static_cast<std::uint8_t>(length);
+      copyShort(shown.name, entry.name.data(), length);
+      shown.count = entry.count;
+      if (width > kColumnWidth) noteDrawn(s.copy, k);
+    }
+    if (++row == kRowsPerColumn) {
+      row = 0;
+      column += kColumnWidth;
+    }
+  }
+  const int rows = count - 1 < kRowsPerColumn ? count - 1 : kRowsPerColumn;
+  const std::uint8_t attribute = attributeOf(kPlainForeground, kPlainBackground);
+  for (int r = 0; r < rows; ++r)
+    putText(r + 1, 1, std::string_view(text[r], kScreenColumns), attribute);
+  ShownEntry* const shown = recording ? &s.copy.shown[count - 1] : nullptr;
+  writeEntry(s.pageViews[count - 1], rowOf(count - 1), columnOf(count - 1), kPlainForeground,
+             kPlainBackground, shown);
+  if (shown) noteDrawn(s.copy, count - 1);
+  return true;
+}
+
+// `blank`: the screen is blank cells in the plain colours.
+void drawPageAtOnce(ReviewState& s, int count, bool blank) {
+  if (blank && drawPageRows(s, count)) return;
   const std::uint8_t attribute = attributeOf(kPlainForeground, kPlainBackground);
   const bool recording = s.copy.recording;
   int row = 1, column = 1;
@@ -540,7 +610,9 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
     const std::int16_t i = s.drawPosition;
     const bool pageStart = s.nextRow == 1 && s.nextColumn == 1;
     const bool fromCopy = pageStart && drawnFromCopy(table, s.copy, i, n);
-    if (s.clearDue && !fromCopy) clearScreen();
+    // The screen is blank in the plain colours once the review cleared it.
+    const bool blank = s.clearDue && !fromCopy;
+    if (blank) clearScreen();
     s.clearDue = false;
     if (pageStart) {
       s.highlight = place(1, 1, i);
@@ -570,7 +642,7 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
       if (pagesAsCells && pageStart) {
         // The whole page, left as drawing its entries one after the other
         // from here leaves it.
-        drawPageAtOnce(s, s.viewsLast - i + 1);
+        drawPageAtOnce(s, s.viewsLast - i + 1, blank);
         s.drawPosition = s.viewsLast;
         s.nextRow = 1;
         s.nextColumn = 1;
