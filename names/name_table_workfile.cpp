@@ -70,8 +70,10 @@ struct ChunkSortRoom {
   std::vector<std::uint8_t> scratch;
 };
 
+// Whether two keys are equal, without a jump on each word: the keys of
+// equal names differ in their last word alone.
 inline bool sameKey(const SortKey& a, const SortKey& b) {
-  return a.high == b.high && a.middle == b.middle && a.low == b.low;
+  return ((a.high ^ b.high) | (a.middle ^ b.middle) | (a.low ^ b.low)) == 0;
 }
 
 // The key of the record at `record`, read where it lies when a byte that
@@ -226,6 +228,7 @@ struct ChunkMerge {
   // tree left as it is. Meaningful while `runnerUpHeld`.
   SortKey runnerUp{};
   bool runnerUpHeld = false;
+  std::uint8_t held[kWorkNameRecordLength] = {};  // a record whose buffer was read anew
 };
 
 // Chunk numbers go in the last byte of a key; a used-up chunk's key has all
@@ -306,15 +309,22 @@ void beginMerge(ChunkMerge& merge, const std::uint8_t* records, FileHandle* file
   if (chunks > 0) merge.loser[0] = winner[1];
 }
 
-// Copies the next record of the merge to `record` and gives the chunk (from
-// 0) it comes from; false when every record has come.
-bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
-  if (merge.heads.empty()) return false;
+// The next record of the merge and the chunk (from 0) it comes from; null
+// when every record has come. The record lies in the table or in its
+// chunk's buffer, or in the merge's own room when the buffer was read anew
+// for the record after it: valid until the next call.
+const std::uint8_t* nextMerged(ChunkMerge& merge, std::int32_t& chunk) {
+  if (merge.heads.empty()) return nullptr;
   const std::int32_t first = chunkOfKey(merge.loser[0]);
-  if (first == static_cast<std::int32_t>(kChunkByte)) return false;
+  if (first == static_cast<std::int32_t>(kChunkByte)) return nullptr;
   ChunkHead& head = merge.heads[static_cast<std::size_t>(first)];
-  const std::uint8_t* bytes = headRecord(merge, first);
-  std::memcpy(record, bytes, kWorkNameRecordLength);
+  // The winner's record is where its key was read from.
+  constexpr std::size_t kLength = kWorkNameRecordLength;
+  const std::uint8_t* bytes =
+      merge.records ? merge.records + static_cast<std::size_t>(head.next) * kLength
+                    : &merge.buffers[(static_cast<std::size_t>(first) * kStreamRecords +
+                                      static_cast<std::size_t>(head.next - head.bufferedFrom)) *
+                                     kLength];
   chunk = first;
   ++head.next;
   // The chunk's next record lies after this one while the table is in
@@ -325,6 +335,9 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
     candidate = sortKeyOfFirst23(bytes + kWorkNameRecordLength);
     candidate.low |= static_cast<std::uint64_t>(first);
   } else {
+    // The buffer may be read anew: the record is kept aside first.
+    std::memcpy(merge.held, bytes, kLength);
+    bytes = merge.held;
     candidate = headKey(merge, first);
   }
   // Coming before the best of the others, the chunk wins again: every
@@ -332,7 +345,7 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
   if (merge.runnerUpHeld) {
     if (keyBefore(candidate, merge.runnerUp)) {
       merge.loser[0] = candidate;
-      return true;
+      return bytes;
     }
     merge.runnerUpHeld = false;
   }
@@ -364,7 +377,7 @@ bool nextMerged(ChunkMerge& merge, std::uint8_t* record, std::int32_t& chunk) {
     merge.runnerUp = best;
     merge.runnerUpHeld = true;
   }
-  return true;
+  return bytes;
 }
 
 bool keptInMemory(const NameTable& table) {
@@ -430,9 +443,9 @@ void alphabetizeInMemory(NameTable& table) {
   run.reserve(table.workRecords.size());
   ChunkMerge merge;
   beginMerge(merge, table.workRecords.data(), nullptr, n);
-  std::uint8_t record[kWorkNameRecordLength];
   std::int32_t chunk = 0;
-  while (nextMerged(merge, record, chunk)) run.insert(run.end(), record, record + sizeof record);
+  while (const std::uint8_t* record = nextMerged(merge, chunk))
+    run.insert(run.end(), record, record + kWorkNameRecordLength);
   table.workRecords = std::move(run);
 }
 
@@ -555,9 +568,8 @@ void workFileAlphabetize(NameTable& table) {
     RecordWriter before = writerFor(merge[1 - runIn]);
     ChunkMerge merging;
     beginMerge(merging, nullptr, &table.workFile, n);
-    std::uint8_t record[kWorkNameRecordLength];
     std::int32_t from = 0;
-    while (nextMerged(merging, record, from)) {
+    while (const std::uint8_t* record = nextMerged(merging, from)) {
       putRecord(run, record);
       if (from < chunks - 1) putRecord(before, record);
     }
