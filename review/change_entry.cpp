@@ -2,6 +2,8 @@
 // an equal name; see change_entry.h.
 #include "review/change_entry.h"
 
+#include <charconv>
+#include <cstring>
 #include <string>
 
 #include "names/name_order.h"
@@ -25,11 +27,21 @@ constexpr int kEntryRow = 14;
 constexpr int kMaxNameLength = 16;
 
 // The count right-aligned in four places, or in full behind "%" when it
-// needs more.
-std::string boxCount(std::int32_t count) {
-  std::string digits = std::to_string(count);
-  if (digits.size() > 4) return "%" + digits;
-  return std::string(4 - digits.size(), ' ') + digits;
+// needs more: put from `out` on, which has room for kBoxCountRoom bytes;
+// returns its length.
+constexpr std::size_t kBoxCountRoom = 12;
+std::size_t putBoxCount(std::int32_t count, char* out) {
+  char digits[kBoxCountRoom];
+  const std::size_t length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
+  if (length > 4) {
+    out[0] = '%';
+    std::memcpy(out + 1, digits, length);
+    return length + 1;
+  }
+  std::memset(out, ' ', 4 - length);
+  std::memcpy(out + 4 - length, digits, length);
+  return 4;
 }
 
 constexpr int kBoxWidth = kBoxInside + 2;
@@ -110,7 +122,8 @@ void drawChangeBox(const NameTable& table, const EntryView& entry) {
   std::int32_t count = entry.count;
   if (table.program->changeBoxCountIn16Bits) count = static_cast<std::int16_t>(count);
   placeCursor(kBoxTop + 2, kTextColumn + static_cast<int>(kNumberLabel.size()));
-  writeText(boxCount(count));
+  char shown[kBoxCountRoom];
+  writeText(std::string_view(shown, putBoxCount(count, shown)));
   if (!frame.entryLabelInside) {
     placeCursor(kEntryRow, kTextColumn);
     writeText(table.program->changeEntryLabel);
@@ -131,12 +144,12 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
     std::string text;
     editLine(text, kMaxNameLength);
     if (text.empty()) return Decision{};
-    const std::string before(viewEntry(table, position).name);
-    const int order = compareNames(text, before);
+    const int order = compareNames(text, viewEntry(table, position).name);
     std::int16_t matchNumber = 0;
     const std::int16_t match =
         order == 0 ? 0 : scanForName(table, text, position, order > 0, &matchNumber);
     if (match == 0) {
+      const std::string before(viewEntry(table, position).name);
       renameEntry(table, position, text);
       if (text == before) return Decision{};
       return Decision{DecisionKind::textInPlace, 0, position, before};

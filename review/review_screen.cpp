@@ -151,7 +151,10 @@ int writeEntry(const EntryView& entry, int row, int column, int foreground, int 
   const std::size_t length = entry.name.size();
   char line[kScreenColumns + kCountRoom];
   const bool inLine = length <= kScreenColumns;
-  if (inLine) std::memcpy(line, entry.name.data(), length);
+  if (length <= 32)
+    copyShort(line, entry.name.data(), length);
+  else if (inLine)
+    std::memcpy(line, entry.name.data(), length);
   char* const count = inLine ? line + length : line;
   const std::size_t countLength = putCount(entry.count, count);
   const std::size_t width = length + countLength;
@@ -160,7 +163,7 @@ int writeEntry(const EntryView& entry, int row, int column, int foreground, int 
     shown->width = static_cast<std::uint8_t>(width < 255 ? width : 255);
     if (shown->noted) {
       shown->length = static_cast<std::uint8_t>(length);
-      std::memcpy(shown->name, entry.name.data(), length);
+      copyShort(shown->name, entry.name.data(), length);
       shown->count = entry.count;
     }
   }
