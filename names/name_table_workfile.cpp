@@ -70,6 +70,15 @@ struct ChunkSortRoom {
   std::vector<std::uint8_t> scratch;
 };
 
+// Whether key a sorts before key b, worked out without a jump on each
+// word: the keys of equal names differ in their last word alone, and the
+// merge's matches go either way as often as not.
+inline bool keyBelow(const SortKey& a, const SortKey& b) {
+  const bool low = a.low < b.low;
+  const bool middle = (a.middle < b.middle) | ((a.middle == b.middle) & low);
+  return (a.high < b.high) | ((a.high == b.high) & middle);
+}
+
 // Whether two keys are equal, without a jump on each word: the keys of
 // equal names differ in their last word alone.
 inline bool sameKey(const SortKey& a, const SortKey& b) {
@@ -90,24 +99,26 @@ inline SortKey keyAt(const std::uint8_t* record, bool byteAfter) {
 // than one in eight had to be taken aside.
 bool sortItemsNearlyInOrder(ChunkSortRoom& room) {
   auto& items = room.items;
-  auto& kept = room.spare;
-  auto& aside = room.aside;
-  kept.clear();
-  aside.clear();
-  const std::size_t most = items.size() / 8;
+  const std::size_t n = items.size();
+  // Room for every item in both, made once for every chunk.
+  if (room.spare.size() < n) room.spare.resize(n);
+  if (room.aside.size() < n) room.aside.resize(n);
+  ChunkSortRoom::Item* kept = room.spare.data();
+  ChunkSortRoom::Item* aside = room.aside.data();
+  std::size_t keptCount = 0, asideCount = 0;
+  const std::size_t most = n / 8;
   for (const auto& item : items) {
-    if (!kept.empty() && item.key < kept.back().key) {
-      aside.push_back(kept.back());
-      kept.pop_back();
-      aside.push_back(item);
-      if (aside.size() > most) return false;
+    if (keptCount > 0 && keyBelow(item.key, kept[keptCount - 1].key)) {
+      aside[asideCount++] = kept[--keptCount];
+      aside[asideCount++] = item;
+      if (asideCount > most) return false;
     } else {
-      kept.push_back(item);
+      kept[keptCount++] = item;
     }
   }
-  const auto keyBefore = [](const auto& a, const auto& b) { return a.key < b.key; };
-  std::sort(aside.begin(), aside.end(), keyBefore);
-  std::merge(kept.begin(), kept.end(), aside.begin(), aside.end(), items.begin(), keyBefore);
+  const auto byKey = [](const auto& a, const auto& b) { return keyBelow(a.key, b.key); };
+  std::sort(aside, aside + asideCount, byKey);
+  std::merge(kept, kept + keptCount, aside, aside + asideCount, items.begin(), byKey);
   return true;
 }
 
@@ -158,12 +169,16 @@ bool sortChunk(std::uint8_t* chunk, int m, ChunkSortRoom& room, SortKey& firstKe
   const auto count = static_cast<std::size_t>(m);
   auto& items = room.items;
   items.resize(count);
-  bool inOrder = true;
+  // Whether the keys stand in order is told without a jump.
+  bool falls = false;
+  SortKey before{};
   for (std::size_t i = 0; i < count; ++i) {
-    items[i] = ChunkSortRoom::Item{keyAt(chunk + i * kLength, i + 1 < count),
-                                   static_cast<std::int32_t>(i + 1)};
-    if (i > 0) inOrder &= !(items[i].key < items[i - 1].key);
+    const SortKey key = keyAt(chunk + i * kLength, i + 1 < count);
+    items[i] = ChunkSortRoom::Item{key, static_cast<std::int32_t>(i + 1)};
+    falls |= i > 0 && keyBelow(key, before);
+    before = key;
   }
+  const bool inOrder = !falls;
   if (!inOrder) sortItems(room);
   firstKey = items.front().key;
   lastKey = items.back().key;
@@ -242,14 +257,6 @@ inline std::int32_t chunkOfKey(const SortKey& key) {
   return static_cast<std::int32_t>(key.low & kChunkByte);
 }
 
-// Whether key a comes before key b, worked out without a branch, for the
-// matches of the tournament go either way as often as not.
-inline bool keyBefore(const SortKey& a, const SortKey& b) {
-  const bool low = a.low < b.low;
-  const bool middle = (a.middle < b.middle) | ((a.middle == b.middle) & low);
-  return (a.high < b.high) | ((a.high == b.high) & middle);
-}
-
 // Where the next record of `chunk` lies, read into its buffer when it is not
 // there yet; the chunk must not be used up.
 const std::uint8_t* headRecord(ChunkMerge& merge, std::int32_t chunk) {
@@ -301,7 +308,7 @@ void beginMerge(ChunkMerge& merge, const std::uint8_t* records, FileHandle* file
   for (std::int32_t node = chunks - 1; node >= 1; --node) {
     const SortKey& a = winner[static_cast<std::size_t>(2 * node)];
     const SortKey& b = winner[static_cast<std::size_t>(2 * node + 1)];
-    const bool aFirst = keyBefore(a, b);
+    const bool aFirst = keyBelow(a, b);
     winner[static_cast<std::size_t>(node)] = aFirst ? a : b;
     merge.loser[static_cast<std::size_t>(node)] = aFirst ? b : a;
   }
@@ -343,7 +350,7 @@ const std::uint8_t* nextMerged(ChunkMerge& merge, std::int32_t& chunk) {
   // Coming before the best of the others, the chunk wins again: every
   // match on its way up would go as before.
   if (merge.runnerUpHeld) {
-    if (keyBefore(candidate, merge.runnerUp)) {
+    if (keyBelow(candidate, merge.runnerUp)) {
       merge.loser[0] = candidate;
       return bytes;
     }
@@ -354,7 +361,7 @@ const std::uint8_t* nextMerged(ChunkMerge& merge, std::int32_t& chunk) {
     SortKey& kept = merge.loser[static_cast<std::size_t>(node)];
     // The winner goes on up, the loser stays: chosen by a mask, not a jump.
     const std::uint64_t mask =
-        std::uint64_t{0} - static_cast<std::uint64_t>(keyBefore(kept, candidate));
+        std::uint64_t{0} - static_cast<std::uint64_t>(keyBelow(kept, candidate));
     const std::uint64_t high = (kept.high ^ candidate.high) & mask;
     const std::uint64_t middle = (kept.middle ^ candidate.middle) & mask;
     const std::uint64_t low = (kept.low ^ candidate.low) & mask;
@@ -372,7 +379,7 @@ const std::uint8_t* nextMerged(ChunkMerge& merge, std::int32_t& chunk) {
     SortKey best = kUsedUpKey;
     for (std::int32_t node = (first + chunks) / 2; node >= 1; node /= 2) {
       const SortKey& lost = merge.loser[static_cast<std::size_t>(node)];
-      if (keyBefore(lost, best)) best = lost;
+      if (keyBelow(lost, best)) best = lost;
     }
     merge.runnerUp = best;
     merge.runnerUpHeld = true;
