@@ -44,7 +44,15 @@ void gatherInOrder(std::vector<Item>& items, const std::vector<std::int32_t>& fr
                    void* scratch) {
   Item* gathered = static_cast<Item*>(scratch);
   const Item* before = items.data();
-  for (int p = 1; p <= n; ++p) gathered[p] = before[from[p]];
+  // The items are read all over the array: each is asked for some way
+  // ahead, so that many are on their way at once.
+  constexpr int kAhead = 32;
+  int p = 1;
+  for (; p + kAhead <= n; ++p) {
+    __builtin_prefetch(before + from[p + kAhead]);
+    gathered[p] = before[from[p]];
+  }
+  for (; p <= n; ++p) gathered[p] = before[from[p]];
   std::memcpy(items.data() + 1, gathered + 1, sizeof(Item) * static_cast<std::size_t>(n));
 }
 
