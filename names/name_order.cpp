@@ -151,9 +151,28 @@ bool groupEqualKeys(std::size_t m, KeyAt keyAt, std::vector<SortKey>& distinct,
   distinct.assign(1, SortKey{});
   distinct.reserve(m + 1);
   std::size_t stepsLeft = 4 * m + 64;  // places looked at past the first
-  for (std::size_t k = 1; k <= m; ++k) {
+  // The places are all over the table and the keys they hold all over
+  // theirs: each entry's key is made, and its place asked for, kAhead
+  // entries before it is looked up, and the key that place holds asked for
+  // halfway, so that many are on their way at once. The keys made ahead wait
+  // in a ring.
+  constexpr std::size_t kAhead = 16;
+  SortKey ahead[kAhead];
+  std::size_t placeAhead[kAhead];
+  const auto makeAhead = [&](std::size_t k) {
     const SortKey key = keyAt(k);
-    std::size_t place = hashOfKey(key) & mask;
+    const std::size_t place = hashOfKey(key) & mask;
+    ahead[k % kAhead] = key;
+    placeAhead[k % kAhead] = place;
+    __builtin_prefetch(groupAt.data() + place);
+  };
+  for (std::size_t k = 1; k <= std::min(m, kAhead); ++k) makeAhead(k);
+  for (std::size_t k = 1; k <= m; ++k) {
+    const SortKey key = ahead[k % kAhead];
+    std::size_t place = placeAhead[k % kAhead];
+    if (k + kAhead <= m) makeAhead(k + kAhead);
+    if (k + kAhead / 2 <= m)
+      __builtin_prefetch(distinct.data() + groupAt[placeAhead[(k + kAhead / 2) % kAhead]]);
     for (;;) {
       const std::int32_t group = groupAt[place];
       if (group == 0) {
