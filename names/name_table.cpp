@@ -138,6 +138,92 @@ void storeStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
     memoryStoreLinks(table, static_cast<std::int16_t>(from + i), left[i], right[i]);
 }
 
+namespace {
+
+// How a walk compares the text with the names it does not pass on their
+// lead bytes: in mender-mem's slots, in mender-disk's records' name
+// fields, or, for a text neither can take, through the entries' views.
+enum class WalkWay { slots, fields, views };
+
+// What a walk from `from` to `to` knows of its text.
+struct WalkText {
+  std::string_view text;
+  FoldedText folded;  // for the slots and the fields
+  bool byLeadBytes;   // the text is not empty: names are passed on their first two bytes
+  std::uint8_t first, second;
+};
+
+// walkNames the given way, the table's side arrays and bounds made.
+template <WalkWay way>
+NameWalkStop walkTheWay(NameTable& table, const WalkText& t, std::int32_t from, std::int32_t to) {
+  const std::uint8_t* firsts = table.firstBytes.data();
+  const std::uint8_t* seconds = table.secondBytes.data();
+  const bool forward = to >= from;
+  const StoredName* slots = table.names.data();
+  LeadKeyBounds& bounds = table.leadKeyBounds;
+  WalkRecords records;
+  for (std::int32_t j = from;; j += forward ? 1 : -1) {
+    // Inside a run of names that share the text's two bytes the side arrays
+    // need not be searched.
+    if (t.byLeadBytes && (firsts[j] != t.first || seconds[j] != t.second)) {
+      j = firstUnpassedByLeadBytes(firsts, seconds, bounds, j, to, t.first, t.second, forward);
+      if (j == 0) return NameWalkStop{0, 0};
+      if (firsts[j] != t.first || seconds[j] != t.second)
+        return NameWalkStop{static_cast<std::int16_t>(j), forward ? -1 : 1};
+    }
+    if constexpr (way != WalkWay::views) {
+      // A block whose names' first eight bytes all sort below the text's
+      // (forward) or above them (backward) is passed whole.
+      const std::int32_t block = j / kLeadKeyBlock;
+      if (!firstWordBoundsMade(bounds, static_cast<std::size_t>(block))) {
+        if constexpr (way == WalkWay::slots) {
+          makeFirstWordBounds(slots->bytes, block, table.size, bounds);
+        } else {
+          const std::int32_t first = std::max(1, block * kLeadKeyBlock);
+          const std::int32_t count =
+              std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) -
+              first + 1;
+          makeFieldWordBounds(walkRecord(table, first, forward, records), kWorkNameRecordLength,
+                              count, block, bounds);
+        }
+      }
+      if (forward ? bounds.highestWords[static_cast<std::size_t>(block)] < t.folded.words[0]
+                  : bounds.lowestWords[static_cast<std::size_t>(block)] > t.folded.words[0]) {
+        const std::int32_t last =
+            forward ? std::min<std::int32_t>(to, block * kLeadKeyBlock + kLeadKeyBlock - 1)
+                    : std::max<std::int32_t>(to, block * kLeadKeyBlock);
+        if (last == to) return NameWalkStop{0, 0};
+        j = last;
+        continue;
+      }
+    }
+    const auto at = static_cast<std::int16_t>(j);
+    int order;
+    std::int16_t number;  // the name's, when it is equal
+    if constexpr (way == WalkWay::slots) {
+      order = compareFoldedWithSlot(t.folded, slots[at].bytes);
+      number = table.oldNumbers[static_cast<std::size_t>(at)];
+    } else if constexpr (way == WalkWay::fields) {
+      // The number from the record the walk holds, where the window need
+      // not move to it.
+      const std::uint8_t* record = walkRecord(table, j, forward, records);
+      order = compareFoldedWithField(t.folded, record);
+      number = decodeInt16(record + kWorkNameNumberOffset);
+    } else {
+      const EntryView entry = viewEntry(table, at);
+      // A name compared here shares the text's first byte: the rest decide.
+      order = t.byLeadBytes ? compareNames(t.text.substr(1), entry.name.substr(1))
+                            : compareNames(t.text, entry.name);
+      number = entry.number;
+    }
+    if (forward ? order <= 0 : order >= 0)
+      return NameWalkStop{at, order, order == 0 ? number : std::int16_t{0}};
+    if (j == to) return NameWalkStop{0, 0};
+  }
+}
+
+}  // namespace
+
 NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t from,
                        std::int16_t to) {
   // The memory storage keeps its first bytes from the start; the work file
@@ -151,83 +237,24 @@ NameWalkStop walkNames(NameTable& table, std::string_view text, std::int16_t fro
   // text does not have counted as 0, below every byte): those names are
   // passed, or the walk stopped at them, on the side arrays alone; the
   // others are compared where they lie.
-  const bool byLeadBytes = !text.empty();
-  const auto textFirst = static_cast<std::uint8_t>(byLeadBytes ? asciiUpper(text[0]) : 0);
-  const auto textSecond = static_cast<std::uint8_t>(text.size() >= 2 ? asciiUpper(text[1]) : 0);
-  const std::uint8_t* firsts = table.firstBytes.data();
-  const std::uint8_t* seconds = table.secondBytes.data();
-  const bool forward = to >= from;
+  WalkText t;
+  t.text = text;
+  t.byLeadBytes = !text.empty();
+  t.first = static_cast<std::uint8_t>(t.byLeadBytes ? asciiUpper(text[0]) : 0);
+  t.second = static_cast<std::uint8_t>(text.size() >= 2 ? asciiUpper(text[1]) : 0);
   // The names are compared where they lie, word by word: mender-mem's in
   // their slots, mender-disk's in their records' name fields, read a block
   // of records at a time.
-  FoldedText folded;
-  const bool inSlots = inMemory(table) && foldText(text, folded);
-  const bool inFields = !inMemory(table) && fitsNameField(text) && foldText(text, folded);
   static_assert(kNameFieldLength == 17 && kWorkNameFields[workNameField::name].offset == 0);
-  const StoredName* slots = table.names.data();
   static_assert(sizeof(StoredName) == 24);
+  const bool inSlots = inMemory(table) && foldText(text, t.folded);
+  const bool inFields = !inMemory(table) && fitsNameField(text) && foldText(text, t.folded);
   LeadKeyBounds& bounds = table.leadKeyBounds;
   if ((inSlots || inFields) && bounds.lowestWords.size() != bounds.lowest.size())
     prepareFirstWordBounds(table.size, bounds);
-  WalkRecords records;
-  for (int j = from;; j += forward ? 1 : -1) {
-    // Inside a run of names that share the text's two bytes the side arrays
-    // need not be searched.
-    if (byLeadBytes && (firsts[j] != textFirst || seconds[j] != textSecond)) {
-      j = firstUnpassedByLeadBytes(firsts, seconds, table.leadKeyBounds, j, to, textFirst,
-                                   textSecond, forward);
-      if (j == 0) return NameWalkStop{0, 0};
-      if (firsts[j] != textFirst || seconds[j] != textSecond)
-        return NameWalkStop{static_cast<std::int16_t>(j), forward ? -1 : 1};
-    }
-    if (inSlots || inFields) {
-      // A block whose names' first eight bytes all sort below the text's
-      // (forward) or above them (backward) is passed whole.
-      const std::int32_t block = j / kLeadKeyBlock;
-      if (inFields && !firstWordBoundsMade(bounds, static_cast<std::size_t>(block))) {
-        const std::int32_t first = std::max(1, block * kLeadKeyBlock);
-        const std::int32_t count =
-            std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) - first +
-            1;
-        makeFieldWordBounds(walkRecord(table, first, forward, records), kWorkNameRecordLength,
-                            count, block, bounds);
-      }
-      if (inSlots && !firstWordBoundsMade(bounds, static_cast<std::size_t>(block)))
-        makeFirstWordBounds(slots->bytes, block, table.size, bounds);
-      if (forward ? bounds.highestWords[static_cast<std::size_t>(block)] < folded.words[0]
-                  : bounds.lowestWords[static_cast<std::size_t>(block)] > folded.words[0]) {
-        const std::int32_t last =
-            forward ? std::min<std::int32_t>(to, block * kLeadKeyBlock + kLeadKeyBlock - 1)
-                    : std::max<std::int32_t>(to, block * kLeadKeyBlock);
-        if (last == to) return NameWalkStop{0, 0};
-        j = last;
-        continue;
-      }
-    }
-    const auto at = static_cast<std::int16_t>(j);
-    int order;
-    const std::uint8_t* record = nullptr;
-    if (inSlots) {
-      order = compareFoldedWithSlot(folded, slots[at].bytes);
-    } else if (inFields) {
-      record = walkRecord(table, j, forward, records);
-      order = compareFoldedWithField(folded, record);
-    } else {
-      const std::string_view name =
-          inMemory(table) ? memoryNameAt(table, at) : workFileNameAt(table, at);
-      // A name compared here shares the text's first byte: the rest decide.
-      order = byLeadBytes ? compareNames(text.substr(1), name.substr(1)) : compareNames(text, name);
-    }
-    if (forward ? order <= 0 : order >= 0) {
-      if (order != 0) return NameWalkStop{at, order};
-      // The equal name's number from the record the walk holds, where the
-      // window need not move to it.
-      return NameWalkStop{
-          at, 0,
-          record ? decodeInt16(record + kWorkNameNumberOffset) : viewEntry(table, at).number};
-    }
-    if (j == to) return NameWalkStop{0, 0};
-  }
+  if (inSlots) return walkTheWay<WalkWay::slots>(table, t, from, to);
+  if (inFields) return walkTheWay<WalkWay::fields>(table, t, from, to);
+  return walkTheWay<WalkWay::views>(table, t, from, to);
 }
 
 void renameEntry(NameTable& table, std::int16_t position, std::string_view text) {

@@ -41,8 +41,8 @@ std::string randomText(std::mt19937& random) {
   return text;
 }
 
-// A text of up to 18 bytes that starts as a prefix of one long text in
-// either case, so that many names share their first 8 or 16 bytes and the
+// A text of up to 18 bytes (now and then more) that starts as a prefix of
+// one long text in either case, so that many names share their first 8 or 16 bytes and the
 // walks compare them to their ends; now and then empty.
 std::string randomLongText(std::mt19937& random) {
   static const char kLong[] = "aBcDeFgHiJkLmNoPqR";
@@ -51,6 +51,10 @@ std::string randomLongText(std::mt19937& random) {
   for (char& c : text)
     if (random() % 2) c ^= 0x20;
   if (text.size() < 18 && random() % 2) text += "aA\x9A"[random() % 3];
+  // Now and then a text no name can hold, or one with a NUL in it: compared
+  // through the entries' views.
+  if (random() % 30 == 0) text += std::string(8, 'q');
+  if (random() % 30 == 0) text.insert(text.size() / 2, 1, '\0');
   return text;
 }
 
