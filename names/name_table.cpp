@@ -20,7 +20,7 @@ bool inMemory(const NameTable& table) {
 
 // mender-disk's work records of a stretch of whole blocks of positions, for
 // a walk.
-constexpr std::int32_t kBesideBlocks = 11;
+constexpr std::int32_t kBesideBlocks = 4;
 struct WalkRecords {
   std::int32_t from = 0;   // the first position they hold
   std::int32_t count = 0;  // how many
@@ -31,7 +31,7 @@ struct WalkRecords {
   std::uint8_t room[kBesideBlocks * kLeadKeyBlock * kWorkNameRecordLength];
   int readBeside = 0;  // stretches read into `room` so far
 };
-constexpr int kMostReadsBeside = 2;
+constexpr int kMostReadsBeside = 3;
 
 // The record of position j, and after it those of the rest of its block:
 // taken with the records of its block when they are at hand, otherwise
