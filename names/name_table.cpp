@@ -33,32 +33,36 @@ struct WalkRecords {
 };
 constexpr int kMostReadsBeside = 3;
 
-// The record of position j, and after it those of the rest of its block:
-// taken with the records of its block when they are at hand, otherwise
-// with those of a stretch of blocks from it on in the walk's direction,
-// unless they are there.
-const std::uint8_t* walkRecord(NameTable& table, std::int32_t j, bool forward,
-                               WalkRecords& records) {
-  if (j < records.from || j >= records.from + records.count) {
-    const std::int32_t block = j / kLeadKeyBlock;
-    const auto from = static_cast<std::int16_t>(std::max(1, block * kLeadKeyBlock));
-    const auto count = static_cast<std::int16_t>(
-        std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) - from + 1);
-    if (records.readBeside == kMostReadsBeside || workFileRecordsAtHand(table, from, count)) {
-      records.from = from;
-      records.count = count;
-      records.bytes = workFileRecordStretch(table, from, count, nullptr);
-    } else {
-      const std::int32_t first = forward ? block : std::max(0, block - kBesideBlocks + 1);
-      records.from = std::max(1, first * kLeadKeyBlock);
-      records.count =
-          std::min<std::int32_t>(table.size, (first + kBesideBlocks) * kLeadKeyBlock - 1) -
-          records.from + 1;
-      records.bytes = workFileRecordStretch(table, static_cast<std::int16_t>(records.from),
-                                            static_cast<std::int16_t>(records.count), records.room);
-      ++records.readBeside;
-    }
+// Takes into `records` the records of the block of position j when they
+// are at hand, otherwise those of a stretch of blocks from it on in the
+// walk's direction.
+void takeWalkRecords(NameTable& table, std::int32_t j, bool forward, WalkRecords& records) {
+  const std::int32_t block = j / kLeadKeyBlock;
+  const auto from = static_cast<std::int16_t>(std::max(1, block * kLeadKeyBlock));
+  const auto count = static_cast<std::int16_t>(
+      std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) - from + 1);
+  if (records.readBeside == kMostReadsBeside || workFileRecordsAtHand(table, from, count)) {
+    records.from = from;
+    records.count = count;
+    records.bytes = workFileRecordStretch(table, from, count, nullptr);
+  } else {
+    const std::int32_t first = forward ? block : std::max(0, block - kBesideBlocks + 1);
+    records.from = std::max(1, first * kLeadKeyBlock);
+    records.count =
+        std::min<std::int32_t>(table.size, (first + kBesideBlocks) * kLeadKeyBlock - 1) -
+        records.from + 1;
+    records.bytes = workFileRecordStretch(table, static_cast<std::int16_t>(records.from),
+                                          static_cast<std::int16_t>(records.count), records.room);
+    ++records.readBeside;
   }
+}
+
+// The record of position j, and after it those of the rest of its block,
+// taken unless they are there.
+inline const std::uint8_t* walkRecord(NameTable& table, std::int32_t j, bool forward,
+                                      WalkRecords& records) {
+  if (j < records.from || j >= records.from + records.count)
+    takeWalkRecords(table, j, forward, records);
   return records.bytes + static_cast<std::size_t>(j - records.from) * kWorkNameRecordLength;
 }
 
