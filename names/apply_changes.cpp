@@ -127,18 +127,16 @@ struct RecordChanges {
   int differing = 0;
 };
 
-// The values of a record's slots, and the slots that hold one some change
-// record acts on as bits (slot s, bit s): each slot looked at on its own, so
-// that the slots are read and looked up side by side.
+// The slots of a record that hold a value some change record acts on, as
+// bits (slot s, bit s): each slot looked at on its own, so that the slots are
+// read and looked up side by side. Only these slots are read again.
 template <const auto& offsets, std::size_t... s>
 std::uint32_t namedSlotsOf(const ChangeIndex& index, const std::uint8_t* record,
-                           std::array<std::uint16_t, sizeof...(s)>& values,
                            std::index_sequence<s...>) {
   static_assert(sizeof...(s) <= 32);
   const std::uint8_t* table = index.acted.get();
   std::uint32_t named = 0;
-  ((values[s] = bitsOf(decodeInt16(record + offsets[s])),
-    named |= static_cast<std::uint32_t>(table[values[s]]) << s),
+  ((named |= static_cast<std::uint32_t>(table[bitsOf(decodeInt16(record + offsets[s]))]) << s),
    ...);
   return named;
 }
@@ -170,15 +168,15 @@ inline bool nextActiveChange(const ChangeIndex& index, std::uint16_t value, std:
 template <const auto& offsets>
 RecordChanges applyToRecord(Pass& pass, std::uint8_t* record) {
   constexpr std::size_t Slots = offsets.size();
-  std::array<std::uint16_t, Slots> values;
   const std::uint32_t namedSlots =
-      namedSlotsOf<offsets>(pass.index, record, values, std::make_index_sequence<Slots>{});
+      namedSlotsOf<offsets>(pass.index, record, std::make_index_sequence<Slots>{});
   RecordChanges changes;
   if (namedSlots == 0) return changes;
   ChangeState* states = pass.index.changes.data();
   for (std::uint32_t left = namedSlots; left != 0; left &= left - 1) {
     const std::size_t s = static_cast<std::size_t>(std::countr_zero(left));
-    std::uint16_t value = values[s];
+    const std::uint16_t before = bitsOf(decodeInt16(record + offsets[s]));
+    std::uint16_t value = before;
     std::int32_t done = -1;  // the last change record this slot took
     int taken = 0;
     std::uint32_t at = 0;
@@ -192,7 +190,7 @@ RecordChanges applyToRecord(Pass& pass, std::uint8_t* record) {
     if (taken == 0) continue;
     changes.written += taken;
     encodeInt16(static_cast<std::int16_t>(value), record + offsets[s]);
-    if (value != values[s]) ++changes.differing;
+    if (value != before) ++changes.differing;
   }
   for (std::uint32_t at : pass.touched) {
     ChangeState& c = states[at];
