@@ -162,17 +162,6 @@ std::size_t capitalizeNameField(const std::uint8_t* field, std::size_t length, s
 }
 
 void capitalizeName(std::string& name) {
-  // A name that fits a name field takes the field's way, its bytes in a
-  // field of their own.
-  constexpr std::size_t kFieldBytes = 17;
-  if (name.size() <= kFieldBytes) {
-    std::uint8_t field[kFieldBytes] = {};
-    std::memcpy(field, name.data(), name.size());
-    std::uint8_t out[24];
-    const std::size_t length = capitalizeNameField(field, name.size(), out);
-    name.assign(reinterpret_cast<const char*>(out), length);
-    return;
-  }
   // 1. Trailing blanks; L is fixed from here on.
   std::size_t length = name.size();
   while (length > 0 && name[length - 1] == ' ') --length;
