@@ -33,14 +33,26 @@ struct WalkRecords {
 };
 constexpr int kMostReadsBeside = 3;
 
+// The positions of block `block` of the table: `count` of them from `from`
+// (position 0 holds no name).
+struct BlockPositions {
+  std::int16_t from;
+  std::int16_t count;
+};
+
+BlockPositions positionsOfBlock(const NameTable& table, std::int32_t block) {
+  const std::int32_t from = std::max(1, block * kLeadKeyBlock);
+  const std::int32_t last =
+      std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1);
+  return {static_cast<std::int16_t>(from), static_cast<std::int16_t>(last - from + 1)};
+}
+
 // Takes into `records` the records of the block of position j when they
 // are at hand, otherwise those of a stretch of blocks from it on in the
 // walk's direction.
 void takeWalkRecords(NameTable& table, std::int32_t j, bool forward, WalkRecords& records) {
   const std::int32_t block = j / kLeadKeyBlock;
-  const auto from = static_cast<std::int16_t>(std::max(1, block * kLeadKeyBlock));
-  const auto count = static_cast<std::int16_t>(
-      std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) - from + 1);
+  const auto [from, count] = positionsOfBlock(table, block);
   if (records.readBeside == kMostReadsBeside || workFileRecordsAtHand(table, from, count)) {
     records.from = from;
     records.count = count;
@@ -179,12 +191,9 @@ NameWalkStop walkTheWay(NameTable& table, const WalkText& t, std::int32_t from, 
         if constexpr (way == WalkWay::slots) {
           makeFirstWordBounds(slots->bytes, block, table.size, bounds);
         } else {
-          const std::int32_t first = std::max(1, block * kLeadKeyBlock);
-          const std::int32_t count =
-              std::min<std::int32_t>(table.size, block * kLeadKeyBlock + kLeadKeyBlock - 1) -
-              first + 1;
-          makeFieldWordBounds(walkRecord(table, first, forward, records), kWorkNameRecordLength,
-                              count, block, bounds);
+          const BlockPositions positions = positionsOfBlock(table, block);
+          makeFieldWordBounds(walkRecord(table, positions.from, forward, records),
+                              kWorkNameRecordLength, positions.count, block, bounds);
         }
       }
       if (forward ? bounds.highestWords[static_cast<std::size_t>(block)] < t.folded.words[0]
