@@ -22,8 +22,9 @@ constexpr std::size_t kLeastForLargePages = 1024 * 1024;
 constexpr std::size_t kBlockHeader = 16;
 constexpr std::size_t kSizeField = 8;
 
-// The blocks taken below: written to where the compiler cannot drop them,
-// as it may drop a request whose block is never used.
+// The blocks taken below, held where the compiler cannot drop them (as it
+// may drop a request whose block is never used); the filler is held until
+// large pages are asked for again.
 void* volatile largePageProbe = nullptr;
 void* volatile largePageFiller = nullptr;
 }  // namespace
@@ -39,6 +40,9 @@ void keepFreedMemoryForTheRun() {
 
 void takeLargePagesFor(std::size_t bytes) {
   if (bytes < kLeastForLargePages || bytes > kKeptBytes / 2) return;
+  // The room held for an earlier table goes back first.
+  std::free(largePageFiller);
+  largePageFiller = nullptr;
   const std::size_t whole = (bytes + kLargePage - 1) & ~(kLargePage - 1);
   // The heap is made long enough to hold `whole` bytes from a large-page
   // boundary on. Nothing in that stretch has been written yet, so the
@@ -53,6 +57,7 @@ void takeLargePagesFor(std::size_t bytes) {
   // all, the pages come one by one as before.
   madvise(reinterpret_cast<void*>(first), whole, MADV_HUGEPAGE);
   std::free(probe);
+  largePageProbe = nullptr;
   // The probe's block went back to the heap's free end, which the next
   // request is served from. A block that covers the room before the
   // boundary, taken for the rest of the run and never written, makes the
