@@ -335,11 +335,13 @@ void flushReplacement(Replacement& r) {
   closeFile(r.file);
 }
 
-// Renames the complete new version over the database file, durably.
-void putInPlace(Replacement& r, FileHandle& old, const std::string& directory) {
+// Renames the complete new version over the database file; with `durable`
+// the folder is flushed after, which makes this rename and any made before
+// it durable.
+void putInPlace(Replacement& r, FileHandle& old, const std::string& directory, bool durable) {
   if (!r.made) return;
   closeFile(old);
-  renameFile(dataPath(directory, r.workName), dataPath(directory, r.name), true);
+  renameFile(dataPath(directory, r.workName), dataPath(directory, r.name), durable);
 }
 
 // After a stop signal in the walk: the new versions go, the files stay old.
@@ -442,8 +444,11 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   completeReplacement(marriageBlock, marriages, files.marriages, directory);
   flushReplacement(individuals);
   flushReplacement(marriages);
-  putInPlace(individuals, files.individuals, directory);
-  putInPlace(marriages, files.marriages, directory);
+  // One flush of the folder after both renames, before NAME2.DAT is
+  // replaced; a run that ends between them has changed INDIV2.DAT alone
+  // either way.
+  putInPlace(individuals, files.individuals, directory, !marriages.made);
+  putInPlace(marriages, files.marriages, directory, true);
   stopIfSignalled(directory);
   // The walk ended early because every change record met its expected: the
   // last one's marriage pass ended at the first marriage not read.

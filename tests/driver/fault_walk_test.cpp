@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/files.h"
 #include "tests/test_support.h"
 
@@ -113,6 +117,56 @@ TEST_P(FaultWalk, ACrashAtAnyOperationLeavesOldOrNewFiles) {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 86) << "operation " << n;
       expectOldOrNew(filesOf(dir), before, after, "crash at operation " + std::to_string(n));
+    }
+  }
+}
+
+// The name of the file the run's `n`-th file operation works on, or "" for
+// its folder, as the failure report of a fault injected there gives it.
+std::string placeOfOperation(const ProgramConstants& program, const char* keys, std::int64_t n) {
+  std::string dir = scratchDir();
+  writeFixture(dir);
+  testing::internal::CaptureStderr();
+  runInProcessWithFault(program, dir, keys, n, false);
+  const std::string report = testing::internal::GetCapturedStderr();
+  const std::size_t end = report.rfind(": injected fault");
+  const std::size_t start = report.rfind(": ", end == std::string::npos ? 0 : end - 1);
+  if (end == std::string::npos || start == std::string::npos) return report;
+  const std::string place = report.substr(start + 2, end - start - 2);
+  if (!place.empty() && place.back() == '/') return "";  // a folder
+  return place.substr(place.rfind('/') + 1);
+}
+
+// A rename of a new data file into place counts as done only once its
+// folder is flushed: each comes before a folder flush, and that flush before
+// NAME2.NEW is renamed over NAME2.DAT. The decisions of the first two scripts
+// change individuals and marriages, those of the last individuals alone.
+TEST_P(FaultWalk, EveryDataFileIsInPlaceOnDiskBeforeNAME2DATIsReplaced) {
+  const char* const scripts[] = {kKeyScripts[0], kKeyScripts[1], "F1 Down Ctrl+F10 Esc"};
+  for (const char* keys : scripts) {
+    SCOPED_TRACE(keys);
+    const auto [before, after, operations] = referenceRun(*GetParam(), keys);
+    std::vector<std::string> places;
+    for (std::int64_t n = 1; n <= operations; ++n)
+      places.push_back(placeOfOperation(*GetParam(), keys, n));
+    auto last = [&](const std::string& name) {
+      auto found = std::find(places.rbegin(), places.rend(), name);
+      return found == places.rend() ? -1 : static_cast<int>(places.rend() - found) - 1;
+    };
+    const int names = last("NAME2.NEW");
+    ASSERT_GE(names, 0) << "the run renames NAME2.NEW";
+    const bool marriagesChanged = after.marriages != before.marriages;
+    for (const char* work : {"INDIV2.TMP", "MARR2.TMP"}) {
+      const int renamed = last(work);
+      if (std::string(work) == "MARR2.TMP" && !marriagesChanged) {
+        EXPECT_EQ(renamed, -1) << "no new MARR2.DAT is made";
+        continue;
+      }
+      ASSERT_GE(renamed, 0) << work;
+      bool flushed = false;
+      for (int k = renamed + 1; k < names; ++k) flushed = flushed || places[k].empty();
+      EXPECT_TRUE(flushed) << work << " is renamed at operation " << renamed + 1
+                           << " and no folder flush follows before NAME2.DAT is replaced";
     }
   }
 }
