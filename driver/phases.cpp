@@ -152,19 +152,25 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   // what the run has changed.
   StopsHeld held;
   showPhase("Making changes to the names");
-  const AppliedChanges applied =
-      applyChanges(run.changes, run.table, run.files, individualCount, marriageCount);
+  // Where the table is sorted and linked in memory, no file operation comes
+  // before NAME2.NEW is made: the new INDIV2.DAT and MARR2.DAT reach the
+  // disk while the table is, and go in place after it, in the same order of
+  // file operations.
+  AppliedChanges applied =
+      applyChanges(run.changes, run.table, run.files, individualCount, marriageCount,
+                   orderingUsesFiles(run.table) ? PutInPlace::atOnce : PutInPlace::later);
   report.individualReferences = applied.individualReferences;
   report.marriageReferences = applied.marriageReferences;
-  stopIfSignalled(directory);
+  stopIfSignalled(applied, run.files);
 
   showPhase("Alphabetizing the names");
   alphabetizeNames(run.table);
-  stopIfSignalled(directory);
+  stopIfSignalled(applied, run.files);
 
   showPhase("Developing new left and right links");
   buildTreeLinks(run.table);
-  stopIfSignalled(directory);
+  stopIfSignalled(applied, run.files);
+  putChangesInPlace(applied, run.files);
 
   showPhase("Writing the new NAME2.DAT file");
   writeNewNameFile(run.table);

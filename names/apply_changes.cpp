@@ -220,14 +220,7 @@ void noteLastPass(const Pass& pass, LastPass& last, std::int32_t marriage) {
 
 // The new version of a database file, written beside it while the walk
 // goes: open from the first changed record on.
-struct Replacement {
-  const char* name;      // the database file
-  const char* workName;  // its new version until it is put in place
-  int recordLength;
-  FileHandle file;
-  std::int64_t written = 0;  // bytes of the new version written so far
-  bool made = false;         // the new version exists
-};
+using Replacement = DataFileReplacement;
 
 // The records of a database file as the walk reads them: a block at a time
 // into memory, where the changes are made, and a block at a time into the
@@ -378,8 +371,29 @@ void stopIfSignalled(const std::string& directory) {
   failRun("Stopped by a signal: " + changed + " changed, NAME2.DAT still the old one");
 }
 
+void putChangesInPlace(AppliedChanges& applied, DataFileSet& files) {
+  if (!applied.pending) return;
+  applied.pending = false;
+  Replacement& individuals = applied.replacements[0];
+  Replacement& marriages = applied.replacements[1];
+  flushReplacement(individuals);
+  flushReplacement(marriages);
+  // One flush of the folder after both renames, before NAME2.DAT is
+  // replaced; a run that ends between them has changed INDIV2.DAT alone
+  // either way.
+  putInPlace(individuals, files.individuals, files.directory, !marriages.made);
+  putInPlace(marriages, files.marriages, files.directory, true);
+}
+
+void stopIfSignalled(AppliedChanges& applied, DataFileSet& files) {
+  if (!stopSignalArrived()) return;
+  putChangesInPlace(applied, files);
+  stopIfSignalled(files.directory);
+}
+
 AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
-                            std::int16_t individualCount, std::int16_t marriageCount) {
+                            std::int16_t individualCount, std::int16_t marriageCount,
+                            PutInPlace when) {
   AppliedChanges applied;
   Pass pass;
   std::vector<ChangeState> listed;
@@ -402,9 +416,7 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   // Progress while the files are walked; the end state is drawn after.
   StopsHeld held;
   showChangePass(false);
-  Replacement replacements[2] = {
-      {fileNames::individuals, fileNames::newIndividuals, kIndividualRecordLength, {}},
-      {fileNames::marriages, fileNames::newMarriages, kMarriageRecordLength, {}}};
+  Replacement* const replacements = applied.replacements;
   Replacement& individuals = replacements[0];
   Replacement& marriages = replacements[1];
   const std::string& directory = files.directory;
@@ -442,14 +454,9 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   }
   if (stopSignalArrived()) stopUnchanged(replacements, directory);
   completeReplacement(marriageBlock, marriages, files.marriages, directory);
-  flushReplacement(individuals);
-  flushReplacement(marriages);
-  // One flush of the folder after both renames, before NAME2.DAT is
-  // replaced; a run that ends between them has changed INDIV2.DAT alone
-  // either way.
-  putInPlace(individuals, files.individuals, directory, !marriages.made);
-  putInPlace(marriages, files.marriages, directory, true);
-  stopIfSignalled(directory);
+  applied.pending = true;
+  if (when == PutInPlace::atOnce) putChangesInPlace(applied, files);
+  stopIfSignalled(applied, files);
   // The walk ended early because every change record met its expected: the
   // last one's marriage pass ended at the first marriage not read.
   if (m <= marriageCount) noteLastPass(pass, last, m);

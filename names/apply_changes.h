@@ -7,21 +7,58 @@
 
 #include "datafiles/change_list.h"
 #include "datafiles/data_files.h"
+#include "datafiles/individual_record.h"
+#include "datafiles/marriage_record.h"
 #include "names/name_table.h"
+#include "platform/files.h"
+
+// The new version of a database file, written beside it (INDIV2.TMP,
+// MARR2.TMP) until it is put in place.
+struct DataFileReplacement {
+  const char* name;      // the database file
+  const char* workName;  // its new version until it is put in place
+  int recordLength;
+  FileHandle file;
+  std::int64_t written = 0;  // bytes of the new version written so far
+  bool made = false;         // the new version exists
+};
 
 // How many name-reference slots of live records the change application left
-// holding another value than before, in each file.
+// holding another value than before, in each file; and the new versions of
+// the files, which stand in place once `pending` is false.
 struct AppliedChanges {
   std::int32_t individualReferences = 0;
   std::int32_t marriageReferences = 0;
+  DataFileReplacement replacements[2] = {
+      {fileNames::individuals, fileNames::newIndividuals, kIndividualRecordLength, {}},
+      {fileNames::marriages, fileNames::newMarriages, kMarriageRecordLength, {}}};
+  bool pending = false;
 };
+
+// When the change application puts the new versions of the files in place:
+// before it returns, or when putChangesInPlace is called (with no file
+// operation of the run between, so that the run's file operations and their
+// order stay the same).
+enum class PutInPlace { atOnce, later };
 
 // Applies change records 1 to count in their order, with the screen work of
 // the "Making changes to the names" phase, then closes the change list.
 // Changed records are written back at once; a failed read or write ends the
 // run.
 AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,
-                            std::int16_t individualCount, std::int16_t marriageCount);
+                            std::int16_t individualCount, std::int16_t marriageCount,
+                            PutInPlace when = PutInPlace::atOnce);
+
+// Puts the new versions the change application left pending in place: each
+// waited for until it is on disk, then renamed over its file, the folder
+// flushed once after both. Nothing when none is pending.
+void putChangesInPlace(AppliedChanges& applied, DataFileSet& files);
+
+// stopIfSignalled for the phases after a change application whose new
+// versions may still be pending: when a stop signal has arrived they are
+// put in place first, so that the run ends as it would have with them in
+// place already.
+void stopIfSignalled(AppliedChanges& applied, DataFileSet& files);
 
 // Ends the run with the report of a stop signal when one has arrived, naming
 // which of INDIV2.DAT and MARR2.DAT in `directory` the run has replaced: for

@@ -120,6 +120,10 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
   closeFile(names);
 }
 
+bool orderingUsesFiles(const NameTable& table) {
+  return !inMemory(table);
+}
+
 void alphabetizeNames(NameTable& table) {
   table.leadKeyBounds = LeadKeyBounds{};
   if (inMemory(table))

@@ -120,6 +120,10 @@ inline void addReference(NameTable& table, std::int16_t number) {
 // of 1000 merged through NAME2.XXX and NAME2.XXY, with the gauge).
 void alphabetizeNames(NameTable& table);
 
+// Whether sorting the table and building its tree links read or write
+// files: the work file's do, the arrays in memory do not.
+bool orderingUsesFiles(const NameTable& table);
+
 // The entry at table position p (1 to size). mender-disk reads its work record.
 NameEntry fetchEntry(NameTable& table, std::int16_t position);
 

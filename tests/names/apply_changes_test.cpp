@@ -2,13 +2,14 @@
 // and through the record-by-record one: every slot it must change and must
 // not, the records the record-by-record routine reads and writes for each
 // change record (its early end when the name's count is met), the counts
-// turned back, a name with more than 32767 references, and the screen the
-// phase leaves.
+// turned back, a name with more than 32767 references, the screen the
+// phase leaves, and new versions of the files that wait to be put in place.
 #include "names/apply_changes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -21,6 +22,8 @@
 #include "names/reference_count.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/run_end.h"
+#include "platform/signals.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -446,5 +449,90 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyChangesScreenTest,
                                   routineName(std::get<1>(info.param)) + "_" +
                                   std::to_string(info.index % std::size(kScreenCases));
                          });
+
+// The new versions of the files, asked to wait, stand beside the files
+// until they are put in place; a stop signal while they wait puts them in
+// place before the run ends with the report that says so.
+struct WaitingCase {
+  Database db;
+  Bytes people, marriages;  // the files as putting the new versions in place at once leaves them
+};
+
+WaitingCase waitingCase() {
+  WaitingCase c{
+      databaseOf(kIndividuals, kMarriages, {{'I', 1, 0, 1}, {'I', 3, 7, 2}, {'M', 2, 1, 1}}, {}),
+      {},
+      {}};
+  Session s;
+  startSession(s, kMemProgram, kNames, c.db);
+  decide(s, {1, 0});
+  decide(s, {2, 4});
+  const AppliedChanges applied =
+      applyChanges(s.changes, s.table, s.files, s.individualCount, s.marriageCount);
+  EXPECT_FALSE(applied.pending);
+  endSession(s);
+  c.people = readFileBytes(s.dir + "INDIV2.DAT");
+  c.marriages = readFileBytes(s.dir + "MARR2.DAT");
+  return c;
+}
+
+TEST(ApplyChangesPutInPlaceLater, TheNewVersionsWaitBesideTheFilesUntilPutInPlace) {
+  const WaitingCase c = waitingCase();
+  Session s;
+  startSession(s, kMemProgram, kNames, c.db);
+  const Bytes oldPeople = readFileBytes(s.dir + "INDIV2.DAT");
+  const Bytes oldMarriages = readFileBytes(s.dir + "MARR2.DAT");
+  ASSERT_NE(oldPeople, c.people);
+  ASSERT_NE(oldMarriages, c.marriages);
+  decide(s, {1, 0});
+  decide(s, {2, 4});
+  AppliedChanges applied = applyChanges(s.changes, s.table, s.files, s.individualCount,
+                                        s.marriageCount, PutInPlace::later);
+  EXPECT_TRUE(applied.pending);
+  EXPECT_EQ(readFileBytes(s.dir + "INDIV2.DAT"), oldPeople);
+  EXPECT_EQ(readFileBytes(s.dir + "MARR2.DAT"), oldMarriages);
+  EXPECT_EQ(readFileBytes(s.dir + "INDIV2.TMP"), c.people);
+  EXPECT_EQ(readFileBytes(s.dir + "MARR2.TMP"), c.marriages);
+  putChangesInPlace(applied, s.files);
+  EXPECT_FALSE(applied.pending);
+  putChangesInPlace(applied, s.files);  // nothing more
+  endSession(s);
+  EXPECT_EQ(readFileBytes(s.dir + "INDIV2.DAT"), c.people);
+  EXPECT_EQ(readFileBytes(s.dir + "MARR2.DAT"), c.marriages);
+  EXPECT_FALSE(pathExists(s.dir + "INDIV2.TMP"));
+  EXPECT_FALSE(pathExists(s.dir + "MARR2.TMP"));
+}
+
+TEST(ApplyChangesPutInPlaceLater, AStopSignalWhileTheyWaitPutsThemInPlaceFirst) {
+  const WaitingCase c = waitingCase();
+  const std::string dir = scratchDir();
+  // The stop is noted in a process of its own, as it cannot be taken back.
+  EXPECT_EXIT(
+      {
+        Session s;
+        startSession(s, kMemProgram, kNames, c.db);
+        decide(s, {1, 0});
+        decide(s, {2, 4});
+        AppliedChanges applied = applyChanges(s.changes, s.table, s.files, s.individualCount,
+                                              s.marriageCount, PutInPlace::later);
+        noteStopRequest();
+        std::string report;
+        try {
+          stopIfSignalled(applied, s.files);
+        } catch (const RunFailure& failure) {
+          report = failure.text;
+        }
+        writeFileBytes(dir + "report", Bytes(report.begin(), report.end()));
+        writeFileBytes(dir + "INDIV2.DAT", readFileBytes(s.dir + "INDIV2.DAT"));
+        writeFileBytes(dir + "MARR2.DAT", readFileBytes(s.dir + "MARR2.DAT"));
+        std::exit(pathExists(s.dir + "INDIV2.TMP") || pathExists(s.dir + "MARR2.TMP") ? 2 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  const Bytes report = readFileBytes(dir + "report");
+  EXPECT_EQ(std::string(report.begin(), report.end()),
+            "Stopped by a signal: INDIV2.DAT and MARR2.DAT changed, NAME2.DAT still the old one");
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), c.people);
+  EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), c.marriages);
+}
 
 }  // namespace
