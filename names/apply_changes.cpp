@@ -15,7 +15,8 @@
 // version beside it a block at a time (INDIV2.TMP, MARR2.TMP), the records
 // before that copied whole and the rest after its walk, when the system is
 // asked to start writing it to disk; once both new versions are on disk, each
-// is renamed over its file. So
+// is renamed over its file, before the walk returns or, when the caller asks,
+// later (putChangesInPlace). So
 // every file is, whatever happens, its old version or its new one. A stop
 // signal during the walk is acted on after the record at hand: the new
 // versions are dropped and nothing is changed.

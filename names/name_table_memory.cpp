@@ -66,9 +66,9 @@ void gatherInOrder(std::vector<Item>& items, const std::vector<std::int32_t>& fr
 
 void memoryPrepare(NameTable& table) {
   std::size_t n = static_cast<std::size_t>(table.size) + 1;
-  // What a run of n names asks for from here on, at most: the arrays,
-  // their sort's keys and scratch, the counts and the change application's
-  // block of records.
+  // About what a run of n names asks for from here on: the arrays, their
+  // sort's keys and scratch, the counts and the change application's block
+  // of records.
   takeLargePagesFor(n * kRunBytesPerName + kRunBytesBesideNames);
   table.names.assign(n, StoredName{});
   table.firstBytes.assign(n, 0);
