@@ -100,11 +100,11 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
         std::string(fileNames::names) + " holds more names than its header counts",
         std::to_string(whole) + " names, the header counts " + std::to_string(table.header.count));
   table.size = table.header.count;
+  table.counts.assign(static_cast<std::size_t>(table.size) + 1, 0);
   if (inMemory(table))
     memoryPrepare(table);
   else
     workFilePrepare(table);
-  table.counts.assign(static_cast<std::size_t>(table.size) + 1, 0);
   gaugeBegin();
   for (std::int32_t k = 1; k <= table.size; ++k) {
     gaugeStep(k, table.size);

@@ -10,14 +10,8 @@
 #include "names/capitalize.h"
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
-#include "platform/memory_use.h"
 
 namespace {
-
-// The memory a run takes after the table is made: about this much for each
-// name, and the rest.
-constexpr std::size_t kRunBytesPerName = 80;
-constexpr std::size_t kRunBytesBesideNames = 256 * 1024;
 
 std::string_view textOf(const StoredName& slot) {
   return std::string_view(reinterpret_cast<const char*>(slot.bytes), slot.bytes[kStoredNameRoom]);
@@ -66,10 +60,6 @@ void gatherInOrder(std::vector<Item>& items, const std::vector<std::int32_t>& fr
 
 void memoryPrepare(NameTable& table) {
   std::size_t n = static_cast<std::size_t>(table.size) + 1;
-  // About what a run of n names asks for from here on: the arrays, their
-  // sort's keys and scratch, the counts and the change application's block
-  // of records.
-  takeLargePagesFor(n * kRunBytesPerName + kRunBytesBesideNames);
   table.names.assign(n, StoredName{});
   table.firstBytes.assign(n, 0);
   table.secondBytes.assign(n, 0);
