@@ -219,10 +219,6 @@ void noteLastPass(const Pass& pass, LastPass& last, std::int32_t marriage) {
   }
 }
 
-// The new version of a database file, written beside it while the walk
-// goes: open from the first changed record on.
-using Replacement = DataFileReplacement;
-
 // The records of a database file as the walk reads them: a block at a time
 // into memory, where the changes are made, and a block at a time into the
 // new version, which is made at the first block holding a changed record,
@@ -257,7 +253,8 @@ constexpr std::size_t kBlockRoom = std::max(
     static_cast<std::size_t>(blockRecords(kMarriageRecordLength)) * kMarriageRecordLength);
 
 // Writes the records the walk has passed in `block` into the new version.
-void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::string& directory) {
+void carryBlock(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
+                const std::string& directory) {
   if (block.walked == 0) return;
   const std::int64_t from = static_cast<std::int64_t>(block.first - 1) * r.recordLength;
   const std::size_t count = static_cast<std::size_t>(block.walked) * r.recordLength;
@@ -277,7 +274,7 @@ void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::
 // `lastRecord`); the block before goes into the new version first. A block
 // is cut to the whole records the file holds, so that a short file fails at
 // the record that is missing, as reading it alone would.
-[[gnu::noinline]] void fillBlock(RecordBlock& block, Replacement& r, FileHandle& old,
+[[gnu::noinline]] void fillBlock(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
                                  const std::string& directory, std::int32_t recordNumber,
                                  std::int32_t lastRecord) {
   carryBlock(block, r, old, directory);
@@ -303,7 +300,7 @@ void carryBlock(RecordBlock& block, Replacement& r, FileHandle& old, const std::
 
 // Record `recordNumber` (the walk's next, at most `lastRecord`) where the
 // block holds it, the block moved on first when it does not.
-std::uint8_t* walkedRecord(RecordBlock& block, Replacement& r, FileHandle& old,
+std::uint8_t* walkedRecord(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
                            const std::string& directory, std::int32_t recordNumber,
                            std::int32_t lastRecord) {
   if (recordNumber >= block.first + block.held)
@@ -314,7 +311,7 @@ std::uint8_t* walkedRecord(RecordBlock& block, Replacement& r, FileHandle& old,
 
 // Carries the last block and copies what the walk did not reach; the new
 // version starts on its way to the disk while the run goes on.
-void completeReplacement(RecordBlock& block, Replacement& r, FileHandle& old,
+void completeReplacement(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
                          const std::string& directory) {
   carryBlock(block, r, old, directory);
   if (!isOpen(r.file)) return;
@@ -323,7 +320,7 @@ void completeReplacement(RecordBlock& block, Replacement& r, FileHandle& old,
 }
 
 // Waits until the complete new version is on disk, and closes it.
-void flushReplacement(Replacement& r) {
+void flushReplacement(DataFileReplacement& r) {
   if (!isOpen(r.file)) return;
   flushFile(r.file);
   closeFile(r.file);
@@ -332,14 +329,15 @@ void flushReplacement(Replacement& r) {
 // Renames the complete new version over the database file; with `durable`
 // the folder is flushed after, which makes this rename and any made before
 // it durable.
-void putInPlace(Replacement& r, FileHandle& old, const std::string& directory, bool durable) {
+void putInPlace(DataFileReplacement& r, FileHandle& old, const std::string& directory,
+                bool durable) {
   if (!r.made) return;
   closeFile(old);
   renameFile(dataPath(directory, r.workName), dataPath(directory, r.name), durable);
 }
 
 // After a stop signal in the walk: the new versions go, the files stay old.
-[[noreturn]] void stopUnchanged(Replacement* replacements, const std::string& directory) {
+[[noreturn]] void stopUnchanged(DataFileReplacement* replacements, const std::string& directory) {
   for (int k = 0; k < 2; ++k) {
     if (!replacements[k].made) continue;
     closeFile(replacements[k].file);
@@ -375,8 +373,8 @@ void stopIfSignalled(const std::string& directory) {
 void putChangesInPlace(AppliedChanges& applied, DataFileSet& files) {
   if (!applied.pending) return;
   applied.pending = false;
-  Replacement& individuals = applied.replacements[0];
-  Replacement& marriages = applied.replacements[1];
+  DataFileReplacement& individuals = applied.replacements[0];
+  DataFileReplacement& marriages = applied.replacements[1];
   flushReplacement(individuals);
   flushReplacement(marriages);
   // One flush of the folder after both renames, before NAME2.DAT is
@@ -417,9 +415,9 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   // Progress while the files are walked; the end state is drawn after.
   StopsHeld held;
   showChangePass(false);
-  Replacement* const replacements = applied.replacements;
-  Replacement& individuals = replacements[0];
-  Replacement& marriages = replacements[1];
+  DataFileReplacement* const replacements = applied.replacements;
+  DataFileReplacement& individuals = replacements[0];
+  DataFileReplacement& marriages = replacements[1];
   const std::string& directory = files.directory;
   std::unique_ptr<std::uint8_t[]> blockRoom;
   RecordBlock individualBlock{blockRoom}, marriageBlock{blockRoom};
