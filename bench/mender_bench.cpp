@@ -555,7 +555,7 @@ int main(int argc, char** argv) {
     for (const Program& p : programs) {
       for (const Scenario& scenario : scenarios) {
         Measured m = measureProgram(p.exe, master, work, *scenario.keys, runs, true);
-        std::snprintf(line, sizeof line, "| %s | %s | %.3f | %.4f | %.1f | %.1f | %ld |\n",
+        std::snprintf(line, sizeof line, "| %s | %s | %.4f | %.4f | %.2f | %.2f | %ld |\n",
                       p.constants->programName, scenario.label, m.seconds, m.floor,
                       m.seconds / m.floor, m.seconds / floor, m.peakKiB);
         table << line;
@@ -574,7 +574,7 @@ int main(int argc, char** argv) {
         std::string row =
             std::string("| ") + p.constants->programName + " | " + scenario.label + " |";
         for (int k = 0; k < phases.count; ++k) {
-          std::snprintf(line, sizeof line, " %.3f |", phases.seconds[k]);
+          std::snprintf(line, sizeof line, " %.4f |", phases.seconds[k]);
           row += line;
         }
         phaseRows.push_back(row + "\n");
