@@ -14,50 +14,65 @@
 
 namespace {
 
-// Ranks keys[1..m] in place when they are nearly in order, as a table
-// sorted once more after a few names were changed: each entry that sorts
-// below the last one kept is taken aside together with that one, so that
-// the entries kept stay in order; the few taken aside are sorted on their
-// own and merged back. False, with nothing ranked, when more than one in
-// eight had to be taken aside. `makeKey(k)` is called for each k in turn
-// before keys[k] is read: it may make the key there, so that a table that
-// is not nearly in order has only the keys up to where that shows made.
-template <typename MakeKey>
-bool ranksOfNearlyInOrder(const SortKey* keys, MakeKey makeKey, std::size_t m,
-                          std::vector<std::int32_t>& ranks) {
-  std::vector<std::int32_t> kept, aside;
+// Ranks entries 1 to m (keyAt(k)) when they are nearly in order, as a table
+// sorted once more after a few names were changed: each entry whose key is
+// below the last one kept is taken aside together with that one, so that the
+// entries kept stay in order; the few taken aside are sorted on their own and
+// merged back, each entry taking its rank as the merge reaches it. False,
+// with nothing ranked, when more than one in eight had to be taken aside.
+// The keys are made where they are needed (about twice each) and only those
+// taken aside are held, so that a table that is not nearly in order has
+// only the keys up to where that shows made, and no array of every key is
+// needed.
+template <typename KeyAt>
+bool ranksOfNearlyInOrder(KeyAt keyAt, std::size_t m, std::vector<std::int32_t>& ranks) {
+  struct Aside {
+    SortKey key;
+    std::int32_t entry;
+  };
+  std::vector<std::int32_t> kept;
+  std::vector<Aside> aside;
   kept.reserve(m);
   const std::size_t most = m / 8;
+  SortKey last{};  // the key of kept.back()
   for (std::size_t k = 1; k <= m; ++k) {
-    makeKey(k);
-    if (!kept.empty() && keys[k] < keys[static_cast<std::size_t>(kept.back())]) {
-      aside.push_back(kept.back());
+    const SortKey key = keyAt(k);
+    if (!kept.empty() && key < last) {
+      aside.push_back(Aside{last, kept.back()});
       kept.pop_back();
-      aside.push_back(static_cast<std::int32_t>(k));
+      aside.push_back(Aside{key, static_cast<std::int32_t>(k)});
       if (aside.size() > most) return false;
+      if (!kept.empty()) last = keyAt(static_cast<std::size_t>(kept.back()));
     } else {
       kept.push_back(static_cast<std::int32_t>(k));
+      last = key;
     }
   }
-  const auto keyBefore = [keys](std::int32_t a, std::int32_t b) {
-    return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
-  };
-  std::sort(aside.begin(), aside.end(), keyBefore);
-  std::vector<std::int32_t> sorted(m);
-  std::merge(kept.begin(), kept.end(), aside.begin(), aside.end(), sorted.begin(), keyBefore);
+  std::sort(aside.begin(), aside.end(),
+            [](const Aside& a, const Aside& b) { return a.key < b.key; });
+  // Equal keys take equal ranks, so which of two equal keys the merge takes
+  // first does not matter.
   std::int32_t rank = 0;
-  for (std::size_t k = 0; k < m; ++k) {
-    if (k == 0 || keyBefore(sorted[k - 1], sorted[k])) ++rank;
-    ranks[static_cast<std::size_t>(sorted[k])] = rank;
+  SortKey previous{};
+  const auto rankNext = [&](const SortKey& key, std::int32_t entry) {
+    if (rank == 0 || previous < key) ++rank;
+    previous = key;
+    ranks[static_cast<std::size_t>(entry)] = rank;
+  };
+  std::size_t a = 0;
+  for (const std::int32_t entry : kept) {
+    const SortKey key = keyAt(static_cast<std::size_t>(entry));
+    for (; a < aside.size() && aside[a].key < key; ++a) rankNext(aside[a].key, aside[a].entry);
+    rankNext(key, entry);
   }
+  for (; a < aside.size(); ++a) rankNext(aside[a].key, aside[a].entry);
   return true;
 }
 
 // The same for keys already made.
 bool ranksOfNearlyInOrder(const std::vector<SortKey>& keys, std::size_t m,
                           std::vector<std::int32_t>& ranks) {
-  return ranksOfNearlyInOrder(
-      keys.data(), [](std::size_t) {}, m, ranks);
+  return ranksOfNearlyInOrder([&keys](std::size_t k) { return keys[k]; }, m, ranks);
 }
 
 // Ranks keys[1..m] by a radix sort of their high words.
@@ -231,19 +246,13 @@ std::vector<std::int32_t> ranksOfFirst23(const std::uint8_t* slots, std::size_t 
     return sortKeyOfFirst23(slots + k * stride);
   };
   // A table sorted once more after a few names were changed is ranked as
-  // it lies, each key made once, without the groups' look-ups. A table
-  // whose first names already fall more than one in eight times is left to
-  // the groups at once.
+  // it lies, its keys made from the slots where they are needed, without the
+  // groups' look-ups. A table whose first names already fall more than one
+  // in eight times is left to the groups at once.
   std::size_t falls = 0;
   const std::size_t looked = std::min<std::size_t>(m, 1024);
   for (std::size_t k = 2; k <= looked; ++k) falls += keyAt(k) < keyAt(k - 1);
-  if (falls <= looked / 8) {
-    std::unique_ptr<SortKey[]> keys(new SortKey[m + 1]);
-    SortKey* made = keys.get();
-    if (ranksOfNearlyInOrder(
-            made, [made, &keyAt](std::size_t k) { made[k] = keyAt(k); }, m, ranks))
-      return ranks;
-  }
+  if (falls <= looked / 8 && ranksOfNearlyInOrder(keyAt, m, ranks)) return ranks;
   if (ranksByGroups(m, keyAt, ranks)) return ranks;
   std::vector<SortKey> keys(m + 1, SortKey{});
   for (std::size_t k = 1; k <= m; ++k) keys[k] = keyAt(k);
