@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Fails when a C++ file includes a header from a folder above its own, or when
-# the modules of platform/ include each other in a circle. The folders are
-# layers, bottom up: platform; datafiles and textui (neither uses the other);
-# names; review; driver. tools/, bench/, tests/ and fuzz/ may use any.
+# Fails when a C++ file of a layer includes a header from any folder but its
+# own layer and the layers below it (a layer above, a sibling, or tools/,
+# tests/, bench/, fuzz/), or when the modules of platform/ include each other
+# in a circle. The folders are layers, bottom up: platform; datafiles and
+# textui (neither uses the other); names; review; driver. tools/, bench/,
+# tests/ and fuzz/ are no layers and may use any.
 # Usage: check-layers.sh [ROOT] (default: the repository this script is in).
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -27,7 +29,7 @@ for folder in $layers; do
   allowed=" $(usable "$folder") "
   while IFS=: read -r file line text; do
     target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")
-    if usable "$target" >/dev/null && [[ $allowed != *" $target "* ]]; then
+    if [[ $allowed != *" $target "* ]]; then
       echo "$file:$line: $folder/ must not include from $target/: ${text#"${text%%[![:space:]]*}"}"
       status=1
     fi

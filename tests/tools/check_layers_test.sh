@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tests of tools/check-layers.sh on small trees: a clean one passes; an
-# upward include, an include between datafiles/ and textui/ and a circle in
-# platform/ each fail with the file or the modules named.
+# upward include, an include between datafiles/ and textui/, an include of
+# tools/ or tests/ from a layer and a circle in platform/ each fail with the
+# file or the modules named.
 set -euo pipefail
 check="$(cd "$(dirname "$0")/../.." && pwd)/tools/check-layers.sh"
 scratch=$(mktemp -d)
@@ -58,6 +59,14 @@ datafiles/d.h|textui/t.h
 EOF_TREE
 )
 expect sideways 1 "datafiles/d.h:1: datafiles/ must not include from textui/" "$sideways"
+
+outside=$(tree outside <<'EOF_TREE'
+names/capitalize.cpp|platform/a.h tools/sampledb.h
+review/r.cpp|tests/test_support.h
+EOF_TREE
+)
+expect outside-tools 1 "names/capitalize.cpp:2: names/ must not include from tools/" "$outside"
+expect outside-tests 1 "review/r.cpp:1: review/ must not include from tests/" "$outside"
 
 circle=$(tree circle <<'EOF_TREE'
 platform/keyboard.h|platform/codes.h
