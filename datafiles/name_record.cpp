@@ -62,12 +62,6 @@ void decodeWorkName(const std::uint8_t* bytes, WorkNameRecord& record) {
   record.name = nameOfField(field);
 }
 
-void readWorkName(FileHandle& workFile, std::int32_t k, WorkNameRecord& record) {
-  std::uint8_t bytes[kWorkNameRecordLength];
-  readRecord(workFile, k, bytes);
-  decodeWorkName(bytes, record);
-}
-
 void writeWorkName(FileHandle& workFile, std::int32_t k, const WorkNameRecord& record) {
   std::uint8_t bytes[kWorkNameRecordLength];
   encodeWorkName(record, bytes);

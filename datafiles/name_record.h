@@ -79,7 +79,6 @@ struct WorkNameRecord {
 void encodeWorkName(const WorkNameRecord& record, std::uint8_t* bytes);
 void decodeWorkName(const std::uint8_t* bytes, WorkNameRecord& record);
 
-// Record k of the open work file. A record number below 1 ends the run with
-// "Bad record number"; a record past the end with "Input past end of file".
-void readWorkName(FileHandle& workFile, std::int32_t k, WorkNameRecord& record);
+// Writes record k of the open work file. A record number below 1 ends the run
+// with "Bad record number".
 void writeWorkName(FileHandle& workFile, std::int32_t k, const WorkNameRecord& record);

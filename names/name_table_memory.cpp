@@ -122,10 +122,6 @@ void memoryViewStretch(NameTable& table, std::int16_t from, std::int16_t count, 
     out[i] = EntryView{textOf(names[i]), numbers[i], counts[i], lefts[i], rights[i]};
 }
 
-std::string_view memoryNameAt(NameTable& table, std::int16_t p) {
-  return textOf(table.names[p]);
-}
-
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
   storeText(table, static_cast<std::size_t>(p), text);
 }

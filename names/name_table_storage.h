@@ -13,7 +13,6 @@ NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);
 // The views of positions from to from + count - 1, as memoryView gives them.
 void memoryViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out);
-std::string_view memoryNameAt(NameTable& table, std::int16_t position);
 void memoryRename(NameTable& table, std::int16_t position, std::string_view text);
 void memoryStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,
                       std::int16_t rightLink);
@@ -25,7 +24,6 @@ void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* f
 void workFileAlphabetize(NameTable& table);
 NameEntry workFileFetch(NameTable& table, std::int16_t position);
 EntryView workFileView(NameTable& table, std::int16_t position);
-std::string_view workFileNameAt(NameTable& table, std::int16_t position);
 void workFileMakeFirstBytes(NameTable& table);
 void workFileRename(NameTable& table, std::int16_t position, std::string_view text);
 void workFileStoreLinks(NameTable& table, std::int16_t position, std::int16_t leftLink,

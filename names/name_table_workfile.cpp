@@ -621,11 +621,6 @@ EntryView workFileView(NameTable& table, std::int16_t p) {
                    decodeInt16(bytes + kWorkNameFields[workNameField::rightLink].offset)};
 }
 
-std::string_view workFileNameAt(NameTable& table, std::int16_t p) {
-  const std::uint8_t* bytes = recordBytes(table, p);
-  return std::string_view(reinterpret_cast<const char*>(bytes), nameLengthOfField(bytes));
-}
-
 void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
   WorkNameRecord record = fetchRecord(table, p);
   storeRecord(table, p, WorkNameRecord{std::string(text), record.number, 0, 0});

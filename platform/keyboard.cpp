@@ -26,10 +26,6 @@ void useTerminalKeys() {
   nextKey = 0;
 }
 
-bool usingKeyScript() {
-  return scripted;
-}
-
 KeyCode takeKey(bool wait) {
   KeyCode key = 0;
   stopOnSignal();

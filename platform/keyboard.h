@@ -13,9 +13,6 @@ void useKeyScript(std::vector<KeyCode> keys);
 // Feeds the keyboard from the terminal (the terminal must be started).
 void useTerminalKeys();
 
-// True when the keyboard is fed from a key script.
-bool usingKeyScript();
-
 // Takes the next key and returns it. With `wait` false, returns 0 when no key
 // is waiting (a terminal is looked at once). With a key script, a used-up
 // script ends the run with "Key script ended".

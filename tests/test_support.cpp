@@ -101,6 +101,12 @@ Bytes headerBytes(int count, int length) {
   return header;
 }
 
+void readWorkName(FileHandle& workFile, std::int32_t k, WorkNameRecord& record) {
+  std::uint8_t bytes[kWorkNameRecordLength];
+  readRecord(workFile, k, bytes);
+  decodeWorkName(bytes, record);
+}
+
 Bytes nameField(const std::string& name) {
   Bytes field(kNameFieldLength, 0);
   std::memcpy(field.data(), name.data(), name.size());

@@ -10,8 +10,10 @@
 
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
+#include "datafiles/name_record.h"
 #include "names/program_constants.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/key_codes.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -37,6 +39,11 @@ Bytes headerBytes(int count, int length);
 
 // The 17-byte name field holding `name` followed by NUL bytes.
 Bytes nameField(const std::string& name);
+
+// Record k of an open work file of names, read and decoded as the program
+// would read it. A record past the end ends the run with "Input past end of
+// file".
+void readWorkName(FileHandle& workFile, std::int32_t k, WorkNameRecord& record);
 
 // Writes NAME2.DAT with a header for names.size() and one record per name
 // field (17 bytes each, links filled with junk).

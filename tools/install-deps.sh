@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev libncurses-dev tmux clang-format clang
+packages=(g++ cmake ninja-build libgtest-dev libncurses-dev tmux clang-format clang
   libclang-rt-14-dev man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
