@@ -1,16 +1,13 @@
 // The order of names: byte strings compared after a-z are put into capitals,
-// bytes unsigned, a prefix before its extensions; and the Shell sort whose
-// exchanges decide the order of names that compare equal.
+// bytes unsigned, a prefix before its extensions; the same comparison for
+// texts held as words of folded bytes, and the sort keys made of them.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/ascii.h"
 
@@ -26,79 +23,6 @@ inline int compareNames(std::string_view a, std::string_view b) {
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
-
-// A name's lead key: its first two bytes in capitals as one number, the
-// first the high byte (0 for a byte the name does not have). Two names whose
-// lead keys differ compare as their keys do.
-constexpr std::uint16_t leadKeyOf(std::uint8_t first, std::uint8_t second) {
-  return static_cast<std::uint16_t>(first << 8 | second);
-}
-
-// The positions in blocks of kLeadKeyBlock (block b holds positions from
-// b * kLeadKeyBlock on), and for each block a lowest and a highest lead key:
-// no name of the block has a key outside them (they may be wider than the
-// keys the block holds).
-constexpr std::int32_t kLeadKeyBlock = 64;
-struct LeadKeyBounds {
-  std::vector<std::uint16_t> lowest;
-  std::vector<std::uint16_t> highest;
-  // For names held in slots (FoldedText), the same of their first eight
-  // bytes in capitals as a big-endian word; empty otherwise.
-  std::vector<std::uint64_t> lowestWords;
-  std::vector<std::uint64_t> highestWords;
-};
-
-// The exact bounds of the blocks of positions 0 to `last`, from their first
-// and second bytes in capitals.
-void makeLeadKeyBounds(const std::uint8_t* firsts, const std::uint8_t* seconds, std::int32_t last,
-                       LeadKeyBounds& bounds);
-
-// The bounds of the block of `position` taken wide enough for the lead key
-// of these two bytes (a name given there); nothing for a position past the
-// blocks.
-void widenLeadKeyBounds(LeadKeyBounds& bounds, std::int32_t position, std::uint8_t first,
-                        std::uint8_t second);
-
-// Room for the word bounds of the blocks of positions 0 to `last`, each
-// block's not yet made: its lowest above its highest.
-void prepareFirstWordBounds(std::int32_t last, LeadKeyBounds& bounds);
-
-// Whether the word bounds of `block` are made.
-inline bool firstWordBoundsMade(const LeadKeyBounds& bounds, std::size_t block) {
-  return bounds.lowestWords[block] <= bounds.highestWords[block];
-}
-
-// Makes the exact word bounds of `block` of positions 0 to `last`, from the
-// names in their 24-byte slots (`slots` one after the other).
-void makeFirstWordBounds(const std::uint8_t* slots, std::int32_t block, std::int32_t last,
-                         LeadKeyBounds& bounds);
-
-// The same of `block` from the `count` names of its positions from the
-// first it holds (at least 1) on, in 17-byte fields at the start of records
-// of `stride` bytes, each name's word as nameWordOfField reads it.
-void makeFieldWordBounds(const std::uint8_t* records, std::size_t stride, std::int32_t count,
-                         std::int32_t block, LeadKeyBounds& bounds);
-
-// The word bounds of the block of `position`, when made, taken wide enough
-// for the name in `slot`; nothing for a position past the blocks.
-void widenFirstWordBounds(LeadKeyBounds& bounds, std::int32_t position, const std::uint8_t* slot);
-
-// The same for a name whose first eight bytes in capitals are `word`.
-void widenFirstWordBoundsByWord(LeadKeyBounds& bounds, std::int32_t position, std::uint64_t word);
-
-// The first position j of a walk from `from` to `to` (forward: `to` >= `from`; backward: `to` <=
-// `from`; both included) whose name the walk does not pass on its first two bytes alone, or 0 when
-// it passes them all: forward the walk passes the names the text sorts after, backward those it
-// sorts before. `firsts[j]` and `seconds[j]` are name j's first and second bytes in capitals, 0
-// for a byte the name does not have; `textFirst` and `textSecond` the same of a text that is not
-// empty. Where the two bytes of a name differ from the text's they decide the comparison, since 0
-// sorts below every byte. `bounds` holds the blocks of every position walked: a block whose keys
-// all sort below the text's (forward) or above it (backward) is passed whole; the others are looked
-// at in the walk's order, sixteen names at a time.
-std::int32_t firstUnpassedByLeadBytes(const std::uint8_t* firsts, const std::uint8_t* seconds,
-                                      const LeadKeyBounds& bounds, std::int32_t from,
-                                      std::int32_t to, std::uint8_t textFirst,
-                                      std::uint8_t textSecond, bool forward);
 
 // A sort key of up to 24 bytes: the bytes with a-z put into capitals, filled
 // with NUL bytes, held as three big-endian words so that comparing keys is
@@ -214,73 +138,3 @@ inline SortKey sortKeyOfFirst23(const std::uint8_t* bytes) {
   return SortKey{foldedWordOf(bytes), foldedWordOf(bytes + 8),
                  foldedWordOf(bytes + 16) & ~std::uint64_t{0xFF}};
 }
-
-// The rank of each key among the distinct keys (equal keys, equal ranks), for
-// keys[1..m] compared by their operator< (unsigned bytes for std::string and
-// std::array<std::uint8_t, N>); element 0 is unused.
-// Ranks keys[1..m] into `ranks` as they come when they are already in order
-// (a table sorted once more); false, with nothing ranked, otherwise.
-template <typename Key>
-bool ranksOfKeysInOrder(const std::vector<Key>& keys, std::size_t m,
-                        std::vector<std::int32_t>& ranks) {
-  std::size_t inOrder = 1;
-  while (inOrder < m && !(keys[inOrder + 1] < keys[inOrder])) ++inOrder;
-  if (inOrder < m) return false;
-  std::int32_t rank = 0;
-  for (std::size_t k = 1; k <= m; ++k) {
-    if (k == 1 || keys[k - 1] < keys[k]) ++rank;
-    ranks[k] = rank;
-  }
-  return true;
-}
-
-template <typename Key>
-std::vector<std::int32_t> ranksOf(const std::vector<Key>& keys) {
-  std::size_t m = keys.empty() ? 0 : keys.size() - 1;
-  std::vector<std::int32_t> ranks(m + 1, 0);
-  if (ranksOfKeysInOrder(keys, m, ranks)) return ranks;
-  // Sorting the keys with their entry numbers side by side keeps the sort in
-  // one contiguous array.
-  std::vector<std::pair<Key, std::int32_t>> byKey(m);
-  for (std::size_t k = 0; k < m; ++k) byKey[k] = {keys[k + 1], static_cast<std::int32_t>(k + 1)};
-  std::sort(byKey.begin(), byKey.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::int32_t rank = 0;
-  for (std::size_t k = 0; k < m; ++k) {
-    if (k == 0 || byKey[k - 1].first < byKey[k].first) ++rank;
-    ranks[static_cast<std::size_t>(byKey[k].second)] = rank;
-  }
-  return ranks;
-}
-
-// The same for sort keys: what both alphabetizings rank. The way is for the
-// tests that hold each way against the order of the texts: the one that
-// fits the keys (in order already, nearly in order, or through their groups
-// of equal keys), or the radix sort of every key, which the others fall back
-// on.
-enum class RankWay { fitting, radix };
-std::vector<std::int32_t> ranksOf(const std::vector<SortKey>& keys, RankWay way = RankWay::fitting);
-
-// The same for the keys of names in slots of `stride` bytes from `slots`,
-// name k's key (1 to m) read from its first 23 bytes as sortKeyOfFirst23
-// reads them, without an array of keys.
-std::vector<std::int32_t> ranksOfFirst23(const std::uint8_t* slots, std::size_t stride,
-                                         std::size_t m);
-
-// The Shell sort over entries 1 to m: gaps m/2, m/4, ... 1; for each i from
-// gap to m-1, entries j = i-gap+1, j-gap, ... are exchanged with j+gap while
-// the rank of j is greater. `order` is moved along with `ranks`, so that
-// order[k] afterwards tells which entry ended at position k. Both arrays are
-// indexed from 1.
-void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m);
-
-// The same sort of entries 1 to m that stand in order (order[k] = k): leaves
-// in ranks[k] the entry that ends at position k.
-void shellSortEntries(std::vector<std::int32_t>& ranks, int m);
-
-// Which lanes the Shell sort takes, for the tests that hold each way against
-// the procedure: four everywhere, or the widest the processor has (sixteen
-// where it has 512-bit registers, four otherwise). Both give the same order.
-enum class ShellLanes { four, widest };
-void shellSortByRank(std::vector<std::int32_t>& ranks, std::vector<std::int32_t>& order, int m,
-                     ShellLanes lanes);

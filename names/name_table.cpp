@@ -9,6 +9,7 @@
 #include "datafiles/codec.h"
 #include "names/name_order.h"
 #include "names/name_table_storage.h"
+#include "names/walk_bounds.h"
 #include "platform/ascii.h"
 #include "platform/run_end.h"
 #include "textui/gauge.h"

@@ -14,6 +14,7 @@
 #include "datafiles/data_files.h"
 #include "names/name_order.h"
 #include "names/program_constants.h"
+#include "names/walk_bounds.h"
 #include "platform/files.h"
 
 // What a table is made for: a run, or a look at the database that changes

@@ -9,6 +9,7 @@
 #include "datafiles/name_record.h"
 #include "names/capitalize.h"
 #include "names/name_order.h"
+#include "names/name_sort.h"
 #include "names/name_table_storage.h"
 
 namespace {

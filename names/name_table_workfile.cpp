@@ -9,14 +9,12 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "datafiles/codec.h"
 #include "names/capitalize.h"
 #include "names/name_order.h"
+#include "names/name_sort.h"
 #include "names/name_table_storage.h"
+#include "platform/processor_paths.h"
 #include "textui/gauge.h"
 
 namespace {
@@ -78,17 +76,7 @@ struct ChunkSortRoom {
 // word: the keys of equal names differ in their last word alone, and the
 // merge's matches go either way as often as not.
 inline bool keyBelow(const SortKey& a, const SortKey& b) {
-#if defined(__x86_64__)
-  // The borrow of a - b, the keys taken as numbers of three words.
-  unsigned long long difference;
-  unsigned char borrow = _subborrow_u64(0, a.low, b.low, &difference);
-  borrow = _subborrow_u64(borrow, a.middle, b.middle, &difference);
-  return _subborrow_u64(borrow, a.high, b.high, &difference) != 0;
-#else
-  const bool low = a.low < b.low;
-  const bool middle = (a.middle < b.middle) | ((a.middle == b.middle) & low);
-  return (a.high < b.high) | ((a.high == b.high) & middle);
-#endif
+  return threeWordsBelow(a.high, a.middle, a.low, b.high, b.middle, b.low);
 }
 
 // Whether two keys are equal, without a jump on each word: the keys of

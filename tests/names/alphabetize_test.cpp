@@ -14,6 +14,7 @@
 #include "datafiles/data_files.h"
 #include "datafiles/name_record.h"
 #include "names/name_order.h"
+#include "names/name_sort.h"
 #include "names/name_table.h"
 #include "platform/console.h"
 #include "platform/files.h"
