@@ -31,6 +31,29 @@ struct StoredName {
 };
 constexpr std::size_t kStoredNameRoom = sizeof(StoredName::bytes) - 1;
 
+// mender-mem's storage: parallel arrays indexed by table position 1 to size.
+struct MemoryStorage {
+  std::vector<StoredName> names;
+  std::vector<std::int16_t> oldNumbers;
+  std::vector<std::int16_t> leftLinks;
+  std::vector<std::int16_t> rightLinks;
+  // The names stand as the last sort left them: no position has been given
+  // a text since.
+  bool namesInOrder = false;
+};
+
+// Where mender-disk's work records are held: in the work file NAME2.NEW for
+// a run, in memory for a read-only table.
+enum class WorkRecordsHeld { inFile, inMemory };
+
+// mender-disk's storage: its 23-byte work records in table order, in
+// NAME2.NEW (kept open for the run) or in memory.
+struct WorkFileStorage {
+  WorkRecordsHeld held = WorkRecordsHeld::inFile;
+  FileHandle file;
+  std::vector<std::uint8_t> records;
+};
+
 struct NameTable {
   const ProgramConstants* program = nullptr;
   TableUse use = TableUse::run;
@@ -53,18 +76,10 @@ struct NameTable {
   // pass whole blocks by: made by the first walk after the sort, widened by
   // every change in place since.
   LeadKeyBounds leadKeyBounds;
-  // The memory storage, indexed by table position 1 to size.
-  std::vector<StoredName> names;
-  std::vector<std::int16_t> oldNumbers;
-  std::vector<std::int16_t> leftLinks;
-  std::vector<std::int16_t> rightLinks;
-  // The memory storage's names stand as its last sort left them: no
-  // position has been given a text since.
-  bool namesInOrder = false;
-  // The work-file storage: NAME2.NEW, kept open for the run; for a read-only
-  // table its 23-byte records in memory instead.
-  FileHandle workFile;
-  std::vector<std::uint8_t> workRecords;
+  // The storage of the program's kind (program->table); the other stays
+  // empty.
+  MemoryStorage memory;
+  WorkFileStorage workFile;
   // Each position renameEntry gave a new text, with the text it had before
   // the first: what the run changed in place, without a copy of every name.
   std::vector<std::pair<std::int16_t, std::string>> textsBeforeRenames;

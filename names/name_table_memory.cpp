@@ -11,6 +11,7 @@
 #include "names/name_order.h"
 #include "names/name_sort.h"
 #include "names/name_table_storage.h"
+#include "names/walk_bounds.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string_view textOf(const StoredName& slot) {
 // Puts the first two bytes of the name in slot p, in capitals, into the side
 // arrays (0 for a byte the name does not have: nothing sorts below it).
 void noteLeadBytes(NameTable& table, std::size_t p) {
-  const StoredName& slot = table.names[p];
+  const StoredName& slot = table.memory.names[p];
   table.firstBytes[p] = static_cast<std::uint8_t>(asciiUpper(static_cast<char>(slot.bytes[0])));
   table.secondBytes[p] = static_cast<std::uint8_t>(asciiUpper(static_cast<char>(slot.bytes[1])));
 }
@@ -29,8 +30,8 @@ void noteLeadBytes(NameTable& table, std::size_t p) {
 // Gives position p the text: into its slot, and its first two bytes in
 // capitals into the side arrays. The names may then be out of order.
 void storeText(NameTable& table, std::size_t p, std::string_view text) {
-  table.namesInOrder = false;
-  StoredName& slot = table.names[p];
+  table.memory.namesInOrder = false;
+  StoredName& slot = table.memory.names[p];
   const std::size_t length = std::min(text.size(), kStoredNameRoom);
   std::memset(slot.bytes, 0, sizeof slot.bytes);
   std::memcpy(slot.bytes, text.data(), length);
@@ -61,81 +62,120 @@ void gatherInOrder(std::vector<Item>& items, const std::vector<std::int32_t>& fr
 
 void memoryPrepare(NameTable& table) {
   std::size_t n = static_cast<std::size_t>(table.size) + 1;
-  table.names.assign(n, StoredName{});
+  table.memory.names.assign(n, StoredName{});
   table.firstBytes.assign(n, 0);
   table.secondBytes.assign(n, 0);
-  table.oldNumbers.assign(n, 0);
-  table.leftLinks.assign(n, 0);
-  table.rightLinks.assign(n, 0);
+  table.memory.oldNumbers.assign(n, 0);
+  table.memory.leftLinks.assign(n, 0);
+  table.memory.rightLinks.assign(n, 0);
 }
 
 void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field) {
   // Capitalised straight into its slot, NUL bytes after it.
-  StoredName& slot = table.names[static_cast<std::size_t>(k)];
+  StoredName& slot = table.memory.names[static_cast<std::size_t>(k)];
   const std::size_t length = capitalizeNameField(field, nameLengthOfField(field), slot.bytes);
   slot.bytes[kStoredNameRoom] = static_cast<std::uint8_t>(length);
   noteLeadBytes(table, static_cast<std::size_t>(k));
-  table.oldNumbers[k] = k;
-  table.namesInOrder = false;
+  table.memory.oldNumbers[k] = k;
+  table.memory.namesInOrder = false;
 }
 
 void memoryAlphabetize(NameTable& table) {
   // Sorted once more with no text given since, the names stand in order:
   // the Shell sort makes no exchange on keys in order.
-  if (table.namesInOrder) return;
+  if (table.memory.namesInOrder) return;
   const int n = table.size;
   // The slot past the name is NUL bytes, its last byte the length: the keys
   // are read from the slots as they lie.
-  std::vector<std::int32_t> from =
-      ranksOfFirst23(table.names.data()->bytes, sizeof(StoredName), static_cast<std::size_t>(n));
+  std::vector<std::int32_t> from = ranksOfFirst23(table.memory.names.data()->bytes,
+                                                  sizeof(StoredName), static_cast<std::size_t>(n));
   shellSortEntries(from, n);
-  table.namesInOrder = true;
+  table.memory.namesInOrder = true;
   // Position p takes the entry that stood at from[p]. Each array is
   // gathered into a scratch array, whose reads do not wait on each other as
   // following the cycles of `from` does, and copied back in one sweep. The
   // scratch array takes the memory the ranking has just given back, so that
   // it touches no page for the first time.
   std::unique_ptr<StoredName[]> scratch(new StoredName[static_cast<std::size_t>(n) + 1]);
-  gatherInOrder(table.names, from, n, scratch.get());
+  gatherInOrder(table.memory.names, from, n, scratch.get());
   gatherInOrder(table.firstBytes, from, n, scratch.get());
   gatherInOrder(table.secondBytes, from, n, scratch.get());
-  gatherInOrder(table.oldNumbers, from, n, scratch.get());
+  gatherInOrder(table.memory.oldNumbers, from, n, scratch.get());
   gatherInOrder(table.counts, from, n, scratch.get());
 }
 
 NameEntry memoryFetch(NameTable& table, std::int16_t p) {
-  return NameEntry{std::string(textOf(table.names[p])), table.oldNumbers[p], table.counts[p],
-                   table.leftLinks[p], table.rightLinks[p]};
+  return NameEntry{std::string(textOf(table.memory.names[p])), table.memory.oldNumbers[p],
+                   table.counts[p], table.memory.leftLinks[p], table.memory.rightLinks[p]};
 }
 
 EntryView memoryView(NameTable& table, std::int16_t p) {
-  return EntryView{textOf(table.names[p]), table.oldNumbers[p], table.counts[p], table.leftLinks[p],
-                   table.rightLinks[p]};
+  return EntryView{textOf(table.memory.names[p]), table.memory.oldNumbers[p], table.counts[p],
+                   table.memory.leftLinks[p], table.memory.rightLinks[p]};
 }
 
 void memoryViewStretch(NameTable& table, std::int16_t from, std::int16_t count, EntryView* out) {
-  const StoredName* names = table.names.data() + from;
-  const std::int16_t* numbers = table.oldNumbers.data() + from;
+  const StoredName* names = table.memory.names.data() + from;
+  const std::int16_t* numbers = table.memory.oldNumbers.data() + from;
   const std::int32_t* counts = table.counts.data() + from;
-  const std::int16_t* lefts = table.leftLinks.data() + from;
-  const std::int16_t* rights = table.rightLinks.data() + from;
+  const std::int16_t* lefts = table.memory.leftLinks.data() + from;
+  const std::int16_t* rights = table.memory.rightLinks.data() + from;
   for (std::int16_t i = 0; i < count; ++i)
     out[i] = EntryView{textOf(names[i]), numbers[i], counts[i], lefts[i], rights[i]};
 }
 
 void memoryRename(NameTable& table, std::int16_t p, std::string_view text) {
   storeText(table, static_cast<std::size_t>(p), text);
+  widenFirstWordBounds(table.leadKeyBounds, p,
+                       table.memory.names[static_cast<std::size_t>(p)].bytes);
 }
 
 void memoryStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
                       std::int16_t rightLink) {
-  table.leftLinks[p] = leftLink;
-  table.rightLinks[p] = rightLink;
+  table.memory.leftLinks[p] = leftLink;
+  table.memory.rightLinks[p] = rightLink;
+}
+
+void memoryStoreStretchLinks(NameTable& table, std::int16_t from, std::int16_t count,
+                             const std::int16_t* left, const std::int16_t* right) {
+  std::copy(left, left + count, table.memory.leftLinks.begin() + from);
+  std::copy(right, right + count, table.memory.rightLinks.begin() + from);
+}
+
+namespace {
+
+// The way of a walk that compares the text with the names in their slots,
+// word by word.
+struct SlotWay {
+  static constexpr bool kWordBounds = true;
+  void makeWordBounds(NameTable& table, std::int32_t block, bool) {
+    makeFirstWordBounds(table.memory.names.data()->bytes, block, table.size, table.leadKeyBounds);
+  }
+  int compare(NameTable& table, const WalkText& t, std::int32_t j, bool, std::int16_t& number) {
+    number = table.memory.oldNumbers[static_cast<std::size_t>(j)];
+    return compareFoldedWithSlot(t.folded, table.memory.names[static_cast<std::size_t>(j)].bytes);
+  }
+};
+
+}  // namespace
+
+NameWalkStop memoryWalk(NameTable& table, WalkText& t, std::int16_t from, std::int16_t to) {
+  // The side arrays of first bytes are kept from the start. A text of up to
+  // 23 bytes is compared with the slots where they lie.
+  static_assert(sizeof(StoredName) == 24);
+  const bool inSlots = foldText(t.text, t.folded);
+  prepareWalkBounds(table, inSlots);
+  if (inSlots) {
+    SlotWay way;
+    return walkWithWay(table, t, from, to, way);
+  }
+  ViewWay way;
+  return walkWithWay(table, t, from, to, way);
 }
 
 void memoryStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
   storeText(table, static_cast<std::size_t>(p), entry.name);
-  table.oldNumbers[p] = entry.number;
+  table.memory.oldNumbers[p] = entry.number;
   table.counts[p] = entry.count;
   memoryStoreLinks(table, p, entry.leftLink, entry.rightLink);
 }

@@ -14,6 +14,7 @@
 #include "names/name_order.h"
 #include "names/name_sort.h"
 #include "names/name_table_storage.h"
+#include "names/walk_bounds.h"
 #include "platform/processor_paths.h"
 #include "textui/gauge.h"
 
@@ -388,11 +389,11 @@ const std::uint8_t* nextMerged(ChunkMerge& merge, std::int32_t& chunk) {
 }
 
 bool keptInMemory(const NameTable& table) {
-  return table.use == TableUse::readOnly;
+  return table.workFile.held == WorkRecordsHeld::inMemory;
 }
 
 std::uint8_t* memoryRecord(NameTable& table, std::int32_t k) {
-  return &table.workRecords[static_cast<std::size_t>(k - 1) * kWorkNameRecordLength];
+  return &table.workFile.records[static_cast<std::size_t>(k - 1) * kWorkNameRecordLength];
 }
 
 // The first two bytes in capitals of the names, by position, for the walks
@@ -411,20 +412,20 @@ void storeRecord(NameTable& table, std::int32_t k, const WorkNameRecord& record)
   if (keptInMemory(table))
     encodeWorkName(record, memoryRecord(table, k));
   else
-    writeWorkName(table.workFile, k, record);
+    writeWorkName(table.workFile.file, k, record);
 }
 
 // Record k where it lies: in memory or in the work file's window, valid until
 // the next operation on the table.
 const std::uint8_t* recordBytes(NameTable& table, std::int32_t k) {
-  return keptInMemory(table) ? memoryRecord(table, k) : viewRecord(table.workFile, k);
+  return keptInMemory(table) ? memoryRecord(table, k) : viewRecord(table.workFile.file, k);
 }
 
 // Records k to k + count - 1 where they lie, side by side: in memory or in
 // the work file's window, valid until the next operation on the table.
 const std::uint8_t* stretchBytes(NameTable& table, std::int32_t k, std::int32_t count) {
   if (keptInMemory(table)) return memoryRecord(table, k);
-  return viewBytes(table.workFile, static_cast<std::int64_t>(k - 1) * kWorkNameRecordLength,
+  return viewBytes(table.workFile.file, static_cast<std::int64_t>(k - 1) * kWorkNameRecordLength,
                    static_cast<std::size_t>(count) * kWorkNameRecordLength);
 }
 
@@ -447,13 +448,13 @@ void alphabetizeInMemory(NameTable& table) {
   }
   if (followOn) return;  // the chunks as they lie are the merged run
   std::vector<std::uint8_t> run;
-  run.reserve(table.workRecords.size());
+  run.reserve(table.workFile.records.size());
   ChunkMerge merge;
-  beginMerge(merge, table.workRecords.data(), nullptr, n);
+  beginMerge(merge, table.workFile.records.data(), nullptr, n);
   std::int32_t chunk = 0;
   while (const std::uint8_t* record = nextMerged(merge, chunk))
     run.insert(run.end(), record, record + kWorkNameRecordLength);
-  table.workRecords = std::move(run);
+  table.workFile.records = std::move(run);
 }
 
 }  // namespace
@@ -480,12 +481,14 @@ void workFileMakeFirstBytes(NameTable& table) {
 }
 
 void workFilePrepare(NameTable& table) {
+  table.workFile.held =
+      table.use == TableUse::readOnly ? WorkRecordsHeld::inMemory : WorkRecordsHeld::inFile;
   table.firstBytes.clear();
   table.secondBytes.clear();
   if (keptInMemory(table))
-    table.workRecords.assign(static_cast<std::size_t>(table.size) * kWorkNameRecordLength, 0);
+    table.workFile.records.assign(static_cast<std::size_t>(table.size) * kWorkNameRecordLength, 0);
   else
-    openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::createEmpty);
+    openWorkFile(table, table.workFile.file, fileNames::workNames, OpenMode::createEmpty);
 }
 
 void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field) {
@@ -499,7 +502,7 @@ void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* f
   if (keptInMemory(table))
     std::memcpy(memoryRecord(table, k), record, kWorkNameRecordLength);
   else
-    writeRecord(table.workFile, k, record);
+    writeRecord(table.workFile.file, k, record);
 }
 
 void workFileAlphabetize(NameTable& table) {
@@ -518,7 +521,8 @@ void workFileAlphabetize(NameTable& table) {
   // one pass over the sorted chunks: the file that ends with the run holds
   // all of it, the other the run before the last chunk came. The chunks are
   // read a few records at a time, each going past the window.
-  setWindowBytes(table.workFile, static_cast<std::size_t>(kStreamRecords) * kWorkNameRecordLength);
+  setWindowBytes(table.workFile.file,
+                 static_cast<std::size_t>(kStreamRecords) * kWorkNameRecordLength);
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkRecords) * kWorkNameRecordLength);
   ChunkSortRoom room;
   SortKey firstKey{}, lastKey{}, lastBefore{};
@@ -532,7 +536,7 @@ void workFileAlphabetize(NameTable& table) {
   // plenty more free the disk cannot fill, and no room is set aside.
   const std::int64_t lastTwoRuns =
       (2 * static_cast<std::int64_t>(n) - (n - 1) % kChunkRecords - 1) * kWorkNameRecordLength;
-  const std::int64_t free = freeDiskBytes(table.workFile);
+  const std::int64_t free = freeDiskBytes(table.workFile.file);
   const bool roomAside = free < 0 || free < lastTwoRuns + kPlentyBytes;
   std::int32_t chunks = 0;
   for (std::int32_t s = 1; s <= n; s += kChunkRecords, ++chunks) {
@@ -540,12 +544,12 @@ void workFileAlphabetize(NameTable& table) {
     const int m = e - s + 1;
     const std::int64_t offset = static_cast<std::int64_t>(s - 1) * kWorkNameRecordLength;
     const std::size_t bytes = static_cast<std::size_t>(m) * kWorkNameRecordLength;
-    readBytesPastWindow(table.workFile, offset, bytes, chunk.data());
+    readBytesPastWindow(table.workFile.file, offset, bytes, chunk.data());
     gaugeBegin();
     gaugeStepHalves(s + e, n);
     // A chunk in order (a table sorted once more) stays as it lies.
     if (sortChunk(chunk.data(), m, room, firstKey, lastKey))
-      writeBytes(table.workFile, offset, bytes, chunk.data());
+      writeBytes(table.workFile.file, offset, bytes, chunk.data());
     if (chunks > 0 && firstKey < lastBefore) followOn = false;
     lastBefore = lastKey;
     // The run moves between the two merge files at each chunk after the
@@ -568,13 +572,13 @@ void workFileAlphabetize(NameTable& table) {
       static_cast<std::int64_t>((chunks - 1) * kChunkRecords) * kWorkNameRecordLength;
   if (followOn) {
     // The merged run is NAME2.NEW as it lies now.
-    copyBytes(table.workFile, merge[runIn], 0, runBytes);
-    if (beforeBytes > 0) copyBytes(table.workFile, merge[1 - runIn], 0, beforeBytes);
+    copyBytes(table.workFile.file, merge[runIn], 0, runBytes);
+    if (beforeBytes > 0) copyBytes(table.workFile.file, merge[1 - runIn], 0, beforeBytes);
   } else {
     RecordWriter run = writerFor(merge[runIn]);
     RecordWriter before = writerFor(merge[1 - runIn]);
     ChunkMerge merging;
-    beginMerge(merging, nullptr, &table.workFile, n);
+    beginMerge(merging, nullptr, &table.workFile.file, n);
     std::int32_t from = 0;
     while (const std::uint8_t* record = nextMerged(merging, from)) {
       putRecord(run, record);
@@ -583,14 +587,14 @@ void workFileAlphabetize(NameTable& table) {
     writeOut(before);
     writeOut(run);
   }
-  closeFile(table.workFile);
+  closeFile(table.workFile.file);
   closeFile(merge[0]);
   closeFile(merge[1]);
   deleteFile(dataPath(table.directory, fileNames::workNames));
   renameFile(dataPath(table.directory, mergeNames[runIn]),
              dataPath(table.directory, fileNames::workNames));
   if (n > kChunkRecords) deleteFile(dataPath(table.directory, mergeNames[1 - runIn]));
-  openWorkFile(table, table.workFile, fileNames::workNames, OpenMode::existingWork);
+  openWorkFile(table, table.workFile.file, fileNames::workNames, OpenMode::existingWork);
 }
 
 NameEntry workFileFetch(NameTable& table, std::int16_t p) {
@@ -612,6 +616,10 @@ EntryView workFileView(NameTable& table, std::int16_t p) {
 void workFileRename(NameTable& table, std::int16_t p, std::string_view text) {
   WorkNameRecord record = fetchRecord(table, p);
   storeRecord(table, p, WorkNameRecord{std::string(text), record.number, 0, 0});
+  // The record's name field as it now stands.
+  std::uint8_t field[kNameFieldLength] = {};
+  std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), kNameFieldLength));
+  widenFirstWordBoundsByWord(table.leadKeyBounds, p, nameWordOfField(field));
 }
 
 void workFileStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
@@ -624,7 +632,7 @@ void workFileStoreLinks(NameTable& table, std::int16_t p, std::int16_t leftLink,
   if (keptInMemory(table))
     std::memcpy(memoryRecord(table, p), record, kWorkNameRecordLength);
   else
-    writeRecord(table.workFile, p, record);
+    writeRecord(table.workFile.file, p, record);
 }
 
 void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry) {
@@ -633,7 +641,7 @@ void workFileStoreEntry(NameTable& table, std::int16_t p, const NameEntry& entry
 }
 
 bool workFileRecordsAtHand(const NameTable& table, std::int16_t from, std::int16_t count) {
-  const FileHandle& file = table.workFile;
+  const FileHandle& file = table.workFile.file;
   const std::int64_t offset = static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength;
   const std::int64_t end = offset + static_cast<std::int64_t>(count) * kWorkNameRecordLength;
   return keptInMemory(table) ||
@@ -645,7 +653,8 @@ const std::uint8_t* workFileRecordStretch(NameTable& table, std::int16_t from, s
                                           std::uint8_t* room) {
   if (room == nullptr || workFileRecordsAtHand(table, from, count))
     return stretchBytes(table, from, count);
-  readBytesBesideWindow(table.workFile, static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength,
+  readBytesBesideWindow(table.workFile.file,
+                        static_cast<std::int64_t>(from - 1) * kWorkNameRecordLength,
                         static_cast<std::size_t>(count) * kWorkNameRecordLength, room);
   return room;
 }
@@ -681,5 +690,86 @@ void workFileStoreStretchLinks(NameTable& table, std::int16_t from, std::int16_t
   if (keptInMemory(table))
     std::memcpy(memoryRecord(table, from), stretch, bytes);
   else
-    writeBytes(table.workFile, offset, bytes, stretch);
+    writeBytes(table.workFile.file, offset, bytes, stretch);
+}
+
+namespace {
+
+// The work records of a stretch of whole blocks of positions, for a walk.
+constexpr std::int32_t kBesideBlocks = 4;
+constexpr int kMostReadsBeside = 3;
+
+// The way of a walk that compares the text with the names in the records'
+// name fields, word by word, a block of records at a time. A walk that
+// compares names far from the page looks at them beside the work file's
+// window, which stays at the page the review shows, a few blocks at a time;
+// a walk that needs more than that moves the window.
+struct FieldWay {
+  static constexpr bool kWordBounds = true;
+  std::int32_t from = 0;   // the first position the records held hold
+  std::int32_t count = 0;  // how many
+  const std::uint8_t* bytes = nullptr;
+  std::uint8_t room[kBesideBlocks * kLeadKeyBlock * kWorkNameRecordLength];
+  int readBeside = 0;  // stretches read into `room` so far
+
+  // Takes the records of the block of position j when they are at hand,
+  // otherwise those of a stretch of blocks from it on in the walk's
+  // direction.
+  void take(NameTable& table, std::int32_t j, bool forward) {
+    const std::int32_t block = j / kLeadKeyBlock;
+    const auto [blockFrom, blockCount] = positionsOfBlock(table, block);
+    if (readBeside == kMostReadsBeside || workFileRecordsAtHand(table, blockFrom, blockCount)) {
+      from = blockFrom;
+      count = blockCount;
+      bytes = workFileRecordStretch(table, blockFrom, blockCount, nullptr);
+    } else {
+      const std::int32_t first = forward ? block : std::max(0, block - kBesideBlocks + 1);
+      from = std::max(1, first * kLeadKeyBlock);
+      count = std::min<std::int32_t>(table.size, (first + kBesideBlocks) * kLeadKeyBlock - 1) -
+              from + 1;
+      bytes = workFileRecordStretch(table, static_cast<std::int16_t>(from),
+                                    static_cast<std::int16_t>(count), room);
+      ++readBeside;
+    }
+  }
+
+  // The record of position j, and after it those of the rest of its block,
+  // taken unless they are there.
+  const std::uint8_t* record(NameTable& table, std::int32_t j, bool forward) {
+    if (j < from || j >= from + count) take(table, j, forward);
+    return bytes + static_cast<std::size_t>(j - from) * kWorkNameRecordLength;
+  }
+
+  void makeWordBounds(NameTable& table, std::int32_t block, bool forward) {
+    const BlockPositions positions = positionsOfBlock(table, block);
+    makeFieldWordBounds(record(table, positions.from, forward), kWorkNameRecordLength,
+                        positions.count, block, table.leadKeyBounds);
+  }
+
+  int compare(NameTable& table, const WalkText& t, std::int32_t j, bool forward,
+              std::int16_t& number) {
+    // The number from the record the walk holds, where the window need not
+    // move to it.
+    const std::uint8_t* bytesOfJ = record(table, j, forward);
+    number = decodeInt16(bytesOfJ + kWorkNameNumberOffset);
+    return compareFoldedWithField(t.folded, bytesOfJ);
+  }
+};
+
+}  // namespace
+
+NameWalkStop workFileWalk(NameTable& table, WalkText& t, std::int16_t from, std::int16_t to) {
+  // The side arrays of first bytes are made by the first walk after the
+  // sort. A text that fits a name field is compared with the fields where
+  // they lie.
+  if (table.firstBytes.empty()) workFileMakeFirstBytes(table);
+  static_assert(kNameFieldLength == 17 && kWorkNameFields[workNameField::name].offset == 0);
+  const bool inFields = fitsNameField(t.text) && foldText(t.text, t.folded);
+  prepareWalkBounds(table, inFields);
+  if (inFields) {
+    FieldWay way;
+    return walkWithWay(table, t, from, to, way);
+  }
+  ViewWay way;
+  return walkWithWay(table, t, from, to, way);
 }

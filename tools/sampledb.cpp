@@ -554,8 +554,8 @@ std::vector<Links> searchTreeOf(const std::vector<std::string>& names) {
   buildTreeLinks(table);
   std::vector<Links> links(names.size(), Links{0, 0});
   for (std::size_t p = 1; p < names.size(); ++p)
-    links[static_cast<std::size_t>(table.oldNumbers[p])] = {table.leftLinks[p],
-                                                            table.rightLinks[p]};
+    links[static_cast<std::size_t>(table.memory.oldNumbers[p])] = {table.memory.leftLinks[p],
+                                                                   table.memory.rightLinks[p]};
   return links;
 }
 

@@ -111,7 +111,7 @@ TEST(WorkFileViewTest, AViewShowsTheRecordAsTheWorkFileHoldsIt) {
     auto position = [&] { return static_cast<std::int16_t>(1 + random() % 700); };
     auto expectAsHeld = [&](std::int16_t p, int step) {
       WorkNameRecord record;
-      readWorkName(table.workFile, p, record);
+      readWorkName(table.workFile.file, p, record);
       const EntryView view = viewEntry(table, p);
       EXPECT_EQ(std::string(view.name), record.name) << "seed " << seed << " step " << step;
       EXPECT_EQ(view.number, record.number);

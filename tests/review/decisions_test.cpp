@@ -225,7 +225,7 @@ TEST_P(TakeBackTest, ATextTakenBackIsExactlyTheTextBefore) {
     // The work records: name, own NameNumber, links 0, as they were loaded.
     for (int p = 1; p <= 3; ++p) {
       WorkNameRecord record;
-      readWorkName(tables.table.workFile, p, record);
+      readWorkName(tables.table.workFile.file, p, record);
       EXPECT_EQ(record.number, tables.entries[static_cast<std::size_t>(p)].number);
       EXPECT_EQ(record.leftLink, 0);
       EXPECT_EQ(record.rightLink, 0);
