@@ -6,6 +6,7 @@
 #include "driver/command_line.h"
 #include "platform/codepage437.h"
 #include "platform/console.h"
+#include "review/screen_layout.h"
 #include "textui/keys.h"
 #include "textui/title_screen.h"
 #include "textui/typed_line.h"
@@ -26,7 +27,7 @@ SettledDirectory settleDirectory(const ProgramConstants& program, const std::str
   TextWindow menu{.mode = windowMode::selectionMenu,
                   .edgeType = edgeType::doubleLine,
                   .top = 15,
-                  .left = static_cast<std::int16_t>(program.menuLeft),
+                  .left = static_cast<std::int16_t>(screenLayoutOf(program).menuLeft),
                   .frame = {colour::yellow, colour::lightGrey},
                   .text = {colour::black, colour::lightGrey},
                   .highlight = {colour::white, colour::black},

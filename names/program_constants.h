@@ -1,5 +1,6 @@
 // What sets mender-mem and mender-disk apart besides the name table's
-// storage: one table of constants per program, handed to the run.
+// storage: one table of constants per program, handed to the run. Where
+// their screens differ is review/screen_layout.h.
 #pragma once
 
 #include "datafiles/name_record.h"
@@ -12,17 +13,13 @@ enum class TableKind {
 struct ProgramConstants {
   const char* programName;
   TableKind table;
-  bool headersBeforeNames;       // INDIV2.DAT and MARR2.DAT headers read before NAME2.DAT
-  bool marriageScaleEachStep;    // the marriage count redraws the gauge scale every step
-  bool bellAfterFirstSort;       // the console bell before the review
-  int menuLeft;                  // left column of the location menu
-  int changeEntryColumn;         // where the new name is typed on row 14
-  const char* changeEntryLabel;  // written at row 14, column 27, before the entry ("" none)
-  bool changeBoxCountIn16Bits;   // the change box shows the count's low 16 bits
-  const char* newNameFile;       // the new name file before it becomes NAME2.DAT
-  NamePadding newNamePadding;    // the name field of the new name file
-  const char* deletedAtEnd[2];   // deleted in this order before the new name file
-                                 // replaces NAME2.DAT
+  bool headersBeforeNames;      // INDIV2.DAT and MARR2.DAT headers read before NAME2.DAT
+  bool marriageScaleEachStep;   // the marriage count redraws the gauge scale every step
+  bool bellAfterFirstSort;      // the console bell before the review
+  const char* newNameFile;      // the new name file before it becomes NAME2.DAT
+  NamePadding newNamePadding;   // the name field of the new name file
+  const char* deletedAtEnd[2];  // deleted in this order before the new name file
+                                // replaces NAME2.DAT
   int deletedAtEndCount;
 };
 

@@ -8,6 +8,7 @@
 
 #include "names/name_order.h"
 #include "platform/console.h"
+#include "review/screen_layout.h"
 #include "textui/line_editor.h"
 
 namespace {
@@ -113,22 +114,23 @@ const BoxFrame& boxFrameFor(const char* entryLabel) {
 // the new text is typed, in light grey on blue.
 void drawChangeBox(const NameTable& table, const EntryView& entry) {
   hideCursor();
-  const BoxFrame& frame = boxFrameFor(table.program->changeEntryLabel);
+  const BoxFrame& frame = boxFrameFor(screenLayoutOf(*table.program).changeEntryLabel);
   for (int r = 0; r < kBoxRows; ++r) putCells(kBoxTop + r, kBoxLeft, frame.cells[r], kBoxWidth);
   setColours(kTextForeground, kTextBackground);
   // The name and the count after their labels, which stand in the frame.
   placeCursor(kBoxTop + 1, kTextColumn + static_cast<int>(kOldNameLabel.size()));
   writeText(entry.name);
   std::int32_t count = entry.count;
-  if (table.program->changeBoxCountIn16Bits) count = static_cast<std::int16_t>(count);
+  if (screenLayoutOf(*table.program).changeBoxCountIn16Bits)
+    count = static_cast<std::int16_t>(count);
   placeCursor(kBoxTop + 2, kTextColumn + static_cast<int>(kNumberLabel.size()));
   char shown[kBoxCountRoom];
   writeText(std::string_view(shown, putBoxCount(count, shown)));
   if (!frame.entryLabelInside) {
     placeCursor(kEntryRow, kTextColumn);
-    writeText(table.program->changeEntryLabel);
+    writeText(screenLayoutOf(*table.program).changeEntryLabel);
   }
-  placeCursor(kEntryRow, table.program->changeEntryColumn);
+  placeCursor(kEntryRow, screenLayoutOf(*table.program).changeEntryColumn);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "driver/command_line.h"
 #include "platform/codepage437.h"
 #include "platform/key_codes.h"
+#include "review/screen_layout.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_P(StartUp, LocationMenuChoiceThreeUsesDriveC) {
   auto snapshots = snapshotsOf(log);
   ASSERT_EQ(snapshots.size(), 4u);  // F1, 3, Esc, end
   const auto& menu = snapshots[1];
-  int left = GetParam()->menuLeft;
+  int left = screenLayoutOf(*GetParam()).menuLeft;
   // The double frame at row 15 from the menu's left column, over the title.
   EXPECT_EQ(glyphAt(menu, 15, left - 1), "▓");
   EXPECT_EQ(glyphAt(menu, 15, left), "╔");

@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/speaker.h"
+#include "review/screen_layout.h"
 #include "tests/review/review_tables.h"
 #include "textui/keys.h"
 
@@ -370,7 +371,7 @@ TEST_P(ChangeEntryTest, TheCountIsRightAlignedInFourPlaces) {
 TEST_P(ChangeEntryTest, DeletingNameBlinksAtTheEntryPlace) {
   ReviewTables tables(*GetParam(), sixNames());
   edit(tables, 2, keys::ctrlF10, {});
-  const int column = GetParam()->changeEntryColumn;
+  const int column = screenLayoutOf(*GetParam()).changeEntryColumn;
   EXPECT_EQ(screenText(14, 27, 10),
             GetParam()->table == TableKind::memory ? "New Name: " : "Deleting n");
   EXPECT_EQ(screenText(14, column, 13), "Deleting name");
@@ -385,12 +386,12 @@ TEST_P(ChangeEntryTest, TheNewTextIsTypedOnRow14AtTheProgramsColumn) {
   ReviewTables tables(*GetParam(), sixNames());
   edit(tables, 2, keys::enter, line("Xy"));
   const bool memory = GetParam()->table == TableKind::memory;
-  EXPECT_EQ(GetParam()->changeEntryColumn, memory ? 37 : 27);
+  EXPECT_EQ(screenLayoutOf(*GetParam()).changeEntryColumn, memory ? 37 : 27);
   EXPECT_EQ(screenText(14, 26, 29), padded(memory ? " New Name: Xy" : " Xy", 29));
   EXPECT_TRUE(screenHasAttribute(14, 26, 29, kPlain));
   // editLine leaves the cursor visible behind the last character typed.
   EXPECT_EQ(cursorRow(), 14);
-  EXPECT_EQ(cursorColumn(), GetParam()->changeEntryColumn + 2);
+  EXPECT_EQ(cursorColumn(), screenLayoutOf(*GetParam()).changeEntryColumn + 2);
   EXPECT_TRUE(consoleState().cursorShown);
   EXPECT_EQ(tables.nameAt(2), "Xy");
 }

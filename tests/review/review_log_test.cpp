@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/codepage437.h"
+#include "review/screen_layout.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -94,8 +95,8 @@ TEST_P(ReviewLog, PageHighlightChangeBoxAndEditorCursor) {
   EXPECT_EQ(text(box, 12, 27, 12), "Number:    2");
   EXPECT_EQ(attribute(box, 10, 25), 0x0E) << "frame 14 on 0";
   EXPECT_EQ(attribute(box, 11, 27), 0x17);
-  int column = program.changeEntryColumn;
-  EXPECT_EQ(text(box, 14, 27, 10), std::string(program.changeEntryLabel).empty()
+  int column = screenLayoutOf(program).changeEntryColumn;
+  EXPECT_EQ(text(box, 14, 27, 10), std::string(screenLayoutOf(program).changeEntryLabel).empty()
                                        ? std::string(10, ' ')
                                        : std::string("New Name: "));
   EXPECT_NE(box.header.find("cursor=14," + std::to_string(column) + " shown shape=6-7"),
