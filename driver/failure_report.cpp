@@ -3,11 +3,12 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/palette.h"
 #include "platform/printable_text.h"
 
 void showFailureReport(const std::string& text) {
   // Rows 24 and 25, over the gauge, so that the phase window stays in view.
-  setColours(7, 0);
+  setColours(colour::lightGrey, colour::black);
   placeCursor(24, 1);
   writeText(std::string(80, ' '));
   placeCursor(25, 1);

@@ -14,6 +14,7 @@
 #include "names/tree_links.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/palette.h"
 #include "platform/run_end.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
@@ -136,7 +137,7 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
     markStep("Review");
     if (program.bellAfterFirstSort) soundBell();
     openChangeList(run.changes, directory);
-    setColours(7, 1);
+    setColours(colour::lightGrey, colour::blue);
     clearScreen();
     reviewNames(run.table, run.changes, choices.mergeDuplicates);
     noteReview(report, run.table, run.changes);

@@ -22,6 +22,7 @@
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/memory_use.h"
+#include "platform/palette.h"
 #include "platform/printable_text.h"
 #include "platform/run_end.h"
 #include "platform/screen_log.h"
@@ -128,7 +129,7 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line, Run
     choices.backupDirectory = line.backupDirectory;
     runPhases(program, settled.directory, settled.written, choices, report);
     report.end = RunEnd::complete;
-    setColours(7, 0);
+    setColours(colour::lightGrey, colour::black);
     clearScreen();
     return finish(program, 0);
   } catch (const ProgramExit& exit) {

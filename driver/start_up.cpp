@@ -6,6 +6,7 @@
 #include "driver/command_line.h"
 #include "platform/codepage437.h"
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "review/screen_layout.h"
 #include "textui/keys.h"
 #include "textui/title_screen.h"
@@ -14,9 +15,9 @@
 #include "textui/window.h"
 
 bool acceptWarning() {
-  KeyCode key = showWarning(14, 4);
+  KeyCode key = showWarning(colour::yellow, colour::red);
   if (key == keys::f1) return true;
-  setColours(7, 0);
+  setColours(colour::lightGrey, colour::black);
   clearScreen();
   return false;
 }
@@ -59,7 +60,7 @@ SettledDirectory settleDirectory(const ProgramConstants& program, const std::str
       // Typed in code page 437; the folders are named in the locale's encoding.
       directory = localeTextOf(readTypedLine("Location of NAME2.DAT: "));
       placeCursor(21, 25);
-      setColours(7, 0);
+      setColours(colour::lightGrey, colour::black);
       writeText(std::string(80, ' '));
       break;
   }

@@ -35,6 +35,7 @@
 #include "datafiles/marriage_record.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/palette.h"
 #include "platform/run_end.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
@@ -351,9 +352,9 @@ void drawLastPass(const LastPass& last, std::int16_t marriageCount) {
   showChangePass(true);
   if (marriageCount == 0) return;
   std::int32_t step = last.stopped ? last.stopStep : marriageCount;
-  if (step >= 2) setColours(7, 1);
+  if (step >= 2) setColours(colour::lightGrey, colour::blue);
   gaugeStep(step, marriageCount);
-  if (!last.stopped) setColours(7, 1);
+  if (!last.stopped) setColours(colour::lightGrey, colour::blue);
 }
 
 }  // namespace

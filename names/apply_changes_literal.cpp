@@ -4,6 +4,7 @@
 #include "datafiles/marriage_record.h"
 #include "names/apply_changes.h"
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "textui/change_pass.h"
 #include "textui/gauge.h"
 
@@ -52,7 +53,7 @@ void applyChangesLiteral(ChangeList& changes, NameTable& table, DataFileSet& fil
         }
       }
       if (changed) writeMarriage(files, static_cast<std::int16_t>(m), marriage);
-      setColours(7, 1);
+      setColours(colour::lightGrey, colour::blue);
     }
   }
   closeChangeList(changes);

@@ -8,15 +8,16 @@
 
 #include "names/name_order.h"
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "review/screen_layout.h"
 #include "textui/line_editor.h"
 
 namespace {
 
-constexpr int kFrameForeground = 14;  // yellow on black
-constexpr int kFrameBackground = 0;
-constexpr int kTextForeground = 7;  // light grey on blue
-constexpr int kTextBackground = 1;
+constexpr int kFrameForeground = colour::yellow;
+constexpr int kFrameBackground = colour::black;
+constexpr int kTextForeground = colour::lightGrey;
+constexpr int kTextBackground = colour::blue;
 constexpr int kBlink = 16;
 
 constexpr int kBoxTop = 10;

@@ -3,13 +3,14 @@
 
 #include "names/name_order.h"
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "textui/line_editor.h"
 
 namespace {
 
 constexpr int kPromptRow = 25;
-constexpr int kForeground = 7;  // light grey on blue
-constexpr int kBackground = 1;
+constexpr int kForeground = colour::lightGrey;
+constexpr int kBackground = colour::blue;
 constexpr int kMaxFindLength = 16;
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "review/change_entry.h"
 #include "review/decisions.h"
 #include "review/find_name.h"
@@ -18,10 +19,11 @@
 
 namespace {
 
-constexpr int kPlainForeground = 7;  // light grey on blue: the screen, ordinary entries
-constexpr int kPlainBackground = 1;
-constexpr int kHighForeground = 14;  // yellow on red: the highlighted entry
-constexpr int kHighBackground = 4;
+// The screen and ordinary entries; the highlighted entry.
+constexpr int kPlainForeground = colour::lightGrey;
+constexpr int kPlainBackground = colour::blue;
+constexpr int kHighForeground = colour::yellow;
+constexpr int kHighBackground = colour::red;
 
 constexpr int kRowsPerColumn = 20;
 constexpr int kColumnWidth = 20;

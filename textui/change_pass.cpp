@@ -4,10 +4,11 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "textui/gauge.h"
 
 void showChangePass(bool marriages) {
-  setColours(7, 0);
+  setColours(colour::lightGrey, colour::black);
   placeCursor(25, 1);
   // The marriage text's four trailing blanks cover the end of the longer one.
   writeText(std::string(marriages ? 75 : 79, ' '));

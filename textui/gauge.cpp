@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::uint64_t scaleRevision = 0;  // the console's revision right after the scal
 GaugeSameSteps gaugeSameSteps;
 
 void gaugeBegin() {
-  setColours(7, 0);
+  setColours(colour::lightGrey, colour::black);
   // Drawn again right after a step that followed the scale, the scale is
   // already there; the next step places the cursor itself.
   if (last.scaleShown && consoleState().revision == last.revision) return;

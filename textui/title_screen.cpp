@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/palette.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr int kFirstNoticeRow = 12;
 
 void drawTitleScreen() {
   placeCursor(1, 1);
-  setColours(7, 0);
+  setColours(colour::lightGrey, colour::black);
   const std::string shaded(kScreenColumns, kShade);
   for (int i = 0; i < kShadedRows; ++i) {
     writeText(shaded);
@@ -50,5 +51,5 @@ void drawTitleScreen() {
     placeCursor(row++, (kScreenColumns - static_cast<int>(line.size())) / 2 + 1);
     writeText(line);
   }
-  setColours(7, 0);
+  setColours(colour::lightGrey, colour::black);
 }

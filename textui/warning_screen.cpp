@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "textui/keys.h"
 
 namespace {
@@ -42,7 +43,7 @@ void writeLinesAt(const PlacedText* first, const PlacedText* last) {
 KeyCode showWarning(int foreground, int background) {
   setColours(foreground, background);
   clearScreen();
-  setColours(foreground + 16, background);
+  setColours(foreground + colour::blinking, background);
   writeLinesAt(std::begin(kHeadlines), std::end(kHeadlines));
   setColours(foreground, background);
   writeLinesAt(std::begin(kTextLines), std::end(kTextLines));

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/palette.h"
+
 // What a window does once it is drawn (TextWindow::mode).
 namespace windowMode {
 constexpr std::int16_t displayOnly = 0;  // so does any value but the two below
@@ -23,13 +25,6 @@ constexpr std::int16_t doubleLine = 2;
 }  // namespace edgeType
 
 // The DOS colour numbers the windows are written with.
-namespace colour {
-constexpr std::int16_t black = 0;
-constexpr std::int16_t blue = 1;
-constexpr std::int16_t lightGrey = 7;
-constexpr std::int16_t yellow = 14;
-constexpr std::int16_t white = 15;
-}  // namespace colour
 
 // The colours of one part of a window.
 struct ColourPair {
