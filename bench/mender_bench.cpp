@@ -305,7 +305,7 @@ double timeChangeApplication(const ProgramConstants& program, const std::string&
       target = fetchEntry(table, static_cast<std::int16_t>(j)).number;
     }
     appendChange(changes, changeSourceOf(table, decision.position), target);
-    turnCountSign(table, decision.position);
+    markActedOn(table, decision.position);
   }
   auto start = Clock::now();
   if (literal)

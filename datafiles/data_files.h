@@ -1,6 +1,12 @@
 // The data-file set: the names of the files in the DataDirectory, the record
 // count in the header of NAME2.DAT, INDIV2.DAT and MARR2.DAT, and the open
 // handles the record routines share for the whole run.
+//
+// The DataDirectory is the folder of the database as the DOS program names
+// it: the directory text, always ending in "\", to which each file name is
+// appended; it is settled once at start-up. nameCount, individualCount and
+// marriageCount are the record counts of the three headers, and nameHeader
+// the header record of NAME2.DAT.
 #pragma once
 
 #include <cstdint>

@@ -32,7 +32,7 @@ struct IndividualRecord {
 // The fields of IndividualRecord in file order: the five name references,
 // the status, the four groups (a tag, four references), the three short
 // groups (a tag, one reference) and the tail.
-inline constexpr auto kIndividualFields = layoutOf(std::array<FieldSpec, 37>{
+inline constexpr auto kIndividualFields = layoutOf(std::array<RecordField, 37>{
     nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(),
     statusField(),                                                                        //
     bytesField(4),   nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(),  //

@@ -18,7 +18,7 @@ struct MarriageRecord {
 // The fields of MarriageRecord in file order: three words, the group (a tag,
 // four references), the short group (a tag, one reference), two words and the
 // status.
-inline constexpr auto kMarriageFields = layoutOf(std::array<FieldSpec, 13>{
+inline constexpr auto kMarriageFields = layoutOf(std::array<RecordField, 13>{
     int16Field(), int16Field(), int16Field(),                                           //
     bytesField(4), nameSlotField(), nameSlotField(), nameSlotField(), nameSlotField(),  //
     bytesField(3), nameSlotField(),                                                     //

@@ -23,8 +23,8 @@ enum : std::size_t { name, number, leftLink, rightLink };
 }
 
 inline constexpr auto kNameRecordFields =
-    layoutOf(std::array<FieldSpec, 3>{int16Field(), bytesField(kNameFieldLength), int16Field()});
-inline constexpr auto kWorkNameFields = layoutOf(std::array<FieldSpec, 4>{
+    layoutOf(std::array<RecordField, 3>{int16Field(), bytesField(kNameFieldLength), int16Field()});
+inline constexpr auto kWorkNameFields = layoutOf(std::array<RecordField, 4>{
     bytesField(kNameFieldLength), int16Field(), int16Field(), int16Field()});
 
 // Where the fields of a NameRecord lie.

@@ -5,10 +5,10 @@
 
 #include "datafiles/codec.h"
 
-void decodeFields(const FieldSpec* fields, std::size_t count, void* const* targets,
+void decodeFields(const RecordField* fields, std::size_t count, void* const* targets,
                   const std::uint8_t* bytes) {
   for (std::size_t i = 0; i < count; ++i) {
-    const FieldSpec& field = fields[i];
+    const RecordField& field = fields[i];
     if (field.kind == FieldKind::int16)
       *static_cast<std::int16_t*>(targets[i]) = decodeInt16(bytes + field.offset);
     else
@@ -16,10 +16,10 @@ void decodeFields(const FieldSpec* fields, std::size_t count, void* const* targe
   }
 }
 
-void encodeFields(const FieldSpec* fields, std::size_t count, const void* const* targets,
+void encodeFields(const RecordField* fields, std::size_t count, const void* const* targets,
                   std::uint8_t* bytes) {
   for (std::size_t i = 0; i < count; ++i) {
-    const FieldSpec& field = fields[i];
+    const RecordField& field = fields[i];
     if (field.kind == FieldKind::int16)
       encodeInt16(*static_cast<const std::int16_t*>(targets[i]), bytes + field.offset);
     else

@@ -16,29 +16,29 @@ enum class FieldRole : std::uint8_t {
   status,         // the status byte: 'D' marks a deleted record
 };
 
-struct FieldSpec {
+struct RecordField {
   FieldKind kind;
   std::uint8_t width;  // 2 for int16
   FieldRole role;
   std::uint16_t offset;  // filled in by layoutOf
 };
 
-constexpr FieldSpec int16Field() {
-  return FieldSpec{FieldKind::int16, 2, FieldRole::plain, 0};
+constexpr RecordField int16Field() {
+  return RecordField{FieldKind::int16, 2, FieldRole::plain, 0};
 }
-constexpr FieldSpec bytesField(std::uint8_t width) {
-  return FieldSpec{FieldKind::bytes, width, FieldRole::plain, 0};
+constexpr RecordField bytesField(std::uint8_t width) {
+  return RecordField{FieldKind::bytes, width, FieldRole::plain, 0};
 }
-constexpr FieldSpec nameSlotField() {
-  return FieldSpec{FieldKind::int16, 2, FieldRole::nameReference, 0};
+constexpr RecordField nameSlotField() {
+  return RecordField{FieldKind::int16, 2, FieldRole::nameReference, 0};
 }
-constexpr FieldSpec statusField() {
-  return FieldSpec{FieldKind::bytes, 1, FieldRole::status, 0};
+constexpr RecordField statusField() {
+  return RecordField{FieldKind::bytes, 1, FieldRole::status, 0};
 }
 
 // The table with each field's offset following the one before it.
 template <std::size_t N>
-constexpr std::array<FieldSpec, N> layoutOf(std::array<FieldSpec, N> fields) {
+constexpr std::array<RecordField, N> layoutOf(std::array<RecordField, N> fields) {
   std::uint16_t offset = 0;
   for (auto& field : fields) {
     field.offset = offset;
@@ -48,12 +48,12 @@ constexpr std::array<FieldSpec, N> layoutOf(std::array<FieldSpec, N> fields) {
 }
 
 template <std::size_t N>
-constexpr std::size_t lengthOf(const std::array<FieldSpec, N>& fields) {
+constexpr std::size_t lengthOf(const std::array<RecordField, N>& fields) {
   return fields[N - 1].offset + fields[N - 1].width;
 }
 
 template <std::size_t N>
-constexpr std::size_t nameReferenceCount(const std::array<FieldSpec, N>& fields) {
+constexpr std::size_t nameReferenceCount(const std::array<RecordField, N>& fields) {
   std::size_t count = 0;
   for (const auto& field : fields) count += field.role == FieldRole::nameReference ? 1 : 0;
   return count;
@@ -61,7 +61,7 @@ constexpr std::size_t nameReferenceCount(const std::array<FieldSpec, N>& fields)
 
 // The offset of the status byte.
 template <std::size_t N>
-constexpr int statusOffsetOf(const std::array<FieldSpec, N>& fields) {
+constexpr int statusOffsetOf(const std::array<RecordField, N>& fields) {
   for (const auto& field : fields)
     if (field.role == FieldRole::status) return field.offset;
   throw "the layout has no status byte";
@@ -70,7 +70,7 @@ constexpr int statusOffsetOf(const std::array<FieldSpec, N>& fields) {
 // The offsets of the name-reference slots, in file order.
 template <std::size_t Slots, std::size_t N>
 constexpr std::array<std::uint16_t, Slots> nameReferenceOffsets(
-    const std::array<FieldSpec, N>& fields) {
+    const std::array<RecordField, N>& fields) {
   std::array<std::uint16_t, Slots> offsets{};
   std::size_t k = 0;
   for (const auto& field : fields)
@@ -80,9 +80,9 @@ constexpr std::array<std::uint16_t, Slots> nameReferenceOffsets(
 
 // Decodes `bytes` into the fields whose storage `targets` lists in table
 // order (std::int16_t* for int16 fields, std::uint8_t* for byte runs).
-void decodeFields(const FieldSpec* fields, std::size_t count, void* const* targets,
+void decodeFields(const RecordField* fields, std::size_t count, void* const* targets,
                   const std::uint8_t* bytes);
 
 // Encodes the fields into `bytes`, every byte of the record.
-void encodeFields(const FieldSpec* fields, std::size_t count, const void* const* targets,
+void encodeFields(const RecordField* fields, std::size_t count, const void* const* targets,
                   std::uint8_t* bytes);

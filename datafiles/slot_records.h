@@ -16,7 +16,7 @@ constexpr int kLongestSlotRecord = 128;
 struct SlotRecordFile {
   const char* fileName;
   FileHandle DataFileSet::*handle;  // where the set keeps it open
-  std::span<const FieldSpec> fields;
+  std::span<const RecordField> fields;
   int recordLength;
   int statusOffset;
   std::span<const std::uint16_t> slotOffsets;

@@ -271,10 +271,10 @@ Report examine(const std::string& directory) {
 }  // namespace
 
 int checkDatabase(const ProgramConstants& program, const std::string& directory,
-                  const std::string& written) {
+                  const std::string& typedDirectory) {
   Report report;
   try {
-    settleDataDirectory(directory, written, FolderUse::look);
+    settleDataDirectory(directory, typedDirectory, FolderUse::look);
   } catch (const RunFailure& failure) {
     // The folder itself: missing, or spelt like two folders and neither.
     report.problems.push_back(printableText(failure.text + ": " + failure.detail));

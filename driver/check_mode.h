@@ -17,4 +17,4 @@
 // returns the exit status: 0 when no problem was found, 1 when one was (or
 // the report could not be written).
 int checkDatabase(const ProgramConstants& program, const std::string& directory,
-                  const std::string& written);
+                  const std::string& typedDirectory);

@@ -72,14 +72,14 @@ std::string withFinalBackslash(std::string directory) {
   return directory;
 }
 
-std::string writtenDirectoryOfTail(const std::string& tail) {
+std::string typedDirectoryOfTail(const std::string& tail) {
   std::size_t start = tail.find_first_not_of(' ');
   if (start == std::string::npos) return {};
   return withFinalBackslash(tail.substr(start));
 }
 
 std::string directoryOfTail(const std::string& tail) {
-  std::string directory = writtenDirectoryOfTail(tail);
+  std::string directory = typedDirectoryOfTail(tail);
   raiseAsciiCase(directory);
   return directory;
 }

@@ -36,7 +36,7 @@ std::string directoryOfTail(const std::string& tail);
 
 // The same directory as the user wrote it, letters as they were: the folder
 // is looked up by this spelling first.
-std::string writtenDirectoryOfTail(const std::string& tail);
+std::string typedDirectoryOfTail(const std::string& tail);
 
 // Appends "\" when `directory` does not end in it.
 std::string withFinalBackslash(std::string directory);

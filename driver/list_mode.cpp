@@ -70,14 +70,14 @@ int failed(const ProgramConstants& program, const RunFailure& failure) {
 }  // namespace
 
 int listNames(const ProgramConstants& program, const std::string& directory,
-              const std::string& written, ListFormat format) {
+              const std::string& typedDirectory, ListFormat format) {
   DataFileSet files;
   NameTable table;
   std::string text;
   try {
     std::int16_t individualCount = 0, marriageCount = 0;
     gatherNames(program, directory, TableUse::readOnly, files, table, individualCount,
-                marriageCount, written);
+                marriageCount, typedDirectory);
     closeDataFiles(files);
     text = listText(table, readStoredNameFile(directory), format);
   } catch (const RunFailure& failure) {

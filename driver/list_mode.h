@@ -10,8 +10,8 @@
 #include "names/program_constants.h"
 
 // Lists the database in `directory` (a DataDirectory ending in "\"), whose
-// folder is looked up by the spelling `written` as a run looks it up, and
+// folder is looked up by the spelling `typedDirectory` as a run looks it up, and
 // returns the exit status: 0 when listed, 1 after a failed file operation
 // (its text on stderr, as a run reports it) or when stdout cannot be written.
 int listNames(const ProgramConstants& program, const std::string& directory,
-              const std::string& written, ListFormat format);
+              const std::string& typedDirectory, ListFormat format);

@@ -88,13 +88,13 @@ void refuseLinkedDataFiles(const std::string& directory) {
 
 void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
                  DataFileSet& files, NameTable& table, std::int16_t& individualCount,
-                 std::int16_t& marriageCount, const std::string& written) {
+                 std::int16_t& marriageCount, const std::string& typedDirectory) {
   const bool shown = use == TableUse::run;
   const OpenMode headerMode = shown ? OpenMode::existing : OpenMode::readOnly;
   files.directory = directory;
   if (shown) showPhase("Gathering information");
-  if (!written.empty()) {
-    settleDataDirectory(directory, written, shown ? FolderUse::run : FolderUse::look);
+  if (!typedDirectory.empty()) {
+    settleDataDirectory(directory, typedDirectory, shown ? FolderUse::run : FolderUse::look);
     if (shown) refuseLinkedDataFiles(directory);
   }
   if (program.headersBeforeNames) {
@@ -119,10 +119,10 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
 }
 
 void runPhases(const ProgramConstants& program, const std::string& directory,
-               const std::string& written, const RunChoices& choices, RunReport& report) {
+               const std::string& typedDirectory, const RunChoices& choices, RunReport& report) {
   if (!choices.backupDirectory.empty()) {
     // The copy is taken under the run's lock, as the rest of the run.
-    settleDataDirectory(directory, written);
+    settleDataDirectory(directory, typedDirectory);
     report.backup = backUpDataFiles(directory, choices.backupDirectory);
   }
   times = PhaseTimes{};
@@ -132,7 +132,7 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   forgetCreatedFiles();
   try {
     gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
-                marriageCount, written);
+                marriageCount, typedDirectory);
 
     markStep("Review");
     if (program.bellAfterFirstSort) soundBell();

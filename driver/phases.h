@@ -17,26 +17,26 @@ struct RunChoices {
 };
 
 // Runs every phase on the database in `directory` (ending in "\"; its folder
-// looked up by the spelling `written`) and puts the new name file in place of
-// NAME2.DAT. A failed file operation ends the run (RunFailure) and leaves the
-// files as they are at that moment. The folder stays locked against other
-// runs until releaseDataDirectory. With a backup folder chosen, the data
-// files are copied there first (backUpDataFiles). Fills in `report` the
-// backup and the figures of the
-// review and of the change application as each is done.
+// looked up by the spelling `typedDirectory`, the directory as the user typed
+// it) and puts the new name file in place of NAME2.DAT. A failed file
+// operation ends the run (RunFailure) and leaves the files as they are at
+// that moment. The folder stays locked against other runs until
+// releaseDataDirectory. With a backup folder chosen, the data files are
+// copied there first (backUpDataFiles). Fills in `report` the backup and the
+// figures of the review and of the change application as each is done.
 void runPhases(const ProgramConstants& program, const std::string& directory,
-               const std::string& written, const RunChoices& choices, RunReport& report);
+               const std::string& typedDirectory, const RunChoices& choices, RunReport& report);
 
 // The phases before the review, in the run's order: the header counts, the
 // names loaded and capitalised, their references counted and the first
 // alphabetizing; `table` then holds the review's order. A run shows each
 // phase under its window; a read-only gathering shows nothing and opens every
-// file for reading only, creating none. With a `written` spelling (see
+// file for reading only, creating none. With a `typedDirectory` spelling (see
 // runPhases) the folder is settled and locked first; empty, it is only looked
 // up.
 void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
                  DataFileSet& files, NameTable& table, std::int16_t& individualCount,
-                 std::int16_t& marriageCount, const std::string& written = "");
+                 std::int16_t& marriageCount, const std::string& typedDirectory = "");
 
 // Redraws the title screen and shows `title` in the one-line phase window.
 void showPhase(const char* title);

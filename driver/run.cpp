@@ -127,7 +127,7 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line, Run
     RunChoices choices;
     choices.mergeDuplicates = line.mergeDuplicates;
     choices.backupDirectory = line.backupDirectory;
-    runPhases(program, settled.directory, settled.written, choices, report);
+    runPhases(program, settled.directory, settled.typedDirectory, choices, report);
     report.end = RunEnd::complete;
     setColours(colour::lightGrey, colour::black);
     clearScreen();
@@ -162,9 +162,9 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   if (line.look != LookMode::none) {
     std::string directory = directoryOfTail(line.lookDirectory);
     if (directory.empty()) return usageError(program, "no DIRECTORY given");
-    std::string written = writtenDirectoryOfTail(line.lookDirectory);
-    if (line.look == LookMode::check) return checkDatabase(program, directory, written);
-    return listNames(program, directory, written, line.format);
+    std::string typedDirectory = typedDirectoryOfTail(line.lookDirectory);
+    if (line.look == LookMode::check) return checkDatabase(program, directory, typedDirectory);
+    return listNames(program, directory, typedDirectory, line.format);
   }
 
   keepFreedMemoryForTheRun();

@@ -24,7 +24,7 @@ bool acceptWarning() {
 
 SettledDirectory settleDirectory(const ProgramConstants& program, const std::string& tail) {
   std::string tailDirectory = directoryOfTail(tail);
-  if (!tailDirectory.empty()) return {tailDirectory, writtenDirectoryOfTail(tail)};
+  if (!tailDirectory.empty()) return {tailDirectory, typedDirectoryOfTail(tail)};
   TextWindow menu{.mode = windowMode::selectionMenu,
                   .edgeType = edgeType::doubleLine,
                   .top = 15,

@@ -12,8 +12,8 @@ bool acceptWarning();
 
 // The DataDirectory and the spelling its folder is looked up by.
 struct SettledDirectory {
-  std::string directory;  // ends in "\"; what the run names its files with
-  std::string written;    // the same as the user wrote it (the command tail before capitals)
+  std::string directory;       // ends in "\"; what the run names its files with
+  std::string typedDirectory;  // the same as the user typed it (the command tail before capitals)
 };
 
 // The DataDirectory: the command tail's directory when it is not empty, else

@@ -16,10 +16,9 @@
 // before that copied whole and the rest after its walk, when the system is
 // asked to start writing it to disk; once both new versions are on disk, each
 // is renamed over its file, before the walk returns or, when the caller asks,
-// later (putChangesInPlace). So
-// every file is, whatever happens, its old version or its new one. A stop
-// signal during the walk is acted on after the record at hand: the new
-// versions are dropped and nothing is changed.
+// later (putChangesInPlace). So every file is, whatever happens, its old
+// version or its new one. A stop signal during the walk is acted on after the
+// record at hand: the new versions are dropped and nothing is changed.
 #include "names/apply_changes.h"
 
 #include <algorithm>
@@ -71,22 +70,27 @@ std::uint16_t bitsOf(std::int16_t value) {
 // bits set in the words before the value's and in its word below it. That
 // number says where their change records begin and end.
 struct ChangeIndex {
-  std::unique_ptr<std::uint8_t[]> acted;  // by the value's bits: 1 when a change record acts on it
-  std::array<std::uint64_t, 1024> named{};   // the same as bits: v is bit v % 64 of word v / 64
-  std::array<std::uint16_t, 1024> before{};  // the bits set in the words before each
-  std::vector<std::uint32_t> groups;  // by a named value's number: where its change records begin;
-                                      // one more ends the last
-  std::vector<ChangeState> changes;   // in that order
-  std::uint32_t last = 0;             // where the last change record of the list lies
+  // By the value's bits: 1 when a change record acts on it.
+  std::unique_ptr<std::uint8_t[]> actedOn;
+  // The same as bits: v is bit v % 64 of word v / 64.
+  std::array<std::uint64_t, 1024> actedOnBits{};
+  // The bits set in the words before each.
+  std::array<std::uint16_t, 1024> before{};
+  // By an acted-on value's number: where its change records begin; one more
+  // ends the last.
+  std::vector<std::uint32_t> groups;
+  std::vector<ChangeState> changes;  // in that order
+  std::uint32_t last = 0;            // where the last change record of the list lies
 };
 
-bool isNamed(const ChangeIndex& index, std::uint16_t value) {
-  return index.acted[value] != 0;
+bool isActedOn(const ChangeIndex& index, std::uint16_t value) {
+  return index.actedOn[value] != 0;
 }
 
 // The number of a value acted on among those acted on, from 0.
-std::size_t namedNumber(const ChangeIndex& index, std::uint16_t value) {
-  const std::uint64_t below = index.named[value >> 6] & ((std::uint64_t{1} << (value & 63)) - 1);
+std::size_t actedOnNumber(const ChangeIndex& index, std::uint16_t value) {
+  const std::uint64_t below =
+      index.actedOnBits[value >> 6] & ((std::uint64_t{1} << (value & 63)) - 1);
   return index.before[value >> 6] + static_cast<std::size_t>(std::popcount(below));
 }
 
@@ -94,13 +98,13 @@ void indexChanges(ChangeIndex& index, std::vector<ChangeState> changes) {
   std::stable_sort(changes.begin(), changes.end(), [](const ChangeState& a, const ChangeState& b) {
     return a.oldBits < b.oldBits;
   });
-  index.acted.reset(new std::uint8_t[65536]());
+  index.actedOn.reset(new std::uint8_t[65536]());
   index.groups.reserve(changes.size() + 1);
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const std::uint16_t value = changes[i].oldBits;
     if (i == 0 || value != changes[i - 1].oldBits) {
-      index.acted[value] = 1;
-      index.named[value >> 6] |= std::uint64_t{1} << (value & 63);
+      index.actedOn[value] = 1;
+      index.actedOnBits[value >> 6] |= std::uint64_t{1} << (value & 63);
       index.groups.push_back(static_cast<std::uint32_t>(i));
     }
     if (static_cast<std::size_t>(changes[i].record) + 1 == changes.size())
@@ -108,9 +112,9 @@ void indexChanges(ChangeIndex& index, std::vector<ChangeState> changes) {
   }
   index.groups.push_back(static_cast<std::uint32_t>(changes.size()));
   std::uint32_t set = 0;
-  for (std::size_t w = 0; w < index.named.size(); ++w) {
+  for (std::size_t w = 0; w < index.actedOnBits.size(); ++w) {
     index.before[w] = static_cast<std::uint16_t>(set);
-    set += static_cast<std::uint32_t>(std::popcount(index.named[w]));
+    set += static_cast<std::uint32_t>(std::popcount(index.actedOnBits[w]));
   }
   index.changes = std::move(changes);
 }
@@ -133,14 +137,14 @@ struct RecordChanges {
 // bits (slot s, bit s): each slot looked at on its own, so that the slots are
 // read and looked up side by side. Only these slots are read again.
 template <const auto& offsets, std::size_t... s>
-std::uint32_t namedSlotsOf(const ChangeIndex& index, const std::uint8_t* record,
-                           std::index_sequence<s...>) {
+std::uint32_t slotsActedOnOf(const ChangeIndex& index, const std::uint8_t* record,
+                             std::index_sequence<s...>) {
   static_assert(sizeof...(s) <= 32);
-  const std::uint8_t* table = index.acted.get();
-  std::uint32_t named = 0;
-  ((named |= static_cast<std::uint32_t>(table[bitsOf(decodeInt16(record + offsets[s]))]) << s),
+  const std::uint8_t* table = index.actedOn.get();
+  std::uint32_t slots = 0;
+  ((slots |= static_cast<std::uint32_t>(table[bitsOf(decodeInt16(record + offsets[s]))]) << s),
    ...);
-  return named;
+  return slots;
 }
 
 // Where the first change record of `value` (one acted on) after `after` in
@@ -148,7 +152,7 @@ std::uint32_t namedSlotsOf(const ChangeIndex& index, const std::uint8_t* record,
 // records are few (one or two as a rule), so they are looked through in turn.
 inline bool nextActiveChange(const ChangeIndex& index, std::uint16_t value, std::int32_t after,
                              std::uint32_t& at) {
-  const std::size_t number = namedNumber(index, value);
+  const std::size_t number = actedOnNumber(index, value);
   const std::uint32_t end = index.groups[number + 1];
   const ChangeState* changes = index.changes.data();
   for (std::uint32_t i = index.groups[number]; i < end; ++i)
@@ -170,19 +174,19 @@ inline bool nextActiveChange(const ChangeIndex& index, std::uint16_t value, std:
 template <const auto& offsets>
 RecordChanges applyToRecord(Pass& pass, std::uint8_t* record) {
   constexpr std::size_t Slots = offsets.size();
-  const std::uint32_t namedSlots =
-      namedSlotsOf<offsets>(pass.index, record, std::make_index_sequence<Slots>{});
+  const std::uint32_t slotsActedOn =
+      slotsActedOnOf<offsets>(pass.index, record, std::make_index_sequence<Slots>{});
   RecordChanges changes;
-  if (namedSlots == 0) return changes;
+  if (slotsActedOn == 0) return changes;
   ChangeState* states = pass.index.changes.data();
-  for (std::uint32_t left = namedSlots; left != 0; left &= left - 1) {
+  for (std::uint32_t left = slotsActedOn; left != 0; left &= left - 1) {
     const std::size_t s = static_cast<std::size_t>(std::countr_zero(left));
     const std::uint16_t before = bitsOf(decodeInt16(record + offsets[s]));
     std::uint16_t value = before;
     std::int32_t done = -1;  // the last change record this slot took
     int taken = 0;
     std::uint32_t at = 0;
-    while (isNamed(pass.index, value) && nextActiveChange(pass.index, value, done, at)) {
+    while (isActedOn(pass.index, value) && nextActiveChange(pass.index, value, done, at)) {
       ChangeState& c = states[at];
       if (c.pending++ == 0) pass.touched.push_back(at);
       value = c.newBits;

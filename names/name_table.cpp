@@ -147,7 +147,7 @@ std::int16_t changeSourceOf(NameTable& table, std::int16_t position) {
   return inMemory(table) ? position : viewEntry(table, position).number;
 }
 
-void turnCountSign(NameTable& table, std::int16_t position) {
+void markActedOn(NameTable& table, std::int16_t position) {
   std::int32_t& count =
       table.counts[inMemory(table) ? position : viewEntry(table, position).number];
   count = -count;

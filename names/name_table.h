@@ -3,6 +3,12 @@
 // in the work file NAME2.NEW with only the counts in memory. This module is
 // the one place where the two storages differ; the rest of the system reaches
 // the entries through the routines below.
+//
+// A name's NameNumber is k for record k + 1 of NAME2.DAT (1 to nameCount; 0
+// names no name) and stays with it through the run. Its ReferenceCount is
+// how many name-reference slots of live individuals and marriages hold that
+// number; a negative count marks, during and right after the review, a name
+// that was deleted or merged into another (acted on).
 #pragma once
 
 #include <cstdint>
@@ -177,7 +183,7 @@ std::int32_t renamedEntryCount(NameTable& table);
 std::int16_t changeSourceOf(NameTable& table, std::int16_t position);
 
 // Turns the sign of the ReferenceCount of the entry at position p.
-void turnCountSign(NameTable& table, std::int16_t position);
+void markActedOn(NameTable& table, std::int16_t position);
 
 // The NameNumber a ChangeRecord source names.
 std::int16_t nameNumberOfSource(NameTable& table, std::int16_t source);

@@ -323,11 +323,11 @@ std::string hostPathOf(std::string_view dosPath) {
   return found.empty() ? join(cachedHost, name) : found;
 }
 
-void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory,
+void settleDataDirectory(std::string_view dosDirectory, std::string_view typedDirectory,
                          FolderUse use) {
   if (settledFd >= 0 && settledDos == dosDirectory) return;  // settled already
   releaseDataDirectory();
-  std::string host = resolvePath(writtenDirectory);
+  std::string host = resolvePath(typedDirectory);
   int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) failErrno(errno, host);
   // A run that is just ending is given a moment to let go.

@@ -88,7 +88,7 @@ struct FileHandle {
 // exist.
 std::string hostPathOf(std::string_view dosPath);
 
-// Settles the run's data directory: `writtenDirectory` is looked up as the
+// Settles the run's data directory: `typedDirectory` is looked up as the
 // user spelt it, and from then on `dosDirectory` (the same text as the run
 // names its files with, maybe put into capitals) stands for the folder found.
 // The run holds a lock on the folder (no file is made for it) until
@@ -97,7 +97,7 @@ std::string hostPathOf(std::string_view dosPath);
 // what is settled. A look at the database (FolderUse::look) pins the folder
 // found the same way but takes no lock.
 enum class FolderUse { run, look };
-void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory,
+void settleDataDirectory(std::string_view dosDirectory, std::string_view typedDirectory,
                          FolderUse use = FolderUse::run);
 void releaseDataDirectory();
 

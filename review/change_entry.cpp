@@ -162,7 +162,7 @@ Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, 
     return Decision{};
   }
   appendChange(changes, changeSourceOf(table, position), target);
-  turnCountSign(table, position);
+  markActedOn(table, position);
   return Decision{DecisionKind::records, 1, 0, {}};
 }
 

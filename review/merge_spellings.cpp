@@ -18,7 +18,7 @@ int recordMerges(NameTable& table, ChangeList& changes, std::int16_t into,
     const std::int16_t j = members[k];
     if (j == into || counts[k] < 0) continue;
     appendChange(changes, changeSourceOf(table, j), target);
-    turnCountSign(table, j);
+    markActedOn(table, j);
     ++appended;
   }
   return appended;

@@ -17,15 +17,15 @@
 // exactly like the highlighted one into it (mergeSpellings), beeping like the
 // line editor when there is nothing to merge or the highlighted name was
 // deleted or merged, and draws the page again as after Enter; the merges are
-// one decision. F3 reads a text on row 25 and
-// draws the page from the first name that does not sort before it (an empty
-// text redraws the page as it was). F9 takes back the latest decision not yet
-// taken back (a deletion, a merge or a change in place), or beeps when there
-// is none, and draws the page again as after Enter. Returns at once, drawing
-// nothing and reading no key, when the table is empty; otherwise leaves the
-// colours light grey on blue and the last page on screen. With
-// `mergeDuplicatesFirst` every group of equal spellings is merged
-// (mergeDuplicates) before the first page is drawn, each group one decision.
+// one decision. F3 reads a text on row 25 and draws the page from the first
+// name that does not sort before it (an empty text redraws the page as it
+// was). F9 takes back the latest decision not yet taken back (a deletion, a
+// merge or a change in place), or beeps when there is none, and draws the
+// page again as after Enter. Returns at once, drawing nothing and reading no
+// key, when the table is empty; otherwise leaves the colours light grey on
+// blue and the last page on screen. With `mergeDuplicatesFirst` every group
+// of equal spellings is merged (mergeDuplicates) before the first page is
+// drawn, each group one decision.
 void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst = false);
 
 // Whether a page drawn again after an action is put back from a copy of the

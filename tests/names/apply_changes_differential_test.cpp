@@ -105,9 +105,9 @@ Outcome run(const ProgramConstants& program, const Scenario& s, bool literal,
   std::vector<std::int16_t> acted;
   if (oneReference >= 0) {
     appendChange(changes, changeSourceOf(table, 2), 0);  // Beta, referenced once
-    turnCountSign(table, 2);
+    markActedOn(table, 2);
     appendChange(changes, changeSourceOf(table, 1), 0);  // Alpha
-    turnCountSign(table, 1);
+    markActedOn(table, 1);
   }
   for (int d = 0; d < s.decisions; ++d) {
     std::int16_t position;
@@ -123,7 +123,7 @@ Outcome run(const ProgramConstants& program, const Scenario& s, bool literal,
           fetchEntry(table, acted[static_cast<std::size_t>(pick(static_cast<int>(acted.size())))])
               .number;
     appendChange(changes, changeSourceOf(table, position), target);
-    turnCountSign(table, position);
+    markActedOn(table, position);
   }
   if (literal)
     applyChangesLiteral(changes, table, files, individuals, marriages);

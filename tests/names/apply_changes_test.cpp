@@ -128,7 +128,7 @@ std::int16_t positionOf(NameTable& table, std::int16_t number) {
 void decide(Session& s, const Decision& d) {
   std::int16_t p = positionOf(s.table, d.name);
   appendChange(s.changes, changeSourceOf(s.table, p), d.into);
-  turnCountSign(s.table, p);
+  markActedOn(s.table, p);
 }
 
 void apply(Session& s, Routine routine) {

@@ -184,11 +184,11 @@ TEST_P(TakeBackTest, AGroupOfRecordsIsTakenBackTogether) {
   // A deletion, then a group of three merges into position 6, as a review
   // notes them.
   appendChange(tables.changes, tables.sourceOf(1), 0);
-  turnCountSign(tables.table, 1);
+  markActedOn(tables.table, 1);
   noteDecision(log, Decision{DecisionKind::records, 1, 0, {}});
   for (int p : {5, 7, 8}) {
     appendChange(tables.changes, tables.sourceOf(p), tables.entries[6].number);
-    turnCountSign(tables.table, static_cast<std::int16_t>(p));
+    markActedOn(tables.table, static_cast<std::int16_t>(p));
   }
   noteDecision(log, Decision{DecisionKind::records, 3, 0, {}});
   noteDecision(log, Decision{DecisionKind::records, 0, 0, {}});  // a group that merged nothing
