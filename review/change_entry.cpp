@@ -136,34 +136,27 @@ void drawChangeBox(const NameTable& table, const EntryView& entry) {
 
 }  // namespace
 
-Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key) {
+void editName(DecisionModel& model, std::int16_t position, KeyCode key) {
+  NameTable& table = model.table;
   drawChangeBox(table, viewEntry(table, position));
-  std::int16_t target = 0;
   if (key == keys::ctrlF10) {
     setColours(kTextForeground + kBlink, kTextBackground);
     writeText("Deleting name");
     setColours(kTextForeground, kTextBackground);
+    decideDeletion(model, position);
   } else if (key == keys::enter) {
     std::string text;
     editLine(text, kMaxNameLength);
-    if (text.empty()) return Decision{};
+    if (text.empty()) return;
     const int order = compareNames(text, viewEntry(table, position).name);
     std::int16_t matchNumber = 0;
     const std::int16_t match =
         order == 0 ? 0 : scanForName(table, text, position, order > 0, &matchNumber);
-    if (match == 0) {
-      const std::string before(viewEntry(table, position).name);
-      renameEntry(table, position, text);
-      if (text == before) return Decision{};
-      return Decision{DecisionKind::textInPlace, 0, position, before};
-    }
-    target = matchNumber;
-  } else {
-    return Decision{};
+    if (match == 0)
+      decideText(model, position, text);
+    else
+      decideMerge(model, position, matchNumber);
   }
-  appendChange(changes, changeSourceOf(table, position), target);
-  markActedOn(table, position);
-  return Decision{DecisionKind::records, 1, 0, {}};
 }
 
 std::int16_t scanForName(NameTable& table, std::string_view text, std::int16_t position,

@@ -19,11 +19,11 @@
 // 14 and, by that text, changes nothing (empty), changes the name in place,
 // or records a merge into the equal name scanForName finds. A deletion or
 // merge appends one record (the position's change source, the target's
-// NameNumber or 0) to `changes` and turns the sign of the name's count. Leaves
-// the colours light grey on blue; the caller redraws the page. Returns the
-// decision made: one record, a change in place with the text before, or none
-// (an empty text, or the name's own text exactly as it stands).
-Decision editName(NameTable& table, ChangeList& changes, std::int16_t position, KeyCode key);
+// NameNumber or 0) and turns the sign of the name's count. Each is decided
+// through `model`, which notes it (decisions.h); an empty text, or the name's
+// own text exactly as it stands, is no decision. Leaves the colours light
+// grey on blue; the caller redraws the page.
+void editName(DecisionModel& model, std::int16_t position, KeyCode key);
 
 // The position j of a name equal to `text` (case ignored), scanning from
 // `position` forward (j rising to size) or backward (j falling to 1), or 0

@@ -6,24 +6,6 @@
 
 namespace {
 
-// Merges `members` (positions in table order) into `into`, skipping `into`
-// itself and every member whose count is negative; returns the records
-// appended.
-int recordMerges(NameTable& table, ChangeList& changes, std::int16_t into,
-                 const std::vector<std::int16_t>& members,
-                 const std::vector<std::int32_t>& counts) {
-  const std::int16_t target = fetchEntry(table, into).number;
-  int appended = 0;
-  for (std::size_t k = 0; k < members.size(); ++k) {
-    const std::int16_t j = members[k];
-    if (j == into || counts[k] < 0) continue;
-    appendChange(changes, changeSourceOf(table, j), target);
-    markActedOn(table, j);
-    ++appended;
-  }
-  return appended;
-}
-
 // Positions that share one text, in table order, with their counts.
 struct SpellingGroup {
   std::vector<std::int16_t> members;
@@ -32,7 +14,8 @@ struct SpellingGroup {
 
 }  // namespace
 
-int mergeSpellings(NameTable& table, ChangeList& changes, std::int16_t position) {
+int mergeSpellings(DecisionModel& model, std::int16_t position) {
+  NameTable& table = model.table;
   const NameEntry chosen = fetchEntry(table, position);
   if (chosen.count < 0) return 0;
   SpellingGroup group;
@@ -43,10 +26,11 @@ int mergeSpellings(NameTable& table, ChangeList& changes, std::int16_t position)
     group.members.push_back(static_cast<std::int16_t>(j));
     group.counts.push_back(entry.count);
   }
-  return recordMerges(table, changes, position, group.members, group.counts);
+  return decideMerges(model, position, group.members, group.counts);
 }
 
-std::vector<int> mergeDuplicates(NameTable& table, ChangeList& changes) {
+std::vector<int> mergeDuplicates(DecisionModel& model) {
+  NameTable& table = model.table;
   // One walk over the table gathers the groups; the merges of one group
   // touch only its own members, so each group's counts stay as read.
   std::vector<SpellingGroup> groups;
@@ -66,7 +50,7 @@ std::vector<int> mergeDuplicates(NameTable& table, ChangeList& changes) {
     for (std::size_t k = 1; k < group.members.size(); ++k)
       if (group.counts[k] > group.counts[chosen]) chosen = k;
     if (group.counts[chosen] < 0) continue;
-    int records = recordMerges(table, changes, group.members[chosen], group.members, group.counts);
+    int records = decideMerges(model, group.members[chosen], group.members, group.counts);
     if (records > 0) appended.push_back(records);
   }
   return appended;

@@ -8,20 +8,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "datafiles/change_list.h"
 #include "names/name_table.h"
+#include "review/decisions.h"
 
 // Merges into the name at `position` (1 to size) every other name, in table
 // order, whose text equals its text byte for byte and whose count is not
 // negative: appends (that name's change source, the NameNumber of
-// `position`) and turns the sign of that name's count. Returns the number of
-// records appended; 0, with nothing recorded, when the count of `position`
-// is negative or no name qualified. The caller beeps on 0.
-int mergeSpellings(NameTable& table, ChangeList& changes, std::int16_t position);
+// `position`) and turns the sign of that name's count, the merges one
+// decision of `model`. Returns the number of records appended; 0, with
+// nothing recorded, when the count of `position` is negative or no name
+// qualified. The caller beeps on 0.
+int mergeSpellings(DecisionModel& model, std::int16_t position);
 
 // Merges every group of two or more names of equal text into its member
 // with the largest count (the first in table order on a tie), as
 // mergeSpellings on that member does, the groups taken in the table order of
-// their first members. Returns the number of records each merged group
-// appended, group by group; a group that appends none is left out.
-std::vector<int> mergeDuplicates(NameTable& table, ChangeList& changes);
+// their first members, each group one decision of `model`. Returns the
+// number of records each merged group appended, group by group; a group that
+// appends none is left out.
+std::vector<int> mergeDuplicates(DecisionModel& model);

@@ -89,7 +89,6 @@ struct ReviewState {
   ListPlace previous{1, 1, 1};  // the highlight an arrow key leaves
   ListPlace saved{1, 1, 1};     // the highlight kept over an action
   bool restore = false;
-  DecisionLog decisions;  // what F9 can take back, latest last
   bool cleared = false;   // the review has cleared the screen itself
   bool clearDue = false;  // and is to clear it again unless the copy covers it
   PageCopy copy;
@@ -325,7 +324,8 @@ void drawFrom(ReviewState& s, int position) {
 
 // Waits for keys on a complete page until one asks for a redraw (true) or is
 // Esc (false); sets the state so that the redraw shows the wanted page.
-bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
+bool keyLoop(DecisionModel& model, ReviewState& s) {
+  NameTable& table = model.table;
   const int n = table.size;
   for (;;) {
     KeyCode key = waitKey();
@@ -333,19 +333,17 @@ bool keyLoop(NameTable& table, ChangeList& changes, ReviewState& s) {
       case keys::enter:
       case keys::ctrlF10:
         noteChanged(s.copy, s.highlight.position);
-        noteDecision(s.decisions, editName(table, changes, s.highlight.position, key));
+        editName(model, s.highlight.position, key);
         redrawKeepingHighlight(s);
         return true;
       case keys::f9:
         noteChanged(s.copy, kAnyChanged);
-        if (!takeBackLatest(s.decisions, table, changes)) lineEditorBeep();
+        if (!takeBackLatest(model)) lineEditorBeep();
         redrawKeepingHighlight(s);
         return true;
       case keys::f2: {
         noteChanged(s.copy, kAnyChanged);
-        const int merged = mergeSpellings(table, changes, s.highlight.position);
-        if (merged == 0) lineEditorBeep();
-        noteDecision(s.decisions, Decision{DecisionKind::records, merged, 0, {}});
+        if (mergeSpellings(model, s.highlight.position) == 0) lineEditorBeep();
         redrawKeepingHighlight(s);
         return true;
       }
@@ -602,11 +600,15 @@ void drawPagesAtOnce(bool atOnce) {
 }
 
 void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst) {
+  DecisionModel model{table, changes, {}};
+  reviewNames(model, mergeDuplicatesFirst);
+}
+
+void reviewNames(DecisionModel& model, bool mergeDuplicatesFirst) {
+  NameTable& table = model.table;
   const int n = table.size;
   ReviewState s;
-  if (mergeDuplicatesFirst)
-    for (int merged : mergeDuplicates(table, changes))
-      noteDecision(s.decisions, Decision{DecisionKind::records, merged, 0, {}});
+  if (mergeDuplicatesFirst) mergeDuplicates(model);
   s.nextRow = 1;
   s.nextColumn = 1;
   s.restore = false;
@@ -670,7 +672,7 @@ void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirs
       s.copy.recording = false;
       writeHighlightedEntry(table, s.highlight);
       writeHelpLines();
-      if (!keyLoop(table, changes, s)) return;
+      if (!keyLoop(model, s)) return;
       setColours(kPlainForeground, kPlainBackground);
       s.clearDue = true;
       s.cleared = true;

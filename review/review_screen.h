@@ -8,6 +8,7 @@
 
 #include "datafiles/change_list.h"
 #include "names/name_table.h"
+#include "review/decisions.h"
 
 // Shows the names from position 1 on a screen the caller has just cleared in
 // light grey on blue, and reads keys (waitKey) until Esc. Enter and Ctrl+F10
@@ -26,6 +27,12 @@
 // blue and the last page on screen. With `mergeDuplicatesFirst` every group
 // of equal spellings is merged (mergeDuplicates) before the first page is
 // drawn, each group one decision.
+// Every decision is made through `model`, whose log holds, at the end, the
+// decisions that stand; decisions already in it (taken before the review,
+// such as those of a decisions file) can be taken back with F9.
+void reviewNames(DecisionModel& model, bool mergeDuplicatesFirst = false);
+
+// The same with a model of its own over `table` and `changes`.
 void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst = false);
 
 // Whether a page drawn again after an action is put back from a copy of the

@@ -161,7 +161,8 @@ class ChangeEntryTest : public ::testing::TestWithParam<const ProgramConstants*>
   // all of which must be used.
   void edit(ReviewTables& tables, int position, KeyCode key, std::vector<KeyCode> typedKeys) {
     useKeyScript(std::move(typedKeys));
-    editName(tables.table, tables.changes, static_cast<std::int16_t>(position), key);
+    DecisionModel model{tables.table, tables.changes, {}};
+    editName(model, static_cast<std::int16_t>(position), key);
     EXPECT_FALSE(takeFinalKey()) << "keys left over";
   }
 };
@@ -415,7 +416,8 @@ TEST(ChangeEntryDiskTest, TheBoxShowsTheLow16BitsOfTheCount) {
     resetConsole();
     ReviewTables tables(kDiskProgram, {{"Adams", 1, count}});
     useKeyScript({});
-    editName(tables.table, tables.changes, 1, keys::ctrlF10);
+    DecisionModel model{tables.table, tables.changes, {}};
+    editName(model, 1, keys::ctrlF10);
     EXPECT_EQ(screenText(12, 27, 8 + static_cast<int>(shown.size())), "Number: " + shown);
     EXPECT_EQ(tables.countAt(1), -count);
   }

@@ -185,13 +185,13 @@ TEST_P(TakeBackTest, AGroupOfRecordsIsTakenBackTogether) {
   // notes them.
   appendChange(tables.changes, tables.sourceOf(1), 0);
   markActedOn(tables.table, 1);
-  noteDecision(log, Decision{DecisionKind::records, 1, 0, {}});
+  noteDecision(log, Decision{DecisionKind::records, 1, 0, {}, {}});
   for (int p : {5, 7, 8}) {
     appendChange(tables.changes, tables.sourceOf(p), tables.entries[6].number);
     markActedOn(tables.table, static_cast<std::int16_t>(p));
   }
-  noteDecision(log, Decision{DecisionKind::records, 3, 0, {}});
-  noteDecision(log, Decision{DecisionKind::records, 0, 0, {}});  // a group that merged nothing
+  noteDecision(log, Decision{DecisionKind::records, 3, 0, {}, {}});
+  noteDecision(log, Decision{DecisionKind::records, 0, 0, {}, {}});  // a group that merged nothing
   noteDecision(log, Decision{});
 
   ASSERT_TRUE(takeBackLatest(log, tables.table, tables.changes));

@@ -177,9 +177,10 @@ TEST_P(MergeSpellingsTest, TheMarksShowOnThePageDrawnAgain) {
 
 TEST_P(MergeSpellingsTest, MergeSpellingsTellsHowManyRecordsItAppended) {
   ReviewTables tables(*GetParam(), smithGroup());
-  EXPECT_EQ(mergeSpellings(tables.table, tables.changes, 5), 2);
-  EXPECT_EQ(mergeSpellings(tables.table, tables.changes, 2), 0) << "its count is negative now";
-  EXPECT_EQ(mergeSpellings(tables.table, tables.changes, 1), 0);
+  DecisionModel model{tables.table, tables.changes, {}};
+  EXPECT_EQ(mergeSpellings(model, 5), 2);
+  EXPECT_EQ(mergeSpellings(model, 2), 0) << "its count is negative now";
+  EXPECT_EQ(mergeSpellings(model, 1), 0);
   EXPECT_EQ(tables.changes.count, 2);
 }
 
@@ -199,7 +200,8 @@ std::vector<TestEntry> groupsWithTies() {
 
 TEST_P(MergeSpellingsTest, MergeDuplicatesTakesTheMostReferencedMemberTheFirstOnATie) {
   ReviewTables tables(*GetParam(), groupsWithTies());
-  std::vector<int> appended = mergeDuplicates(tables.table, tables.changes);
+  DecisionModel model{tables.table, tables.changes, {}};
+  std::vector<int> appended = mergeDuplicates(model);
   EXPECT_EQ(appended, (std::vector<int>{2, 2, 1}));
   expectRecords(tables, {{4, 2}, {5, 2}, {7, 6}, {8, 6}, {9, 10}});
   const std::vector<std::int32_t> counts = {2, 5, 9, -5, -1, 0, 0, 0, -3, 7, 4};
@@ -256,10 +258,12 @@ TEST_P(MergeSpellingsTest, TheReviewStartsOnThePageShowingTheMarks) {
 
 TEST_P(MergeSpellingsTest, MergeDuplicatesWithoutDuplicatesRecordsNothing) {
   ReviewTables tables(*GetParam(), numberedEntries(30));
-  EXPECT_TRUE(mergeDuplicates(tables.table, tables.changes).empty());
+  DecisionModel model{tables.table, tables.changes, {}};
+  EXPECT_TRUE(mergeDuplicates(model).empty());
   EXPECT_EQ(tables.changes.count, 0);
   ReviewTables empty(*GetParam(), {});
-  EXPECT_TRUE(mergeDuplicates(empty.table, empty.changes).empty());
+  DecisionModel emptyModel{empty.table, empty.changes, {}};
+  EXPECT_TRUE(mergeDuplicates(emptyModel).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, MergeSpellingsTest,
