@@ -28,12 +28,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
         return line;
       }
       line.backupDirectory = argv[++i];
-    } else if (word == "--keys" || word == "--screen-log") {
+    } else if (word == "--keys" || word == "--screen-log" || word == "--decisions" ||
+               word == "--report") {
       if (i + 1 >= argc) {
         line.error = std::string(word) + " needs a file";
         return line;
       }
-      (word == "--keys" ? line.keysPath : line.screenLogPath) = argv[++i];
+      (word == "--keys"         ? line.keysPath
+       : word == "--screen-log" ? line.screenLogPath
+       : word == "--decisions"  ? line.decisionsPath
+                                : line.reportPath) = argv[++i];
     } else if (word == "--list" || word == "--check") {
       if (i + 1 >= argc) {
         line.error = std::string(word) + " needs a directory";
@@ -59,10 +63,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (!line.tail.empty()) line.tail += ' ';
     line.tail += argv[i];
   }
-  if (line.formatGiven && line.look != LookMode::list)
+  if (!line.decisionsPath.empty() && line.mergeDuplicates)
+    line.error = "--decisions and --merge-duplicates go alone";
+  else if (line.formatGiven && line.look != LookMode::list)
     line.error = "--format goes with --list";
-  else if (line.look != LookMode::none && (!line.keysPath.empty() || !line.screenLogPath.empty() ||
-                                           line.mergeDuplicates || !line.tail.empty()))
+  else if (line.look != LookMode::none &&
+           (!line.keysPath.empty() || !line.screenLogPath.empty() || line.mergeDuplicates ||
+            !line.tail.empty() || !line.decisionsPath.empty() || !line.reportPath.empty()))
     line.error = "--list and --check take one DIRECTORY and no other option";
   return line;
 }

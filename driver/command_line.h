@@ -20,6 +20,8 @@ struct CommandLine {
   bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
   bool quiet = false;            // no summary on stdout at the end
   std::string backupDirectory;   // empty: no backup
+  std::string decisionsPath;     // empty: no decisions file
+  std::string reportPath;        // empty: no report of the decisions
   std::string tail;              // the words after the options, joined by single blanks
   LookMode look = LookMode::none;
   std::string lookDirectory;  // the DIRECTORY of --list or --check

@@ -30,15 +30,6 @@ std::string csvField(const std::string& text) {
   return out + "\"";
 }
 
-// Appends one line of `fields`: tab-separated, or CSV with CRLF line ends.
-void appendLine(std::string& out, const std::vector<std::string>& fields, ListFormat format) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += format == ListFormat::csv ? ',' : '\t';
-    out += format == ListFormat::csv ? csvField(fields[i]) : fields[i];
-  }
-  out += format == ListFormat::csv ? "\r\n" : "\n";
-}
-
 // The list text of a gathered table.
 std::string listText(NameTable& table, const StoredNameFile& stored, ListFormat format) {
   std::vector<NameEntry> entries;
@@ -61,6 +52,18 @@ std::string listText(NameTable& table, const StoredNameFile& stored, ListFormat 
   }
   return out;
 }
+
+}  // namespace
+
+void appendLine(std::string& out, const std::vector<std::string>& fields, ListFormat format) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += format == ListFormat::csv ? ',' : '\t';
+    out += format == ListFormat::csv ? csvField(fields[i]) : fields[i];
+  }
+  out += format == ListFormat::csv ? "\r\n" : "\n";
+}
+
+namespace {
 
 int failed(const ProgramConstants& program, const RunFailure& failure) {
   std::fprintf(stderr, "%s\n", failureLine(program.programName, failure).c_str());

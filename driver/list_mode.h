@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "driver/command_line.h"
 #include "names/program_constants.h"
@@ -15,3 +16,7 @@
 // (its text on stderr, as a run reports it) or when stdout cannot be written.
 int listNames(const ProgramConstants& program, const std::string& directory,
               const std::string& typedDirectory, ListFormat format);
+
+// Appends one line of `fields` as the list writes its lines: tab-separated,
+// or CSV (fields quoted where needed) with CR LF line ends.
+void appendLine(std::string& out, const std::vector<std::string>& fields, ListFormat format);

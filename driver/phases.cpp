@@ -1,13 +1,17 @@
 // The phase sequence; see phases.h.
 #include "driver/phases.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "datafiles/change_list.h"
 #include "datafiles/data_files.h"
 #include "driver/backup.h"
+#include "driver/decision_report.h"
 #include "names/apply_changes.h"
 #include "names/name_table.h"
 #include "names/reference_count.h"
@@ -18,6 +22,7 @@
 #include "platform/run_end.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
+#include "review/decisions_file.h"
 #include "review/review_screen.h"
 #include "textui/title_screen.h"
 #include "textui/window.h"
@@ -84,6 +89,61 @@ void refuseLinkedDataFiles(const std::string& directory) {
   }
 }
 
+// Every file a run reads or makes in the DataDirectory.
+constexpr const char* kFilesOfARun[] = {fileNames::names,        fileNames::individuals,
+                                        fileNames::marriages,    fileNames::changes,
+                                        fileNames::workNames,    fileNames::newIndividuals,
+                                        fileNames::newMarriages, fileNames::newNamesDisk,
+                                        fileNames::mergeRun,     fileNames::mergeNext};
+
+// Whether `path` names a file of the run in the folder of `directory`: the
+// same file as one that exists there, or a file of one of their names (in
+// any letter case) in that folder.
+bool namesFileOfRun(const std::string& path, const std::string& directory) {
+  struct stat given;
+  const bool exists = stat(path.c_str(), &given) == 0;
+  for (const char* name : kFilesOfARun) {
+    struct stat info;
+    if (exists && stat(hostPathOf(dataPath(directory, name)).c_str(), &info) == 0 &&
+        info.st_dev == given.st_dev && info.st_ino == given.st_ino)
+      return true;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  struct stat folderInfo;
+  if (stat(folder.c_str(), &folderInfo) != 0) return false;
+  // The data folder itself: the folder of NAME2.DAT.
+  const std::string namesPath = hostPathOf(dataPath(directory, fileNames::names));
+  const std::size_t cut = namesPath.find_last_of('/');
+  struct stat dataDirectory;
+  if (cut == std::string::npos || stat(namesPath.substr(0, cut + 1).c_str(), &dataDirectory) != 0)
+    return false;
+  if (folderInfo.st_dev != dataDirectory.st_dev || folderInfo.st_ino != dataDirectory.st_ino)
+    return false;
+  for (const char* name : kFilesOfARun)
+    if (base == name) return true;
+  return false;
+}
+
+// Writes the report of the decisions to `path`; a failure ends the run.
+void writeDecisionReport(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) failRun("Cannot write the report", path);
+}
+
+bool endsWithTsv(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return end == ".tsv";
+}
+
 }  // namespace
 
 void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
@@ -120,6 +180,11 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
 
 void runPhases(const ProgramConstants& program, const std::string& directory,
                const std::string& typedDirectory, const RunChoices& choices, RunReport& report) {
+  if (!choices.reportPath.empty()) {
+    settleDataDirectory(directory, typedDirectory);
+    if (namesFileOfRun(choices.reportPath, directory))
+      failRun("The report would replace a file of the database", choices.reportPath);
+  }
   if (!choices.backupDirectory.empty()) {
     // The copy is taken under the run's lock, as the rest of the run.
     settleDataDirectory(directory, typedDirectory);
@@ -129,6 +194,7 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   Run run;
   run.files.directory = directory;
   std::int16_t individualCount = 0, marriageCount = 0;
+  std::string reportContents;
   forgetCreatedFiles();
   try {
     gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
@@ -136,11 +202,24 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
 
     markStep("Review");
     if (program.bellAfterFirstSort) soundBell();
+    DecisionsFilePlan plan;
+    if (!choices.decisionsPath.empty()) {
+      plan = planDecisions(choices.decisionsText, run.table);
+      if (!plan.errors.empty()) {
+        for (const DecisionsFileError& error : plan.errors)
+          report.decisionErrors.push_back(std::to_string(error.line) + ": " + error.what);
+        failRun("Error in the decisions file", choices.decisionsPath);
+      }
+    }
     openChangeList(run.changes, directory);
     setColours(colour::lightGrey, colour::blue);
     clearScreen();
-    reviewNames(run.table, run.changes, choices.mergeDuplicates);
+    DecisionModel model{run.table, run.changes, {}};
+    takePlannedDecisions(model, plan.decisions);
+    reviewNames(model, choices.mergeDuplicates);
     noteReview(report, run.table, run.changes);
+    if (!choices.reportPath.empty())
+      reportContents = reportText(reportLines(model), endsWithTsv(choices.reportPath));
   } catch (const ProgramExit&) {
     // Stopped by a signal before any record was changed: the work files the
     // run made are of no use, and the data files are as they were. (After a
@@ -185,4 +264,5 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
     deleteFile(dataPath(directory, program.deletedAtEnd[i]));
   renameFile(dataPath(directory, program.newNameFile), dataPath(directory, fileNames::names), true);
   markStep(nullptr);
+  if (!choices.reportPath.empty()) writeDecisionReport(choices.reportPath, reportContents);
 }

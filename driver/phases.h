@@ -14,6 +14,9 @@
 struct RunChoices {
   bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
   std::string backupDirectory;   // copy the data files there first; empty: no backup
+  std::string decisionsPath;     // the decisions file as the user named it; empty: none
+  std::string decisionsText;     // its contents
+  std::string reportPath;        // where the report of the decisions goes; empty: none
 };
 
 // Runs every phase on the database in `directory` (ending in "\"; its folder
@@ -22,8 +25,14 @@ struct RunChoices {
 // operation ends the run (RunFailure) and leaves the files as they are at
 // that moment. The folder stays locked against other runs until
 // releaseDataDirectory. With a backup folder chosen, the data files are
-// copied there first (backUpDataFiles). Fills in `report` the backup and the
-// figures of the review and of the change application as each is done.
+// copied there first (backUpDataFiles). With a decisions file, its decisions
+// are checked against the table and taken as the review starts; any error
+// ends the run with "Error in the decisions file" before the review, the
+// errors listed in `report`. With a report path, the decisions that stand at
+// the end of the review are written there once the run is complete (a path
+// naming a file of the database is refused first). Fills in `report` the
+// backup and the figures of the review and of the change application as each
+// is done.
 void runPhases(const ProgramConstants& program, const std::string& directory,
                const std::string& typedDirectory, const RunChoices& choices, RunReport& report);
 

@@ -108,9 +108,55 @@ bool screenLogMayReplace(const std::string& path) {
   return begin == "@key " || begin == "@end ";
 }
 
+// The errors of the decisions file on stderr, the first 20, each as
+// "FILE:LINE: what is wrong".
+void listDecisionErrors(const std::string& path, const RunReport& report) {
+  constexpr std::size_t kListed = 20;
+  const std::string shown = printableText(path);
+  for (std::size_t k = 0; k < report.decisionErrors.size() && k < kListed; ++k)
+    std::fprintf(stderr, "%s:%s\n", shown.c_str(), printableText(report.decisionErrors[k]).c_str());
+  if (report.decisionErrors.size() > kListed)
+    std::fprintf(stderr, "%s: %zu more errors\n", shown.c_str(),
+                 report.decisionErrors.size() - kListed);
+}
+
+// A decisions file is a table of one line a name; this much is far beyond
+// the largest database's.
+constexpr std::size_t kDecisionsFileLimit = 64 * 1024 * 1024;
+
+// Reads the decisions file at `path` into `text`; false with `error` set
+// when it cannot be read, is a folder or is beyond the limit.
+bool readDecisionsText(const std::string& path, std::string& text, std::string& error) {
+  const std::string shown = printableText(path);
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = "the decisions file " + shown + " is a folder";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the decisions file " + shown;
+    return false;
+  }
+  text.clear();
+  char block[64 * 1024];
+  while (text.size() <= kDecisionsFileLimit && in.read(block, sizeof block).gcount() > 0)
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) {
+    error = "cannot read the decisions file " + shown;
+    return false;
+  }
+  if (text.size() > kDecisionsFileLimit) {
+    error = shown + ": a decisions file of more than 64 MiB is refused";
+    return false;
+  }
+  return true;
+}
+
 // The run from the warning screen to its end, filling `report` as it goes;
 // returns the exit status with the terminal given back.
-int runFromWarning(const ProgramConstants& program, const CommandLine& line, RunReport& report) {
+int runFromWarning(const ProgramConstants& program, const CommandLine& line,
+                   const std::string& decisionsText, RunReport& report) {
   try {
     if (line.keysPath.empty()) {
       startTerminal();
@@ -127,6 +173,9 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line, Run
     RunChoices choices;
     choices.mergeDuplicates = line.mergeDuplicates;
     choices.backupDirectory = line.backupDirectory;
+    choices.decisionsPath = line.decisionsPath;
+    choices.decisionsText = decisionsText;
+    choices.reportPath = line.reportPath;
     runPhases(program, settled.directory, settled.typedDirectory, choices, report);
     report.end = RunEnd::complete;
     setColours(colour::lightGrey, colour::black);
@@ -137,7 +186,9 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line, Run
     return finish(program, exit.status);
   } catch (const RunFailure& failure) {
     report.end = RunEnd::failed;
-    return failureEnd(program, failure);
+    const int status = failureEnd(program, failure);
+    listDecisionErrors(line.decisionsPath, report);
+    return status;
   } catch (const std::bad_alloc&) {
     report.end = RunEnd::failed;
     return failureEnd(program, RunFailure{"Out of memory", ""});
@@ -198,11 +249,17 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   }
   if (!line.screenLogPath.empty() && !openScreenLog(line.screenLogPath))
     return usageError(program, "cannot create the screen log " + printableText(line.screenLogPath));
+  std::string decisionsText;
+  if (!line.decisionsPath.empty()) {
+    std::string error;
+    if (!readDecisionsText(line.decisionsPath, decisionsText, error))
+      return usageError(program, error);
+  }
   installStopSignals();
 
   forgetFileChanges();
   RunReport report;
-  const int status = runFromWarning(program, line, report);
+  const int status = runFromWarning(program, line, decisionsText, report);
   if (!line.quiet) {
     if (report.end == RunEnd::failed || report.end == RunEnd::stopped) noteChangedFiles(report);
     std::fputs(summaryText(report).c_str(), stdout);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "datafiles/change_list.h"
 #include "names/name_table.h"
@@ -29,6 +30,8 @@ struct RunReport {
   bool individualsChanged = false;
   bool marriagesChanged = false;
   bool namesReplaced = false;
+  // What is wrong with the decisions file, "LINE: what", when it ended the run.
+  std::vector<std::string> decisionErrors;
 };
 
 // After the review: counts the deletions and merges of the change list and
