@@ -218,6 +218,12 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     return listNames(program, directory, typedDirectory, line.format);
   }
 
+  std::string decisionsText;
+  if (!line.decisionsPath.empty()) {
+    std::string error;
+    if (!readDecisionsText(line.decisionsPath, decisionsText, error))
+      return usageError(program, error);
+  }
   keepFreedMemoryForTheRun();
   resetConsole();
   resetSpeaker();
@@ -249,12 +255,6 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   }
   if (!line.screenLogPath.empty() && !openScreenLog(line.screenLogPath))
     return usageError(program, "cannot create the screen log " + printableText(line.screenLogPath));
-  std::string decisionsText;
-  if (!line.decisionsPath.empty()) {
-    std::string error;
-    if (!readDecisionsText(line.decisionsPath, decisionsText, error))
-      return usageError(program, error);
-  }
   installStopSignals();
 
   forgetFileChanges();
