@@ -1,76 +1,148 @@
 // Command-line parsing; see command_line.h.
 #include "driver/command_line.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "platform/ascii.h"
 
-CommandLine parseCommandLine(int argc, char** argv) {
-  CommandLine line;
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string_view word = argv[i];
-    if (word == "--") {
-      ++i;
-      break;
-    }
-    if (word == "--help" || word == "-h") {
-      line.help = true;
-    } else if (word == "--version") {
-      line.version = true;
-    } else if (word == "--merge-duplicates") {
-      line.mergeDuplicates = true;
-    } else if (word == "--quiet") {
-      line.quiet = true;
-    } else if (word == "--backup") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        line.error = "--backup needs a folder";
-        return line;
-      }
-      line.backupDirectory = argv[++i];
-    } else if (word == "--keys" || word == "--screen-log" || word == "--decisions" ||
-               word == "--report") {
-      if (i + 1 >= argc) {
-        line.error = std::string(word) + " needs a file";
-        return line;
-      }
-      (word == "--keys"         ? line.keysPath
-       : word == "--screen-log" ? line.screenLogPath
-       : word == "--decisions"  ? line.decisionsPath
-                                : line.reportPath) = argv[++i];
-    } else if (word == "--list" || word == "--check") {
-      if (i + 1 >= argc) {
-        line.error = std::string(word) + " needs a directory";
-        return line;
-      }
-      if (line.look != LookMode::none) {
-        line.error = "--list and --check go alone";
-        return line;
-      }
-      line.look = word == "--list" ? LookMode::list : LookMode::check;
-      line.lookDirectory = argv[++i];
-    } else if (word == "--format=tsv" || word == "--format=csv") {
-      line.format = word == "--format=csv" ? ListFormat::csv : ListFormat::tsv;
-      line.formatGiven = true;
-    } else if (word.size() > 1 && word[0] == '-') {
-      line.error = "unknown option " + std::string(word);
-      return line;
-    } else {
-      break;
+namespace {
+
+// One option of the command line: its name, and where it goes in the
+// CommandLine: a flag it sets, or a text it gives (named `valueName` in the
+// messages), from "--name=value" or "--name value".
+struct OptionRow {
+  const char* name;
+  bool CommandLine::*flag;
+  std::string CommandLine::*text;
+  const char* valueName;
+};
+
+constexpr OptionRow kOptions[] = {
+    {"--help", &CommandLine::help, nullptr, nullptr},
+    {"-h", &CommandLine::help, nullptr, nullptr},
+    {"--version", &CommandLine::version, nullptr, nullptr},
+    {"--merge-duplicates", &CommandLine::mergeDuplicates, nullptr, nullptr},
+    {"--quiet", &CommandLine::quiet, nullptr, nullptr},
+    {"--list", &CommandLine::listAsked, nullptr, nullptr},
+    {"--check", &CommandLine::checkAsked, nullptr, nullptr},
+    {"--keys", nullptr, &CommandLine::keysPath, "a file"},
+    {"--screen-log", nullptr, &CommandLine::screenLogPath, "a file"},
+    {"--backup", nullptr, &CommandLine::backupDirectory, "a folder"},
+    {"--decisions", nullptr, &CommandLine::decisionsPath, "a file"},
+    {"--report", nullptr, &CommandLine::reportPath, "a file"},
+    {"--format", nullptr, &CommandLine::formatName, "tsv or csv"},
+};
+
+// The edit distance of two words, for naming the closest option.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
     }
   }
-  for (; i < argc; ++i) {
-    if (!line.tail.empty()) line.tail += ' ';
-    line.tail += argv[i];
+  return row[b.size()];
+}
+
+const OptionRow* optionNamed(std::string_view name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+std::string closestOption(std::string_view name) {
+  const OptionRow* best = &kOptions[0];
+  for (const OptionRow& row : kOptions)
+    if (editDistance(name, row.name) < editDistance(name, best->name)) best = &row;
+  return best->name;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char** argv) {
+  CommandLine line;
+  std::vector<std::string> words;  // the words that are no options
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view word = argv[i];
+    if (optionsEnded || word.size() < 2 || word[0] != '-') {
+      words.emplace_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    const OptionRow* option = optionNamed(name);
+    if (!option) {
+      line.error =
+          "unknown option " + std::string(name) + "; did you mean " + closestOption(name) + "?";
+      return line;
+    }
+    if (option->flag) {
+      if (equals != std::string_view::npos) {
+        line.error = std::string(name) + " takes no value";
+        return line;
+      }
+      line.*(option->flag) = true;
+      continue;
+    }
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    }
+    if (value.empty()) {
+      line.error = std::string(name) + " needs " + option->valueName;
+      return line;
+    }
+    line.*(option->text) = value;
+  }
+  if (line.listAsked && line.checkAsked) {
+    line.error = "--list and --check go alone";
+    return line;
+  }
+  if (line.listAsked || line.checkAsked) {
+    line.look = line.listAsked ? LookMode::list : LookMode::check;
+    if (words.empty()) {
+      line.error = std::string(line.listAsked ? "--list" : "--check") + " needs a directory";
+      return line;
+    }
+    line.lookDirectory = words[0];
+    if (words.size() > 1 || !line.keysPath.empty() || !line.screenLogPath.empty() ||
+        line.mergeDuplicates || !line.decisionsPath.empty() || !line.reportPath.empty() ||
+        !line.backupDirectory.empty()) {
+      line.error = "--list and --check take one DIRECTORY and no other option";
+      return line;
+    }
+  } else {
+    for (const std::string& word : words) {
+      if (!line.tail.empty()) line.tail += ' ';
+      line.tail += word;
+    }
+  }
+  if (!line.formatName.empty()) {
+    if (line.formatName != "tsv" && line.formatName != "csv") {
+      line.error = "--format is tsv or csv, not " + line.formatName;
+      return line;
+    }
+    line.format = line.formatName == "csv" ? ListFormat::csv : ListFormat::tsv;
+    line.formatGiven = true;
   }
   if (!line.decisionsPath.empty() && line.mergeDuplicates)
     line.error = "--decisions and --merge-duplicates go alone";
   else if (line.formatGiven && line.look != LookMode::list)
     line.error = "--format goes with --list";
-  else if (line.look != LookMode::none &&
-           (!line.keysPath.empty() || !line.screenLogPath.empty() || line.mergeDuplicates ||
-            !line.tail.empty() || !line.decisionsPath.empty() || !line.reportPath.empty()))
-    line.error = "--list and --check take one DIRECTORY and no other option";
   return line;
 }
 

@@ -1,6 +1,8 @@
-// The command line of both programs:
+// The command line of both programs, options in any order before or after
+// the other words, each value as "--option=value" or "--option value", "--"
+// ending the options; one table of options:
 //   PROGRAM [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]
-//           [--backup DIR] [--] [DIRECTORY ...]
+//           [--backup DIR] [--decisions FILE] [--report FILE] [--] [DIRECTORY ...]
 //   PROGRAM --list DIRECTORY [--format=tsv|csv]
 //   PROGRAM --check DIRECTORY
 //   PROGRAM --help | -h | --version
@@ -27,7 +29,10 @@ struct CommandLine {
   std::string lookDirectory;  // the DIRECTORY of --list or --check
   ListFormat format = ListFormat::tsv;
   bool formatGiven = false;
-  std::string error;  // a usage error, empty when the line is good
+  std::string formatName;   // as given: tsv or csv
+  bool listAsked = false;   // --list
+  bool checkAsked = false;  // --check
+  std::string error;        // a usage error, empty when the line is good
 };
 
 CommandLine parseCommandLine(int argc, char** argv);

@@ -13,7 +13,7 @@ namespace {
 TEST(CommandLine, LooksTakeOneDirectoryAndListAFormat) {
   struct Case {
     std::vector<std::string> words;
-    LookMode look;
+    LookMode look;  // look, directory and format are checked when there is no error
     std::string directory;
     ListFormat format;
     std::string error;
@@ -21,8 +21,12 @@ TEST(CommandLine, LooksTakeOneDirectoryAndListAFormat) {
       {{"--list", "c:\\kcb"}, LookMode::list, "c:\\kcb", ListFormat::tsv, ""},
       {{"--format=csv", "--list", "d"}, LookMode::list, "d", ListFormat::csv, ""},
       {{"--list", "d", "--format=tsv"}, LookMode::list, "d", ListFormat::tsv, ""},
-      {{"--list", "--keys"}, LookMode::list, "--keys", ListFormat::tsv, ""},
+      {{"--list", "--format=csv", "d"}, LookMode::list, "d", ListFormat::csv, ""},
+      {{"--list", "--format", "csv", "d"}, LookMode::list, "d", ListFormat::csv, ""},
+      {{"d", "--list"}, LookMode::list, "d", ListFormat::tsv, ""},
+      {{"--list", "--", "--keys"}, LookMode::list, "--keys", ListFormat::tsv, ""},
       {{"--list"}, LookMode::none, "", ListFormat::tsv, "--list needs a directory"},
+      {{"--list", "--keys"}, LookMode::none, "", ListFormat::tsv, "--keys needs a file"},
       {{"--check", "c:\\kcb"}, LookMode::check, "c:\\kcb", ListFormat::tsv, ""},
       {{"--list", "a", "--check", "b"},
        LookMode::list,
@@ -44,12 +48,22 @@ TEST(CommandLine, LooksTakeOneDirectoryAndListAFormat) {
        "a",
        ListFormat::tsv,
        "--list and --check take one DIRECTORY and no other option"},
+      {{"--list", "a", "--report", "r"},
+       LookMode::list,
+       "a",
+       ListFormat::tsv,
+       "--list and --check take one DIRECTORY and no other option"},
       {{"--format=csv", "dir"}, LookMode::none, "", ListFormat::csv, "--format goes with --list"},
       {{"--format=xls", "--list", "a"},
        LookMode::none,
        "",
        ListFormat::tsv,
-       "unknown option --format=xls"},
+       "--format is tsv or csv, not xls"},
+      {{"--list", "a", "--fromat=csv"},
+       LookMode::none,
+       "",
+       ListFormat::tsv,
+       "unknown option --fromat; did you mean --format?"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = {"mender-disk"};
@@ -58,10 +72,11 @@ TEST(CommandLine, LooksTakeOneDirectoryAndListAFormat) {
     for (std::string& w : words) argv.push_back(w.data());
     CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
     std::string what = c.words.front() + " ... (" + std::to_string(c.words.size()) + " words)";
+    EXPECT_EQ(line.error, c.error) << what;
+    if (!c.error.empty()) continue;
     EXPECT_EQ(line.look, c.look) << what;
     EXPECT_EQ(line.lookDirectory, c.directory) << what;
     EXPECT_EQ(line.format, c.format) << what;
-    EXPECT_EQ(line.error, c.error) << what;
   }
 }
 
@@ -89,6 +104,30 @@ TEST(CommandLine, TakesTheChoicesOfTheRun) {
   EXPECT_FALSE(parsedLine({"dir"}).mergeDuplicates);
   EXPECT_EQ(parsedLine({"--list", "a", "--merge-duplicates"}).error,
             "--list and --check take one DIRECTORY and no other option");
+}
+
+TEST(CommandLine, OptionsGoAnywhereWithTheirValuesJoinedOrApart) {
+  CommandLine line = parsedLine({"dir", "--keys=k", "more", "--report", "r.csv", "--quiet",
+                                 "--decisions", "--odd-name.csv", "--", "--quiet"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.keysPath, "k");
+  EXPECT_EQ(line.reportPath, "r.csv");
+  EXPECT_EQ(line.decisionsPath, "--odd-name.csv") << "a value may start with a dash";
+  EXPECT_TRUE(line.quiet);
+  EXPECT_EQ(line.tail, "dir more --quiet");
+  EXPECT_EQ(parsedLine({"--screen-log=a=b"}).screenLogPath, "a=b");
+  EXPECT_EQ(parsedLine({"-"}).tail, "-");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> errors = {
+      {{"--qiuet", "dir"}, "unknown option --qiuet; did you mean --quiet?"},
+      {{"--decision=d.csv"}, "unknown option --decision; did you mean --decisions?"},
+      {{"-x"}, "unknown option -x; did you mean -h?"},
+      {{"--quiet=yes"}, "--quiet takes no value"},
+      {{"dir", "--backup"}, "--backup needs a folder"},
+      {{"--backup="}, "--backup needs a folder"},
+      {{"--report"}, "--report needs a file"},
+      {{"--decisions", "d", "--merge-duplicates"}, "--decisions and --merge-duplicates go alone"},
+  };
+  for (const auto& [words, error] : errors) EXPECT_EQ(parsedLine(words).error, error) << error;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(CommandTail, GivesTheDirectoryInCapitalsWithAFinalBackslash) {
   for (const Case& c : cases) EXPECT_EQ(directoryOfTail(c.tail), c.directory) << c.tail;
 }
 
-TEST(CommandLine, TakesOptionsFirstAndJoinsTheWordsAfterThem) {
+TEST(CommandLine, TakesOptionsAnywhereAndJoinsTheOtherWords) {
   struct Case {
     std::vector<std::string> words;
     std::string keys, log, tail, error;
@@ -39,8 +39,8 @@ TEST(CommandLine, TakesOptionsFirstAndJoinsTheWordsAfterThem) {
       {{"--keys", "k", "dir"}, "k", "", "dir", ""},
       {{"--screen-log", "s", "--keys", "k", "--", "--keys", "x"}, "k", "s", "--keys x", ""},
       {{"my", "data", "dir"}, "", "", "my data dir", ""},
-      {{"dir", "--keys", "k"}, "", "", "dir --keys k", ""},
-      {{"--bogus"}, "", "", "", "unknown option --bogus"},
+      {{"dir", "--keys", "k"}, "k", "", "dir", ""},
+      {{"--bogus"}, "", "", "", "unknown option --bogus; did you mean --keys?"},
       {{"--keys"}, "", "", "", "--keys needs a file"},
   };
   for (const Case& c : cases) {
