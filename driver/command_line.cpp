@@ -167,8 +167,8 @@ std::string usageText(const char* programName) {
   std::string name = programName;
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]\n" +
-         indent + "[--backup DIR] [--] [DIRECTORY ...]\n" + "       " + name +
-         " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
+         indent + "[--backup DIR] [--decisions FILE] [--report FILE] [--] [DIRECTORY ...]\n" +
+         "       " + name + " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
          " --check DIRECTORY\n" + "       " + name + " --help | -h | --version\n" +
          "\n"
          "  --keys FILE         run without a terminal, the keys taken from FILE\n"
@@ -179,6 +179,13 @@ std::string usageText(const char* programName) {
          "  --backup DIR        before anything is changed, copy NAME2.DAT, INDIV2.DAT and\n"
          "                      MARR2.DAT into DIR (made when missing; a DIR that holds one\n"
          "                      of them is refused), each copy flushed and compared\n"
+         "  --decisions FILE    as the review starts, take the decisions of FILE, a table\n"
+         "                      like the one --list writes with a column decision added\n"
+         "                      (keep, delete, merge N, merge TEXT, rename TEXT); FILE is\n"
+         "                      checked whole first, and any error ends the run unchanged\n"
+         "  --report FILE       after the run, write each decision that stands to FILE\n"
+         "                      (CSV; tab-separated when FILE ends in .tsv), a decisions\n"
+         "                      file in its turn\n"
          "  --list DIRECTORY    print the names as the review screen first lists them,\n"
          "                      tab-separated (--format=tsv) or as CSV (--format=csv)\n"
          "  --check DIRECTORY   verify the database and report its problems; exit status\n"
@@ -186,6 +193,9 @@ std::string usageText(const char* programName) {
          "                      (--list and --check open every file for reading only)\n"
          "  -h, --help          print this help\n"
          "  --version           print the version\n"
+         "\n"
+         "Options go before or after the directory; a value follows its option after\n"
+         "\"=\" or as the next word; -- ends the options.\n"
          "\n"
          "Exit status: 0 after a complete run, 1 after a failure report, 2 for a usage\n"
          "error. The manual page mender-mem(1) tells more.\n";
