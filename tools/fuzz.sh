@@ -10,9 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-targets=(header_count records capitalize key_script whole_run)
+targets=(header_count records capitalize key_script whole_run decisions_file)
 declare -A maxLength=([header_count]=32 [records]=128 [capitalize]=17 [key_script]=4096
-  [whole_run]=16384)
+  [whole_run]=16384 [decisions_file]=4096)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMENDER_FUZZ=ON -DBUILD_TESTING=OFF -DMENDER_BENCH=OFF >/dev/null
