@@ -38,6 +38,7 @@
 #include "platform/keyboard.h"
 #include "platform/run_end.h"
 #include "review/review_screen.h"
+#include "tests/support/apply_changes_literal.h"
 #include "tools/child_run.h"
 #include "tools/sampledb.h"
 
@@ -287,13 +288,8 @@ double timeChangeApplication(const ProgramConstants& program, const std::string&
   std::string dir = work + "/";
   NameTable table;
   DataFileSet files;
-  files.directory = dir;
-  loadNameTable(table, program, dir);
-  std::int16_t individuals = readHeaderCount(dir, "INDIV2.DAT").count;
-  std::int16_t marriages = readHeaderCount(dir, "MARR2.DAT").count;
-  countIndividualReferences(files, individuals, table);
-  countMarriageReferences(files, marriages, table);
-  alphabetizeNames(table);
+  std::int16_t individuals = 0, marriages = 0;
+  gatherNames(program, dir, TableUse::run, files, table, individuals, marriages);
   ChangeList changes;
   openChangeList(changes, dir);
   for (const PlannedDecision& decision : plan) {

@@ -44,16 +44,7 @@ void encodeIndividual(const IndividualRecord& record, std::uint8_t* bytes) {
   encodeFields(kIndividualFields.data(), kIndividualFields.size(), targets.data(), bytes);
 }
 
-void readIndividual(DataFileSet& files, std::int16_t n, IndividualRecord& record) {
-  readSlotRecord(files, kIndividualFile, n, fieldTargets(record).data());
-}
-
 void readIndividualSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
                          std::int16_t* slots) {
   readSlotRecordSlots(files, kIndividualFile, n, status, slots);
-}
-
-void writeIndividual(DataFileSet& files, std::int16_t n, const IndividualRecord& record) {
-  auto targets = fieldTargets(const_cast<IndividualRecord&>(record));
-  writeSlotRecord(files, kIndividualFile, n, targets.data());
 }

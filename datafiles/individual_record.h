@@ -68,14 +68,7 @@ std::array<std::int16_t*, kIndividualSlotCount> individualSlots(IndividualRecord
 void decodeIndividual(const std::uint8_t* bytes, IndividualRecord& record);
 void encodeIndividual(const IndividualRecord& record, std::uint8_t* bytes);
 
-// Reads individual n into `record` (INDIV2.DAT is opened at first use and
-// kept open). A failed read ends the run.
-void readIndividual(DataFileSet& files, std::int16_t n, IndividualRecord& record);
-
 // Reads only the status byte and the 24 name-reference slots of individual n,
 // in visiting order: what counting needs, without decoding the rest.
 void readIndividualSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
                          std::int16_t* slots);
-
-// Writes `record` as individual n, all 92 bytes, at once to the file.
-void writeIndividual(DataFileSet& files, std::int16_t n, const IndividualRecord& record);

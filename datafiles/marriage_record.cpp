@@ -27,16 +27,7 @@ void encodeMarriage(const MarriageRecord& record, std::uint8_t* bytes) {
   encodeFields(kMarriageFields.data(), kMarriageFields.size(), targets.data(), bytes);
 }
 
-void readMarriage(DataFileSet& files, std::int16_t n, MarriageRecord& record) {
-  readSlotRecord(files, kMarriageFile, n, fieldTargets(record).data());
-}
-
 void readMarriageSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
                        std::int16_t* slots) {
   readSlotRecordSlots(files, kMarriageFile, n, status, slots);
-}
-
-void writeMarriage(DataFileSet& files, std::int16_t n, const MarriageRecord& record) {
-  auto targets = fieldTargets(const_cast<MarriageRecord&>(record));
-  writeSlotRecord(files, kMarriageFile, n, targets.data());
 }

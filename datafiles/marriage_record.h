@@ -48,13 +48,6 @@ std::array<std::int16_t*, kMarriageSlotCount> marriageSlots(MarriageRecord& reco
 void decodeMarriage(const std::uint8_t* bytes, MarriageRecord& record);
 void encodeMarriage(const MarriageRecord& record, std::uint8_t* bytes);
 
-// Reads marriage n into `record` (MARR2.DAT is opened at first use and kept
-// open). A failed read ends the run.
-void readMarriage(DataFileSet& files, std::int16_t n, MarriageRecord& record);
-
 // Reads only the status byte and the 5 name-reference slots of marriage n.
 void readMarriageSlots(DataFileSet& files, std::int16_t n, std::uint8_t& status,
                        std::int16_t* slots);
-
-// Writes `record` as marriage n, all 28 bytes, at once to the file.
-void writeMarriage(DataFileSet& files, std::int16_t n, const MarriageRecord& record);

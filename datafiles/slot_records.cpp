@@ -3,16 +3,12 @@
 
 #include "datafiles/codec.h"
 
-namespace {
-
-FileHandle& openHandle(DataFileSet& files, const SlotRecordFile& file) {
+FileHandle& openSlotRecordFile(DataFileSet& files, const SlotRecordFile& file) {
   FileHandle& handle = files.*file.handle;
   // Open after the first record: a walk over the file asks once per record.
   if (!isOpen(handle)) openDataFile(handle, files.directory, file.fileName, file.recordLength);
   return handle;
 }
-
-}  // namespace
 
 void slotTargetsOf(const SlotRecordFile& file, void* const* targets, std::int16_t** slots) {
   std::size_t k = 0;
@@ -21,20 +17,14 @@ void slotTargetsOf(const SlotRecordFile& file, void* const* targets, std::int16_
       slots[k++] = static_cast<std::int16_t*>(targets[i]);
 }
 
-void readSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
-                    void* const* targets) {
-  std::uint8_t bytes[kLongestSlotRecord];
-  readRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1, bytes);
-  decodeFields(file.fields.data(), file.fields.size(), targets, bytes);
-}
-
 const std::uint8_t* viewSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n) {
-  return viewRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1);
+  return viewRecord(openSlotRecordFile(files, file), static_cast<std::int32_t>(n) + 1);
 }
 
 const std::uint8_t* viewSlotRecordRun(DataFileSet& files, const SlotRecordFile& file,
                                       std::int16_t n, std::int32_t most, std::int32_t& count) {
-  return viewRecordRun(openHandle(files, file), static_cast<std::int32_t>(n) + 1, most, count);
+  return viewRecordRun(openSlotRecordFile(files, file), static_cast<std::int32_t>(n) + 1, most,
+                       count);
 }
 
 void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
@@ -45,11 +35,4 @@ void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::in
   status = bytes[file.statusOffset];
   for (std::size_t s = 0; s < file.slotOffsets.size(); ++s)
     slots[s] = decodeInt16(bytes + file.slotOffsets[s]);
-}
-
-void writeSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
-                     const void* const* targets) {
-  std::uint8_t bytes[kLongestSlotRecord];
-  encodeFields(file.fields.data(), file.fields.size(), targets, bytes);
-  writeRecord(openHandle(files, file), static_cast<std::int32_t>(n) + 1, bytes);
 }

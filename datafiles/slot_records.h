@@ -26,10 +26,9 @@ struct SlotRecordFile {
 // layout, in table order), in file order.
 void slotTargetsOf(const SlotRecordFile& file, void* const* targets, std::int16_t** slots);
 
-// Reads record n (the file is opened at first use and kept open) and decodes
-// it into `targets`. A failed read ends the run.
-void readSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
-                    void* const* targets);
+// The file's handle in the set, opened at first use and kept open; a failed
+// open ends the run.
+FileHandle& openSlotRecordFile(DataFileSet& files, const SlotRecordFile& file);
 
 // Reads only the status byte and the name-reference slots of record n.
 void readSlotRecordSlots(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
@@ -44,7 +43,3 @@ const std::uint8_t* viewSlotRecord(DataFileSet& files, const SlotRecordFile& fil
 // many. Valid until the next operation on the file.
 const std::uint8_t* viewSlotRecordRun(DataFileSet& files, const SlotRecordFile& file,
                                       std::int16_t n, std::int32_t most, std::int32_t& count);
-
-// Encodes `targets` and writes them as record n, every byte, at once.
-void writeSlotRecord(DataFileSet& files, const SlotRecordFile& file, std::int16_t n,
-                     const void* const* targets);

@@ -65,10 +65,3 @@ void stopIfSignalled(AppliedChanges& applied, DataFileSet& files);
 // the change application and the phases after it, which hold stop signals
 // (StopsHeld) so that the run never ends without saying so.
 void stopIfSignalled(const std::string& directory);
-
-// The same, change record after change record: each searches the individuals
-// and then the marriages from the first record until it has replaced as many
-// references as the name's count says. Slow on large databases; kept as the
-// reference the faster routine is checked against.
-void applyChangesLiteral(ChangeList& changes, NameTable& table, DataFileSet& files,
-                         std::int16_t individualCount, std::int16_t marriageCount);

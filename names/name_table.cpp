@@ -174,24 +174,3 @@ void storeEntryLinks(NameTable& table, std::int16_t position, std::int16_t leftL
 void closeNameTable(NameTable& table) {
   closeFile(table.workFile.file);
 }
-
-void makeSortedNameTable(NameTable& table, const ProgramConstants& program,
-                         std::string_view directory, const std::vector<NameEntry>& entries) {
-  closeNameTable(table);
-  table = NameTable{};
-  table.program = &program;
-  table.directory = directory;
-  table.size = static_cast<std::int16_t>(entries.size());
-  table.counts.assign(entries.size() + 1, 0);
-  if (inMemory(table))
-    memoryPrepare(table);
-  else
-    workFilePrepare(table);
-  for (std::size_t p = 1; p <= entries.size(); ++p) {
-    auto position = static_cast<std::int16_t>(p);
-    if (inMemory(table))
-      memoryStoreEntry(table, position, entries[p - 1]);
-    else
-      workFileStoreEntry(table, position, entries[p - 1]);
-  }
-}

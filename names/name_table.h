@@ -197,10 +197,3 @@ void storeEntryLinks(NameTable& table, std::int16_t position, std::int16_t leftL
 
 // Closes the work file, if any.
 void closeNameTable(NameTable& table);
-
-// Makes `table` a run's table of `program` in `directory` that holds
-// `entries` (text, NameNumber, count and links) at positions 1, 2, ... as a
-// sorted table holds them, without NAME2.DAT: for tests that need a table of
-// their own making. The header is left zero.
-void makeSortedNameTable(NameTable& table, const ProgramConstants& program,
-                         std::string_view directory, const std::vector<NameEntry>& entries);

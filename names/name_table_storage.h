@@ -2,7 +2,8 @@
 // (mender-mem, name_table_memory.cpp) and the work file (mender-disk,
 // name_table_workfile.cpp), and the walk over the sorted names that each
 // storage runs over the names where it holds them. Only the name table's
-// own files use these; everything else goes through name_table.h.
+// own files and the tests' tables of their own making (tests/support/) use
+// these; everything else goes through name_table.h.
 #pragma once
 
 #include <algorithm>

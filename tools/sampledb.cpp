@@ -20,6 +20,7 @@
 #include "names/tree_links.h"
 #include "platform/ascii.h"
 #include "platform/run_end.h"
+#include "tests/support/sorted_table.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include <random>
 
 #include "datafiles/change_list.h"
+#include "driver/phases.h"
 #include "names/apply_changes.h"
 #include "names/name_table.h"
 #include "names/reference_count.h"
 #include "platform/console.h"
+#include "tests/support/apply_changes_literal.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -91,13 +93,8 @@ Outcome run(const ProgramConstants& program, const Scenario& s, bool literal,
   outcome.oldMarriages = readFileBytes(dir + "MARR2.DAT");
   NameTable table;
   DataFileSet files;
-  files.directory = dir;
-  loadNameTable(table, program, dir);
-  std::int16_t individuals = readHeaderCount(dir, "INDIV2.DAT").count;
-  std::int16_t marriages = readHeaderCount(dir, "MARR2.DAT").count;
-  countIndividualReferences(files, individuals, table);
-  countMarriageReferences(files, marriages, table);
-  alphabetizeNames(table);
+  std::int16_t individuals = 0, marriages = 0;
+  gatherNames(program, dir, TableUse::run, files, table, individuals, marriages);
   ChangeList changes;
   openChangeList(changes, dir);
   std::mt19937 random(s.seed * 7 + 1);

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/signals.h"
+#include "tests/support/apply_changes_literal.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "datafiles/data_files.h"
 #include "datafiles/name_record.h"
 #include "names/name_table.h"
+#include "tests/support/sorted_table.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "names/name_order.h"
 #include "names/name_table.h"
 #include "platform/ascii.h"
+#include "tests/support/sorted_table.h"
 #include "tests/test_support.h"
 
 namespace {

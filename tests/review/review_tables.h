@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "review/review_screen.h"
+#include "tests/support/sorted_table.h"
 #include "tests/test_support.h"
 #include "textui/keys.h"
 

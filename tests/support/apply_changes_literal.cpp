@@ -1,10 +1,12 @@
 // The change application record by record of the change list, each searching
-// the files from their start; see apply_changes.h.
+// the files from their start; see apply_changes_literal.h.
+#include "tests/support/apply_changes_literal.h"
+
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
-#include "names/apply_changes.h"
 #include "platform/console.h"
 #include "platform/palette.h"
+#include "tests/support/whole_records.h"
 #include "textui/change_pass.h"
 #include "textui/gauge.h"
 
