@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/review_plans.h"
+#include "bench/step_clock.h"
 #include "datafiles/change_list.h"
 #include "driver/phases.h"
 #include "driver/run.h"

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "datafiles/data_files.h"
 #include "driver/backup.h"
 #include "driver/decision_report.h"
+#include "driver/step_clock.h"
 #include "names/apply_changes.h"
 #include "names/name_table.h"
 #include "names/reference_count.h"
@@ -27,29 +27,8 @@
 #include "textui/title_screen.h"
 #include "textui/window.h"
 
-namespace {
-
-PhaseTimes times;
-std::chrono::steady_clock::time_point stepStart;
-
-// Ends the time of the step before and starts that of `title`; null ends the
-// last one.
-void markStep(const char* title) {
-  auto now = std::chrono::steady_clock::now();
-  if (times.count > 0)
-    times.seconds[times.count - 1] = std::chrono::duration<double>(now - stepStart).count();
-  stepStart = now;
-  if (title && times.count < 12) times.titles[times.count++] = title;
-}
-
-}  // namespace
-
-const PhaseTimes& lastPhaseTimes() {
-  return times;
-}
-
 void showPhase(const char* title) {
-  markStep(title);
+  noteStep(title);
   drawTitleScreen();
   std::int16_t length = static_cast<std::int16_t>(std::strlen(title));
   TextWindow window{.mode = windowMode::displayOnly,
@@ -190,7 +169,7 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
     settleDataDirectory(directory, typedDirectory);
     report.backup = backUpDataFiles(directory, choices.backupDirectory);
   }
-  times = PhaseTimes{};
+  noteRunBegins();
   Run run;
   run.files.directory = directory;
   std::int16_t individualCount = 0, marriageCount = 0;
@@ -200,7 +179,7 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
     gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
                 marriageCount, typedDirectory);
 
-    markStep("Review");
+    noteStep("Review");
     if (program.bellAfterFirstSort) soundBell();
     DecisionsFilePlan plan;
     if (!choices.decisionsPath.empty()) {
@@ -256,13 +235,13 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   writeNewNameFile(run.table);
   stopIfSignalled(directory);
 
-  markStep("Replacing NAME2.DAT");
+  noteStep("Replacing NAME2.DAT");
   closeNameTable(run.table);
   closeDataFiles(run.files);
   drawTitleScreen();
   for (int i = 0; i < program.deletedAtEndCount; ++i)
     deleteFile(dataPath(directory, program.deletedAtEnd[i]));
   renameFile(dataPath(directory, program.newNameFile), dataPath(directory, fileNames::names), true);
-  markStep(nullptr);
+  noteStep(nullptr);
   if (!choices.reportPath.empty()) writeDecisionReport(choices.reportPath, reportContents);
 }

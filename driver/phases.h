@@ -49,16 +49,3 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
 
 // Redraws the title screen and shows `title` in the one-line phase window.
 void showPhase(const char* title);
-
-// The wall-clock time of each step of the last run, for the benchmark: the
-// phases by their titles, the review and the final file operations. They are
-// taken here, in the run itself, because only the run knows where its steps
-// begin and end: timed from outside, the benchmark would have to repeat the
-// phase sequence, and that copy could drift from the real one. They cost one
-// clock reading a step and change nothing the run does.
-struct PhaseTimes {
-  int count;
-  const char* titles[12];
-  double seconds[12];
-};
-const PhaseTimes& lastPhaseTimes();
