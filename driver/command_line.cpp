@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/key_codes.h"
+#include "review/review_keys.h"
 
 namespace {
 
@@ -202,15 +204,19 @@ std::string usageText(const char* programName) {
 }
 
 std::string reviewKeysText() {
-  return "\nKeys on the review screen:\n"
-         "  arrows, Page Up, Page Down, Home, End  move the highlight, page through the names\n"
-         "  F2        merge every name spelled exactly like the highlighted one into it\n"
-         "  F3        find: type a text, the page starts at the first name not sorting before it\n"
-         "  Enter     type a new text for the highlighted name, or the text of a name to merge\n"
-         "            it into\n"
-         "  Ctrl+F10  delete the highlighted name (its references are cleared)\n"
-         "  F9        take back the latest decision of this review; again for the one before\n"
-         "  Esc       end the review; the changes are then made\n"
-         "  Ctrl+C    leave without changing anything: nothing is written to INDIV2.DAT,\n"
-         "            MARR2.DAT or NAME2.DAT before the review has ended\n";
+  std::string text = reviewKeysHelp();
+  text += "\nKey names in a key script (--keys), letter case ignored:\n ";
+  std::size_t column = 1;
+  for (const NamedKey& key : kNamedKeys) {
+    if (column + 1 + key.name.size() > 78) {
+      text += "\n ";
+      column = 1;
+    }
+    text += " " + std::string(key.name);
+    column += 1 + key.name.size();
+  }
+  text +=
+      "\n  \"text\" types its characters, a number is a key code.\n"
+      "In a terminal Ctrl+O stands in for F1 and Ctrl+D for Ctrl+F10.\n";
+  return text;
 }

@@ -51,5 +51,6 @@ std::string withFinalBackslash(std::string directory);
 // The usage text.
 std::string usageText(const char* programName);
 
-// The keys of the review screen, as --help lists them.
+// The keys of the review screen and the key names of a key script, as
+// --help lists them.
 std::string reviewKeysText();

@@ -18,6 +18,8 @@ constexpr int kMaxFindLength = 16;
 std::string readFindText() {
   hideCursor();
   setColours(kForeground, kBackground);
+  // The prompt stands alone on its row, over the key bar.
+  putText(kPromptRow, 1, std::string(kScreenColumns, ' '), attributeOf(kForeground, kBackground));
   placeCursor(kPromptRow, 1);
   writeText("Find: ");
   placeCursor(kPromptRow, 7);

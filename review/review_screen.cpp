@@ -13,7 +13,9 @@
 #include "review/change_entry.h"
 #include "review/decisions.h"
 #include "review/find_name.h"
+#include "review/key_bar.h"
 #include "review/merge_spellings.h"
+#include "review/sounds_alike.h"
 #include "textui/keys.h"
 #include "textui/line_editor.h"
 
@@ -355,6 +357,16 @@ bool keyLoop(DecisionModel& model, ReviewState& s) {
           drawFrom(s, findPosition(table, text));
         return true;
       }
+      case keys::f4: {
+        const std::int16_t alike = nextSoundingAlike(table, s.highlight.position);
+        if (alike == 0) {
+          lineEditorBeep();
+          redrawKeepingHighlight(s);
+        } else {
+          drawFrom(s, alike);
+        }
+        return true;
+      }
       case keys::escape:
         return false;
       case keys::home:
@@ -672,6 +684,7 @@ void reviewNames(DecisionModel& model, bool mergeDuplicatesFirst) {
       s.copy.recording = false;
       writeHighlightedEntry(table, s.highlight);
       writeHelpLines();
+      writeKeyBar();
       if (!keyLoop(model, s)) return;
       setColours(kPlainForeground, kPlainBackground);
       s.clearDue = true;

@@ -1,9 +1,10 @@
 // The review screen: every name of the alphabetized NameTable with its
 // ReferenceCount, 80 a page in four columns, a highlight moved with the arrow
-// keys, paging with Home, End, Page Up and Page Down, finding a name (F3), the
-// actions on the highlighted name (Enter, Ctrl+F10) handed to the change
-// entry, merging every equal spelling into it (F2), and taking back the
-// latest decision (F9).
+// keys, paging with Home, End, Page Up and Page Down, finding a name (F3) or
+// the next that sounds alike (F4), the actions on the highlighted name
+// (Enter, Ctrl+F10) handed to the change entry, merging every equal spelling
+// into it (F2), taking back the latest decision (F9), and the key bar on
+// row 25 under every page drawn.
 #pragma once
 
 #include "datafiles/change_list.h"
@@ -20,7 +21,10 @@
 // deleted or merged, and draws the page again as after Enter; the merges are
 // one decision. F3 reads a text on row 25 and draws the page from the first
 // name that does not sort before it (an empty text redraws the page as it
-// was). F9 takes back the latest decision not yet taken back (a deletion, a
+// was). F4 draws the page from the next name that sounds like the
+// highlighted one (nextSoundingAlike), as F3 draws a found name, or beeps and
+// draws the page again as after Enter when there is none; it records
+// nothing. F9 takes back the latest decision not yet taken back (a deletion, a
 // merge or a change in place), or beeps when there is none, and draws the
 // page again as after Enter. Returns at once, drawing nothing and reading no
 // key, when the table is empty; otherwise leaves the colours light grey on

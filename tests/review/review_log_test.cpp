@@ -49,6 +49,24 @@ int attribute(const Snapshot& s, int row, int column) {
   return std::stoi(s.attributes[row - 1].substr((column - 1) * 2, 2), nullptr, 16);
 }
 
+// Checks that row 25 of a snapshot is the key bar: its text, the six key
+// names yellow on blue (1E), every other cell light grey on blue (17).
+void expectKeyBar(const Snapshot& s, const std::string& where) {
+  const std::string bar =
+      " F2 Merge same  F3 Find  F4 Sounds alike  F9 Undo  Esc Save & end  Ctrl+C Quit  ";
+  EXPECT_EQ(text(s, 25, 1, 80), bar) << where;
+  std::string colours;
+  for (int column = 1; column <= 80; ++column)
+    colours += attribute(s, 25, column) == 0x1E ? 'K' : '.';
+  EXPECT_EQ(colours,
+            ".KK.............KK.......KK...............KK.......KKK.............KKKKKK.......")
+      << where;
+  for (int column = 1; column <= 80; ++column) {
+    const int a = attribute(s, 25, column);
+    EXPECT_TRUE(a == 0x1E || a == 0x17) << where << ": column " << column;
+  }
+}
+
 // A whole run of `program` with `keys` on five names (Brown, Jones, Jones,
 // Smith, Smyth once sorted) and `people`; the snapshots of its screen log.
 std::vector<Snapshot> loggedRun(const ProgramConstants& program,
@@ -82,6 +100,7 @@ TEST_P(ReviewLog, PageHighlightChangeBoxAndEditorCursor) {
   EXPECT_EQ(attribute(page, 2, 1), 0x4E) << "highlight 14 on 4";
   EXPECT_EQ(attribute(page, 2, 7), 0x4E) << "the count in the entry's colours";
   EXPECT_EQ(text(page, 23, 10, 14), "<Esc> to quit,");
+  expectKeyBar(page, "the page");
 
   // @key 4 ("x"): the change box, the editor waiting with an underline cursor.
   const Snapshot& box = s[3];
@@ -95,6 +114,7 @@ TEST_P(ReviewLog, PageHighlightChangeBoxAndEditorCursor) {
   EXPECT_EQ(text(box, 12, 27, 12), "Number:    2");
   EXPECT_EQ(attribute(box, 10, 25), 0x0E) << "frame 14 on 0";
   EXPECT_EQ(attribute(box, 11, 27), 0x17);
+  expectKeyBar(box, "under the change box");
   int column = screenLayoutOf(program).changeEntryColumn;
   EXPECT_EQ(text(box, 14, 27, 10), std::string(screenLayoutOf(program).changeEntryLabel).empty()
                                        ? std::string(10, ' ')
@@ -115,6 +135,7 @@ TEST_P(ReviewLog, PageHighlightChangeBoxAndEditorCursor) {
   const Snapshot& after = s[7];
   EXPECT_EQ(text(after, 2, 1, 5), "xy 2 ");
   EXPECT_EQ(attribute(after, 2, 1), 0x4E) << "the highlight restored";
+  expectKeyBar(after, "the page after the change box");
   EXPECT_EQ(s[8].header.rfind("@end", 0), 0u);
 }
 
@@ -135,11 +156,9 @@ TEST_P(ReviewLog, FindPromptOnRowTwentyFive) {
   // @key 6 (Enter): the typed text.
   EXPECT_EQ(text(s[5], 25, 1, 9), "Find: sm ");
 
-  // @key 7 (Esc): row 25 blank again, the page drawn from Smith.
+  // @key 7 (Esc): the key bar on row 25 again, the page drawn from Smith.
   const Snapshot& found = s[6];
-  EXPECT_EQ(text(found, 25, 1, 80), std::string(80, ' '));
-  for (int column = 1; column <= 80; ++column)
-    EXPECT_EQ(attribute(found, 25, column), 0x17) << column;
+  expectKeyBar(found, "the page after F3");
   EXPECT_EQ(text(found, 1, 1, 8), "Smith 0 ");
   EXPECT_EQ(text(found, 2, 1, 8), "Smyth 0 ");
   EXPECT_EQ(text(found, 3, 1, 8), std::string(8, ' '));

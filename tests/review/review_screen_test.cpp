@@ -308,7 +308,7 @@ std::vector<BrowseCase> browseCases() {
       // Keys outside the table.
       {"other keys are ignored",
        100,
-       {down, 'a', ' ', f1, insert, del, tab, backspace, ctrlLeft, ctrlRight, 0x3E00},
+       {down, 'a', ' ', f1, insert, del, tab, backspace, ctrlLeft, ctrlRight, 0x3F00},
        1,
        80,
        {2, 1, 2}},
@@ -364,7 +364,13 @@ TEST_P(ReviewScreenTest, PageLayoutHelpLinesAndColours) {
             std::string(9, ' ') + help2 + std::string(71 - help2.size(), ' '));
   EXPECT_EQ(screenText(24, 1, 80),
             std::string(7, ' ') + help3 + std::string(73 - help3.size(), ' '));
-  for (int row = 22; row <= 25; ++row) EXPECT_TRUE(screenHasAttribute(row, 1, 80, kPlain)) << row;
+  for (int row = 22; row <= 24; ++row) EXPECT_TRUE(screenHasAttribute(row, 1, 80, kPlain)) << row;
+  expectKeyBar("a first page");
+  // The bar moved neither the cursor (right after the last help line) nor
+  // the colours.
+  EXPECT_EQ(consoleState().row, 24);
+  EXPECT_EQ(consoleState().column, 8 + static_cast<int>(help3.size()));
+  EXPECT_FALSE(consoleState().pending);
   EXPECT_EQ(consoleState().foreground, 7);
   EXPECT_EQ(consoleState().background, 1);
 }
@@ -554,14 +560,13 @@ TEST_P(ReviewScreenTest, EnterWithAnEmptyTextRedrawsUnchanged) {
   EXPECT_TRUE(tables.records().empty());
 }
 
-TEST_P(ReviewScreenTest, FindBlanksRowTwentyFiveAndRecordsNothing) {
+TEST_P(ReviewScreenTest, FindLeavesTheKeyBarOnRowTwentyFiveAndRecordsNothing) {
   ReviewTables tables(*GetParam(), numberedEntries(250));
   // Esc and Up inside the prompt beep and are otherwise ignored.
   review(tables, joined({{keys::f3, keys::escape, keys::up}, typedKeys("Nm200"), {keys::enter}}));
   expectPage(200, 250);
   EXPECT_EQ(shownHighlight().position, 200);
-  EXPECT_EQ(screenText(25, 1, 80), std::string(80, ' '));
-  EXPECT_TRUE(screenHasAttribute(25, 1, 80, kPlain));
+  expectKeyBar("the page drawn after F3");
   EXPECT_EQ(screenText(23, 10, 5), "<Esc>");
   EXPECT_EQ(toneCount(), 2);
   EXPECT_TRUE(tables.records().empty());

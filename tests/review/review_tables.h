@@ -111,6 +111,30 @@ inline void runReview(ReviewTables& tables, std::vector<KeyCode> keys) {
   EXPECT_FALSE(takeFinalKey()) << "keys left after Esc";
 }
 
+// The key bar of row 25 as the user sees it: its text, and where its key
+// names stand, which are yellow on blue; every other cell is light grey on
+// blue.
+inline const std::string kKeyBarText =
+    " F2 Merge same  F3 Find  F4 Sounds alike  F9 Undo  Esc Save & end  Ctrl+C Quit  ";
+inline bool keyBarKeyCell(int column) {
+  for (const char* key : {"F2 ", "F3 ", "F4 ", "F9 ", "Esc ", "Ctrl+C "}) {
+    const std::size_t at = kKeyBarText.find(key);
+    const int length = static_cast<int>(std::string(key).size()) - 1;
+    if (column >= static_cast<int>(at) + 1 && column <= static_cast<int>(at) + length) return true;
+  }
+  return false;
+}
+
+// Checks that row 25 of the screen is the key bar, cell for cell.
+inline void expectKeyBar(const std::string& where) {
+  ASSERT_EQ(kKeyBarText.size(), 80u);
+  EXPECT_EQ(screenText(25, 1, 80), kKeyBarText) << where;
+  for (int column = 1; column <= 80; ++column)
+    EXPECT_EQ(screenCell(25, column).attribute,
+              keyBarKeyCell(column) ? attributeOf(14, 1) : attributeOf(7, 1))
+        << where << ": column " << column;
+}
+
 const std::uint8_t kPlain = attributeOf(7, 1);
 const std::uint8_t kHighlight = attributeOf(14, 4);
 const std::uint8_t kFrame = attributeOf(14, 0);
