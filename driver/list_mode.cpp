@@ -11,6 +11,7 @@
 #include "driver/failure_report.h"
 #include "driver/phases.h"
 #include "names/name_table.h"
+#include "names/soundex.h"
 #include "platform/codepage437.h"
 #include "platform/run_end.h"
 
@@ -33,21 +34,29 @@ std::string csvField(const std::string& text) {
 // The list text of a gathered table.
 std::string listText(NameTable& table, const StoredNameFile& stored, ListFormat format) {
   std::vector<NameEntry> entries;
+  std::vector<std::string> codes;
   entries.reserve(static_cast<std::size_t>(table.size));
   std::unordered_map<std::string, int> equal;
+  std::unordered_map<std::string, int> alike;  // names by Soundex code
   for (std::int32_t p = 1; p <= table.size; ++p) {
     entries.push_back(fetchEntry(table, static_cast<std::int16_t>(p)));
     ++equal[entries.back().name];
+    codes.push_back(soundexCode(entries.back().name));
+    ++alike[codes.back()];
   }
   std::string out;
-  appendLine(out, {"position", "number", "name", "stored", "references", "equal"}, format);
+  appendLine(out,
+             {"position", "number", "name", "stored", "references", "equal", "sounds", "alike"},
+             format);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const NameEntry& entry = entries[i];
     const std::string& storedName = stored.records[static_cast<std::size_t>(entry.number)].name;
+    // A name without a code sounds like nothing but itself.
+    const int alikeCount = codes[i].empty() ? 1 : alike[codes[i]];
     appendLine(out,
                {std::to_string(i + 1), std::to_string(entry.number), utf8OfText(entry.name),
                 storedName == entry.name ? "" : utf8OfText(storedName), std::to_string(entry.count),
-                std::to_string(equal[entry.name])},
+                std::to_string(equal[entry.name]), codes[i], std::to_string(alikeCount)},
                format);
   }
   return out;

@@ -1,7 +1,8 @@
 // The --list mode: the names of a database in the order the review screen
-// first shows them, with their numbers, stored texts, reference counts and
-// the sizes of their groups of exactly equal names, as tab-separated text or
-// CSV on stdout. Every file is opened for reading only and none is created.
+// first shows them, with their numbers, stored texts, reference counts, the
+// sizes of their groups of exactly equal names, their Soundex codes and how
+// many names share each code, as tab-separated text or CSV on stdout. Every file is opened for
+// reading only and none is created.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/codepage437.h"
@@ -21,22 +22,24 @@ const char* exeOf(const ProgramConstants& program) {
 TEST(ListMode, ListsTheFixtureInEachProgramsOrder) {
   std::string dir = scratchDir();
   writeSmithFixture(dir);
-  const std::string head = "position\tnumber\tname\tstored\treferences\tequal\n";
+  const std::string head = "position\tnumber\tname\tstored\treferences\tequal\tsounds\talike\n";
   const std::string common =
-      "1\t2\tAdams\tadams\t0\t1\n"
-      "2\t8\tBaker\tbaker\t0\t1\n"
-      "3\t4\tBrown\tBROWN\t0\t1\n"
-      "4\t5\tClark\tclark\t0\t1\n"
-      "5\t3\tJones\t\t4\t1\n"
-      "6\t1\tSmith\tSMITH\t1\t3\n";
+      "1\t2\tAdams\tadams\t0\t1\tA352\t1\n"
+      "2\t8\tBaker\tbaker\t0\t1\tB260\t1\n"
+      "3\t4\tBrown\tBROWN\t0\t1\tB650\t1\n"
+      "4\t5\tClark\tclark\t0\t1\tC462\t1\n"
+      "5\t3\tJones\t\t4\t1\tJ520\t1\n"
+      "6\t1\tSmith\tSMITH\t1\t3\tS530\t3\n";
   // The Shell sort of mender-mem leaves 7 before 6; mender-disk orders equal
   // names by their numbers.
   struct Case {
     const char* exe;
     std::string expected;
   } cases[] = {
-      {MENDER_MEM_EXE, head + common + "7\t7\tSmith\t\t1\t3\n8\t6\tSmith\tsmith\t0\t3\n"},
-      {MENDER_DISK_EXE, head + common + "7\t6\tSmith\tsmith\t0\t3\n8\t7\tSmith\t\t1\t3\n"},
+      {MENDER_MEM_EXE,
+       head + common + "7\t7\tSmith\t\t1\t3\tS530\t3\n8\t6\tSmith\tsmith\t0\t3\tS530\t3\n"},
+      {MENDER_DISK_EXE,
+       head + common + "7\t6\tSmith\tsmith\t0\t3\tS530\t3\n8\t7\tSmith\t\t1\t3\tS530\t3\n"},
   };
   for (const Case& c : cases) {
     std::string out, err;
@@ -54,15 +57,67 @@ TEST(ListMode, CsvQuotesWhatASpreadsheetWouldSplitAndEndsLinesWithCrLf) {
   writeIndividuals(dir, {});
   writeMarriages(dir, {});
   const std::string expected =
-      "position,number,name,stored,references,equal\r\n"
-      "1,4,\" X\",\" x\",0,1\r\n"
-      "2,2,\"\"\"B\",\"\"\"b\",0,1\r\n"
-      "3,1,\"a,\",,0,1\r\n"
-      "4,3,\xc3\xbc,,0,1\r\n";
+      "position,number,name,stored,references,equal,sounds,alike\r\n"
+      "1,4,\" X\",\" x\",0,1,X000,1\r\n"
+      "2,2,\"\"\"B\",\"\"\"b\",0,1,B000,1\r\n"
+      "3,1,\"a,\",,0,1,A000,1\r\n"
+      "4,3,\xc3\xbc,,0,1,U000,1\r\n";
   for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
     std::string out;
     EXPECT_EQ(runChild(exe, {"--format=csv", "--list", dir}, nullptr, &out), 0);
     EXPECT_EQ(out, expected) << exe;
+  }
+}
+
+TEST(ListMode, SoundsAndAlikeColumnsGroupTheNamesOfOneCode) {
+  // Spellings of three codes, a name without a letter (no code: a group of
+  // its own, however many such names there are), and names equal but for
+  // case, which share their code like any other.
+  std::string dir = scratchDir();
+  writeNameFile(dir, std::vector<std::string>{"Miller", "M\x81ller", "Mueller", "1881", "SMITH",
+                                              "Smyth", "'", "Lee", "Lea", "mueller"});
+  writeIndividuals(dir, {});
+  writeMarriages(dir, {});
+  // By position: name, code, alike.
+  const std::vector<std::vector<std::string>> expected = {
+      {"'", "", "1"},           {"1881", "", "1"},
+      {"Lea", "L000", "2"},     {"Lee", "L000", "2"},
+      {"Miller", "M460", "4"},  {"Mueller", "M460", "4"},
+      {"Mueller", "M460", "4"}, {"M\xc3\xbcller", "M460", "4"},
+      {"Smith", "S530", "2"},   {"Smyth", "S530", "2"},
+  };
+  for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
+    for (const char* format : {"--format=tsv", "--format=csv"}) {
+      std::string out;
+      ASSERT_EQ(runChild(exe, {"--list", dir, format}, nullptr, &out), 0) << exe;
+      std::istringstream in(out);
+      std::string line;
+      std::getline(in, line);
+      const bool csv = std::string(format) == "--format=csv";
+      EXPECT_EQ(line, csv ? "position,number,name,stored,references,equal,sounds,alike\r"
+                          : "position\tnumber\tname\tstored\treferences\tequal\tsounds\talike");
+      for (const std::vector<std::string>& want : expected) {
+        ASSERT_TRUE(std::getline(in, line)) << exe << " " << format;
+        if (csv) {
+          ASSERT_EQ(line.back(), '\r');
+          line.pop_back();
+        }
+        // The name is the third field, the code and the count the last two;
+        // none of these names needs quoting.
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        const char separator = csv ? ',' : '\t';
+        for (std::size_t at; (at = line.find(separator, start)) != std::string::npos;
+             start = at + 1)
+          fields.push_back(line.substr(start, at - start));
+        fields.push_back(line.substr(start));
+        ASSERT_EQ(fields.size(), 8u) << line;
+        EXPECT_EQ(fields[2], want[0]) << exe << " " << format;
+        EXPECT_EQ(fields[6], want[1]) << exe << " " << format << " " << want[0];
+        EXPECT_EQ(fields[7], want[2]) << exe << " " << format << " " << want[0];
+      }
+      EXPECT_FALSE(std::getline(in, line)) << "a line too many: " << line;
+    }
   }
 }
 
@@ -206,6 +261,19 @@ TEST_P(ListAgreesWithTheReview, PageByPage) {
     ASSERT_EQ(runInProcess(*GetParam(), dir, keys, log), 0);
     expectPagesShowTheList(screensOf(log), list);
     for (std::size_t i = 0; i < list.size(); ++i) ASSERT_EQ(list[i][0], std::to_string(i + 1));
+    // Every name has a code (a capital and three digits) or none, and its
+    // alike count is the number of names of that code (1 without a code).
+    std::map<std::string, int> ofCode;
+    for (const std::vector<std::string>& line : list) ++ofCode[line[6]];
+    for (const std::vector<std::string>& line : list) {
+      const std::string& code = line[6];
+      if (!code.empty()) {
+        ASSERT_EQ(code.size(), 4u) << line[2];
+        ASSERT_TRUE(code[0] >= 'A' && code[0] <= 'Z') << line[2];
+        for (std::size_t k = 1; k < 4; ++k) ASSERT_TRUE(code[k] >= '0' && code[k] <= '6') << code;
+      }
+      ASSERT_EQ(line[7], std::to_string(code.empty() ? 1 : ofCode[code])) << line[2];
+    }
   }
 }
 
