@@ -1,10 +1,9 @@
 // The review drawing a page again from its copy against drawing it entry by
 // entry on the cleared screen: random sessions of paging, highlight moves,
-// deletions, merges, changes in place, merges of equal spellings, finds and
-// takings back, on tables whose names are often equal but for case and whose
-// entries are sometimes too wide for their 20 columns, must log the same
-// screen at every key and leave the same table and change list, for both
-// programs.
+// deletions, merges, changes in place, merges of equal spellings, finds,
+// names that sound alike (F4) and takings back, on tables whose names are often equal but for case
+// and whose entries are sometimes too wide for their 20 columns, must log the same screen at every
+// key and leave the same table and change list, for both programs.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,15 +58,16 @@ void typeLine(std::vector<KeyCode>& keys, const std::string& text) {
 }
 
 std::vector<KeyCode> randomKeys(std::mt19937& random, const std::vector<TestEntry>& list) {
-  static const KeyCode kMoves[] = {keys::up,   keys::down, keys::left,    keys::right,
-                                   keys::home, keys::end,  keys::pageUp,  keys::pageDown,
-                                   keys::f9,   keys::f2,   keys::ctrlF10, keys::down};
+  static const KeyCode kMoves[] = {
+      keys::up,       keys::down, keys::left, keys::right,   keys::home, keys::end, keys::pageUp,
+      keys::pageDown, keys::f9,   keys::f2,   keys::ctrlF10, keys::down, keys::f4};
+  constexpr std::uint32_t kMoveCount = sizeof kMoves / sizeof kMoves[0];
   std::vector<KeyCode> keys;
   for (int k = 0; k < 250; ++k) {
-    const std::uint32_t choice = random() % 16;
-    if (choice < 12) {
+    const std::uint32_t choice = random() % (kMoveCount + 4);
+    if (choice < kMoveCount) {
       keys.push_back(kMoves[choice]);
-    } else if (choice < 15) {
+    } else if (choice < kMoveCount + 3) {
       // A new text: a name of the table (a merge, or the same spelling), a
       // fresh one (a change in place), or none.
       keys.push_back(keys::enter);

@@ -118,6 +118,15 @@ TEST_P(SoundsAlikeTest, FindsTheNextNameOfTheSameCode) {
   }
 }
 
+TEST_P(SoundsAlikeTest, NamesWithoutACodeSoundLikeNothing) {
+  // Neither has a letter: both codes are empty, and empty codes match
+  // nothing, not even each other.
+  ReviewTables tables(*GetParam(), {{"1881", 2, 1}, {"--", 1, 1}, {"Abel", 3, 0}});
+  runReview(tables, {keys::f4, keys::down, keys::f4});
+  expectPageFrom(tables, 1, 2, "after the two beeps");
+  EXPECT_EQ(toneCount(), 2);
+}
+
 TEST_P(SoundsAlikeTest, PagesOfALongTable) {
   // Every "Nm" name has the code N500 (the digits are passed over): F4 finds
   // the next position, onto the next page, and from the last name wraps to
