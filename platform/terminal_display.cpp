@@ -49,6 +49,8 @@ struct Display {
   int cursorStyle = -1;
   timespec lastRefresh = {};
   int idleTicks = 0;
+  // A line shown over row 25 until the next key, or empty.
+  std::wstring notice;
 };
 
 Display display;
@@ -186,7 +188,37 @@ void drawSizeNotice() {
   setCursorVisibility(0);
 }
 
+// Draws the notice over row 25, in yellow on blue, blanks to column 80.
+void drawNotice() {
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+  std::uint8_t character = ' ';
+  cellLook(ScreenCell{' ', attributeOf(14, 1)}, attributes, pair, character);
+  wattr_set(stdscr, attributes, pair, nullptr);
+  int columns = 0;
+  std::wstring shown;
+  for (wchar_t c : display.notice) {
+    const int width = wcwidth(c);
+    if (width < 0 || columns + width > kScreenColumns) break;
+    shown += c;
+    columns += width;
+  }
+  shown.append(static_cast<std::size_t>(kScreenColumns - columns), L' ');
+  mvwaddnwstr(stdscr, kScreenRows - 1, 0, shown.c_str(), static_cast<int>(shown.size()));
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  // The cells under it are sent again once it is gone.
+  for (ScreenCell& sent : display.sent[kScreenRows - 1]) sent = ScreenCell{0, 0xFF};
+}
+
 }  // namespace
+
+void showDisplayNotice(const std::wstring& text) {
+  if (text == display.notice) return;
+  display.notice = text;
+  if (!display.tooSmall && display.sentValid && text.empty())
+    for (ScreenCell& sent : display.sent[kScreenRows - 1]) sent = ScreenCell{0, 0xFF};
+  display.drawnOnce = false;  // drawn at the next refresh
+}
 
 void drawDisplay() {
   const ConsoleState& console = consoleState();
@@ -208,6 +240,7 @@ void drawDisplay() {
       sent = cell;
     }
   display.sentValid = true;
+  if (!display.notice.empty()) drawNotice();
   // Scan lines from 5 down are an underline; a cursor that starts higher
   // is a block.
   if (console.cursorShown)

@@ -5,6 +5,8 @@
 // it; these routines expect a started ncurses screen.
 #pragma once
 
+#include <string>
+
 // The string of a terminfo capability, or null when the terminal has none.
 const char* terminalCapability(const char* name);
 
@@ -26,6 +28,11 @@ bool displayRefreshDue(bool changed);
 
 // Notes that the display was refreshed now.
 void noteDisplayRefreshed();
+
+// Shows `text` over row 25 of the screen in the terminal only (the console
+// and the screen log do not hold it) until it is shown again with another
+// text; an empty text takes it away.
+void showDisplayNotice(const std::wstring& text);
 
 // True while the window is smaller than 80x25 and shows the size notice.
 bool displayTooSmall();

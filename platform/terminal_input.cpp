@@ -37,8 +37,11 @@ constexpr int kLostTerminalReads = 50;
 struct Input {
   std::vector<CapabilityKey> capabilityKeys;
   std::deque<KeyCode> keys;  // decoded, not yet taken
-  int quickFailures = 0;     // waits in a row that ended at once without input
-  int emptyPolls = 0;        // looks without a key, with nothing drawn between
+  // For each key of `keys` that is keys::uncodedCharacter, the character
+  // typed, in order.
+  std::deque<char32_t> uncoded;
+  int quickFailures = 0;  // waits in a row that ended at once without input
+  int emptyPolls = 0;     // looks without a key, with nothing drawn between
   std::uint64_t polledRevision = 0;
 };
 
@@ -87,12 +90,14 @@ void setUpInput() {
     define_key(bytes.c_str(), kOwnKeyBase + static_cast<int>(i));
   }
   input.keys.clear();
+  input.uncoded.clear();
   input.quickFailures = 0;
   input.emptyPolls = 0;
 }
 
 void dropInput() {
   input.keys.clear();
+  input.uncoded.clear();
 }
 
 bool readKeys(int milliseconds) {
@@ -124,7 +129,11 @@ bool readKeys(int milliseconds) {
     } else {
       key = keyCodeOfTypedCharacter(static_cast<char32_t>(character));
     }
-    if (key != 0) input.keys.push_back(key);
+    // A key pressed while the window is too small is not seen acting: it is
+    // dropped.
+    if (key == 0 || displayTooSmall()) continue;
+    input.keys.push_back(key);
+    if (key == keys::uncodedCharacter) input.uncoded.push_back(static_cast<char32_t>(character));
   }
 }
 
@@ -132,6 +141,15 @@ KeyCode popKey() {
   if (displayTooSmall() || input.keys.empty()) return 0;
   KeyCode key = input.keys.front();
   input.keys.pop_front();
+  // A character these files cannot hold names itself on row 25 until the
+  // next key.
+  std::wstring notice;
+  if (key == keys::uncodedCharacter && !input.uncoded.empty()) {
+    notice = static_cast<wchar_t>(input.uncoded.front());
+    notice += L" cannot be stored in these files";
+    input.uncoded.pop_front();
+  }
+  showDisplayNotice(notice);
   return key;
 }
 

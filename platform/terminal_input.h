@@ -14,12 +14,15 @@ void setUpInput();
 void dropInput();
 
 // Reads what the terminal sent into the key queue, waiting up to
-// `milliseconds` for the first of it (0: not at all). Handles resizes.
+// `milliseconds` for the first of it (0: not at all). Handles resizes; drops
+// the keys that come while the window is too small.
 // Returns false when nothing came.
 bool readKeys(int milliseconds);
 
 // The first queued key, removed, or 0 when none is queued or the window is
-// too small to use.
+// too small to use. A character that code page 437 has no code for
+// (keys::uncodedCharacter) is named on row 25 of the terminal until the next
+// key is taken.
 KeyCode popKey();
 
 // A look for a key begins: a waiting look, or one after the console changed,

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # End-to-end run of both programs in a real terminal (a tmux pane) on a
 # generated sample database: the warning screen's texts and colours, F1, the
-# review page and its highlight, a highlight move made while the window is
-# too small, a Ctrl+F10 deletion sent as the terminal's escape sequence, an
-# Enter with a name typed and edited (Ctrl+Left, Ctrl+Right, Delete, End,
-# Home, Insert, Left and a character beyond ASCII), F3 with a text, F9
-# taking the new text back, Esc, and a directory
+# review page, its highlight and its key bar, a highlight move made while the
+# window is too small (dropped), a Ctrl+F10 deletion sent as the terminal's
+# escape sequence, an Enter with a name typed and edited (Ctrl+Left, Ctrl+Right, Delete, End,
+# Home, Insert, Left, a character beyond ASCII and one code page 437 cannot
+# hold, which names itself on row 25), F3 with a text, F4, F9 taking the new
+# text back, Esc, and a directory
 # typed at the prompt of the location menu; then the result files are
 # compared byte for byte with a headless run of the same keys (--keys), and
 # the terminal is checked to be as it was. mender-disk is driven with the stand-in keys
@@ -98,15 +99,30 @@ run_case() {
   [[ "$(pane_value '#{pane_title}')" != *[Pp][Ww][Nn]* ]] || fail "$label: a name set the title"
   pane_styled | grep -qE -- "$(sgr_pattern '31|38;5;1')" && fail "$label: a name turned text red"
 
-  # Too small a window: a notice; the Down typed meanwhile is kept and
-  # acted on once the window is large enough again.
+  # The key bar on row 25: the key names yellow on blue, the words light
+  # grey.
+  [[ "$(pane_row 25)" == " F2 Merge same  F3 Find  F4 Sounds alike  F9 Undo  Esc Save & end  Ctrl+C Quit"* ]] ||
+    fail "$label: row 25 is not the key bar: $(pane_row 25)"
+  row_starts_in 25 "$FG_LIGHT_GREY" "$BG_BLUE" || fail "$label: the key bar is not on blue"
+  pane_row_styled 25 | grep -qE -- "$(sgr_pattern "$FG_YELLOW")("$'\033'"\\[[0-9;]*m)*F2" ||
+    fail "$label: the key names of the bar are not yellow"
+  pane_row_styled 25 | grep -qE -- "$(sgr_pattern "$FG_LIGHT_GREY")("$'\033'"\\[[0-9;]*m)* Merge" ||
+    fail "$label: the words of the bar are not light grey"
+
+  # Too small a window: a notice; the Down typed meanwhile is dropped, not
+  # acted on unseen once the window is large enough again.
   tmux -S "$TMUX_SOCKET" resize-window -t test -x 60 -y 20
   wait_for_text "at least 80 columns"
   send Down
+  sleep 0.5
   tmux -S "$TMUX_SOCKET" resize-window -t test -x 100 -y 30
   wait_for_text "<Esc> to quit, <Ctrl-F10> to delete the highlighted name,"
+  sleep 0.5
+  row_starts_in 1 "$FG_YELLOW" "$BG_RED" ||
+    fail "$label: the Down typed in the small window moved the highlight"
+  send Down
   wait_until 10 row_starts_in 2 "$FG_YELLOW" "$BG_RED" ||
-    fail "$label: the Down typed in the small window did not move the highlight"
+    fail "$label: Down did not move the highlight after the resize"
   row_starts_in 1 "$FG_LIGHT_GREY" "$BG_BLUE" || fail "$label: the old highlight stayed"
 
   # Ctrl+F10 deletes the highlighted name: its count turns negative.
@@ -139,6 +155,13 @@ run_case() {
   fi
   send_text "ë"
   wait_for_text "ë"
+  # A character these files cannot hold beeps, names itself on row 25 and
+  # is gone from there at the next key.
+  send_text "ł"
+  wait_for_text "ł cannot be stored in these files"
+  [[ "$(pane_row 25)" == "ł cannot be stored in these files"* ]] ||
+    fail "$label: the notice is not on row 25: $(pane_row 25)"
+  pane_row 14 | grep -qF "ł" && fail "$label: the character was typed"
   if [[ "$edit_kind" == tmux ]]; then
     send Home IC
   else
@@ -146,6 +169,8 @@ run_case() {
     send_bytes 1b 5b 32 7e # Insert
   fi
   send_text "Z"
+  wait_for_gone "cannot be stored in these files"
+  [[ "$(pane_row 25)" == " F2 Merge same"* ]] || fail "$label: the key bar did not come back"
   send Left Enter
   wait_for_gone "Old Name:"
 
@@ -156,6 +181,8 @@ run_case() {
   send_text "b"
   send Enter
   wait_for_gone "Find:"
+  # F4 moves to the next name that sounds alike.
+  if [[ "$edit_kind" == tmux ]]; then send F4; else send_bytes 1b 5b 31 34 7e; fi
   if [[ "$edit_kind" == tmux ]]; then send F9; else send_bytes 1b 5b 32 30 7e; fi
 
   # Esc ends the review; the run ends and the shell is back.
@@ -201,7 +228,7 @@ run_case() {
   # The same keys headless.
   printf '%s\n' 'F1 Down Ctrl+F10 Down Enter' \
     '"ab cd" Ctrl+Left "X" Ctrl+Right Delete End "ë" Home Insert "Z" Left Enter' \
-    'F3 "b" Enter F9 Esc' >"$SCRATCH/$label.keys"
+    'F3 "b" Enter F4 F9 Esc' >"$SCRATCH/$label.keys"
   "$exe" --keys "$SCRATCH/$label.keys" "$headless_dir" </dev/null >"$SCRATCH/$label.out" 2>&1 ||
     fail "$label: the headless run failed: $(cat "$SCRATCH/$label.out")"
 
