@@ -12,7 +12,8 @@ struct ReviewKey {
 };
 
 inline constexpr ReviewKey kReviewKeys[] = {
-    {"arrows, PageUp, PageDown, Home, End", "", "move the highlight, page through the names"},
+    {"Up, Down, Left, Right, PageUp, PageDown, Home, End", "",
+     "move the highlight, page through the names"},
     {"Enter", "",
      "type a new text for the highlighted name, or the text of a\n"
      "neighbouring name to merge it into that name"},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual page against the programs: every option that --help lists is in
-# the page, -h prints the same help, the page renders with man -l without a
+# the page, and every key it names (of the review screen, of a key script),
+# -h prints the same help, the page renders with man -l without a
 # warning, and cmake --install puts both programs and the page under each
 # program's name below the prefix, where they work.
 # Usage: man_page.sh MENDER_MEM MENDER_DISK PAGE BUILD_DIR
@@ -30,6 +31,34 @@ for exe in "$mem" "$disk"; do
   for option in $options; do
     grep -qF -- "$option" <<<"$source_text" || fail "$name --help lists $option, the page does not"
   done
+done
+
+# The keys --help names against the page: each key of the review screen in
+# the page's section on the review screen, and each key name of a key script
+# in its section on key scripts.
+section() { # section TEXT START END: the lines from START up to the next END
+  awk -v start="$2" -v end="$3" '$0 ~ start { on = 1; next } on && $0 ~ end { exit } on' <<<"$1"
+}
+review_section=$(section "$source_text" '^\.SS The review screen' '^\.S[SH] ')
+script_section=$(section "$source_text" '^\.SH KEY SCRIPTS' '^\.SH ')
+for exe in "$mem" "$disk"; do
+  name=$(basename "$exe")
+  help=$("$exe" --help)
+  review_keys=$(section "$help" '^Keys on the review screen:' '^$' |
+    grep -E '^  [^ ]' | sed -E 's/^  //; s/  .*//; s/, /\n/g' | sed 's/\\n/\n/g')
+  [ "$(wc -l <<<"$review_keys")" -ge 10 ] || fail "$name --help lists too few review keys"
+  while IFS= read -r key; do
+    [ -n "$key" ] || continue
+    grep -qE -- "(^\.BR? |[ \"])$(sed 's/[+.]/\\&/g' <<<"$key")([ \",]|$)" <<<"$review_section" ||
+      fail "$name --help names the review key $key, the page's review screen does not"
+  done <<<"$review_keys"
+  script_keys=$(section "$help" '^Key names in a key script' '^  "' | tr ' ' '\n' | sed '/^$/d')
+  [ "$(wc -l <<<"$script_keys")" -ge 20 ] || fail "$name --help lists too few key names"
+  while IFS= read -r key; do
+    grep -qE -- "^\.BR? $(sed 's/[+.]/\\&/g' <<<"$key")( ,|$)" <<<"$script_section" ||
+      fail "$name --help names the key $key, the page's key scripts do not"
+  done <<<"$script_keys"
+  grep -qE 'Ctrl\+O.*F1.*Ctrl\+D.*Ctrl\+F10' <<<"$help" || fail "$name --help names no stand-ins"
 done
 
 # Renders the page at $1 and fails on any warning of man or groff.
