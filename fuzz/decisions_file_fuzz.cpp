@@ -11,6 +11,7 @@
 
 #include "names/name_table.h"
 #include "review/decisions_file.h"
+#include "tests/support/sorted_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static NameTable table;
