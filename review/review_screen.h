@@ -38,15 +38,3 @@ void reviewNames(DecisionModel& model, bool mergeDuplicatesFirst = false);
 
 // The same with a model of its own over `table` and `changes`.
 void reviewNames(NameTable& table, ChangeList& changes, bool mergeDuplicatesFirst = false);
-
-// Whether a page drawn again after an action is put back from a copy of the
-// page with only its changed entries written again (the default), or drawn
-// entry by entry on the cleared screen: the two leave the same screen at
-// every key, which the tests compare.
-void keepPageCopies(bool keep);
-
-// Whether the entries of a page drawn in full are put on the screen as the
-// cells their writing makes, the page's last entry written as the others
-// would be (the default), or each written at the cursor in turn: the two
-// leave the same screen, cursor and colours, which the tests compare.
-void drawPagesAtOnce(bool atOnce);

@@ -14,6 +14,7 @@
 
 #include "platform/screen_log.h"
 #include "platform/speaker.h"
+#include "review/review_page.h"
 #include "review/review_screen.h"
 #include "tests/review/review_tables.h"
 #include "textui/keys.h"
