@@ -7,12 +7,10 @@
 #include <string_view>
 
 #include "review/key_bar.h"
+#include "review/page_drawing.h"
 #include "textui/keys.h"
 
 namespace {
-
-bool pageCopiesKept = true;
-bool pagesAsCells = true;
 
 // Copies the n bytes (at most 32) from `from` to `to` in at most two
 // pieces of a fixed size, which write no byte past the n.
@@ -302,7 +300,7 @@ void drawPageAtOnce(ReviewState& s, int count, bool blank) {
 // that page and every entry that changed since can be written again alone;
 // otherwise changes nothing and returns false.
 bool drawnFromCopy(NameTable& table, PageCopy& copy, int first, int n) {
-  if (!pageCopiesKept || !copy.made || copy.first != first || copy.last != pageLast(first, n))
+  if (!pageCopiesKept() || !copy.made || copy.first != first || copy.last != pageLast(first, n))
     return false;
   const int entries = copy.last - first + 1;
   // Only the entries that may have changed are looked at.
@@ -462,7 +460,7 @@ bool drawAtPosition(NameTable& table, ReviewState& s) {
       s.viewsLast = static_cast<std::int16_t>(pageLast(i, n));
       viewEntries(table, i, static_cast<std::int16_t>(s.viewsLast - i + 1), s.pageViews);
     }
-    if (pagesAsCells && pageStart) {
+    if (pagesDrawnAtOnce() && pageStart) {
       // The whole page, left as drawing its entries one after the other
       // from here leaves it.
       drawPageAtOnce(s, s.viewsLast - i + 1, blank);
@@ -501,12 +499,4 @@ void leavePage(ReviewState& s) {
 
 void endReview(ReviewState& s) {
   if (s.clearDue) clearScreen();
-}
-
-void keepPageCopies(bool keep) {
-  pageCopiesKept = keep;
-}
-
-void drawPagesAtOnce(bool atOnce) {
-  pagesAsCells = atOnce;
 }

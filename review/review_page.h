@@ -125,15 +125,3 @@ void redrawKeepingHighlight(ReviewState& s, std::int16_t changed);
 
 // The page drawn from `position` on, the highlight on it at row 1, column 1.
 void drawFrom(ReviewState& s, int position);
-
-// Whether a page drawn again after an action is put back from a copy of the
-// page with only its changed entries written again (the default), or drawn
-// entry by entry on the cleared screen: the two leave the same screen at
-// every key, which the tests compare.
-void keepPageCopies(bool keep);
-
-// Whether the entries of a page drawn in full are put on the screen as the
-// cells their writing makes, the page's last entry written as the others
-// would be (the default), or each written at the cursor in turn: the two
-// leave the same screen, cursor and colours, which the tests compare.
-void drawPagesAtOnce(bool atOnce);

@@ -14,9 +14,9 @@
 
 #include "platform/screen_log.h"
 #include "platform/speaker.h"
-#include "review/review_page.h"
 #include "review/review_screen.h"
 #include "tests/review/review_tables.h"
+#include "tests/support/page_drawing.h"
 #include "textui/keys.h"
 
 namespace {
