@@ -27,6 +27,7 @@ constexpr OptionRow kOptions[] = {
     {"--version", &CommandLine::version, nullptr, nullptr},
     {"--merge-duplicates", &CommandLine::mergeDuplicates, nullptr, nullptr},
     {"--quiet", &CommandLine::quiet, nullptr, nullptr},
+    {"--dry-run", &CommandLine::dryRun, nullptr, nullptr},
     {"--list", &CommandLine::listAsked, nullptr, nullptr},
     {"--check", &CommandLine::checkAsked, nullptr, nullptr},
     {"--keys", nullptr, &CommandLine::keysPath, "a file"},
@@ -123,7 +124,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     line.lookDirectory = words[0];
     if (words.size() > 1 || !line.keysPath.empty() || !line.screenLogPath.empty() ||
         line.mergeDuplicates || !line.decisionsPath.empty() || !line.reportPath.empty() ||
-        !line.backupDirectory.empty()) {
+        !line.backupDirectory.empty() || line.dryRun) {
       line.error = "--list and --check take one DIRECTORY and no other option";
       return line;
     }
@@ -169,8 +170,9 @@ std::string usageText(const char* programName) {
   std::string name = programName;
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]\n" +
-         indent + "[--backup DIR] [--decisions FILE] [--report FILE] [--] [DIRECTORY ...]\n" +
-         "       " + name + " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
+         indent + "[--backup DIR] [--decisions FILE] [--report FILE] [--dry-run]\n" + indent +
+         "[--] [DIRECTORY ...]\n" + "       " + name +
+         " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
          " --check DIRECTORY\n" + "       " + name + " --help | -h | --version\n" +
          "\n"
          "  --keys FILE         run without a terminal, the keys taken from FILE\n"
@@ -188,6 +190,10 @@ std::string usageText(const char* programName) {
          "  --report FILE       after the run, write each decision that stands to FILE\n"
          "                      (CSV; tab-separated when FILE ends in .tsv), a decisions\n"
          "                      file in its turn\n"
+         "  --dry-run           make the whole run on a private copy of the three files in\n"
+         "                      the temporary folder ($TMPDIR or /tmp) and tell what it\n"
+         "                      would have changed: nothing in DIRECTORY is written, and\n"
+         "                      no --backup is made (--report and --screen-log are)\n"
          "  --list DIRECTORY    print the names as the review screen first lists them,\n"
          "                      tab-separated (--format=tsv) or as CSV (--format=csv)\n"
          "  --check DIRECTORY   verify the database and report its problems; exit status\n"

@@ -2,7 +2,8 @@
 // the other words, each value as "--option=value" or "--option value", "--"
 // ending the options; one table of options:
 //   PROGRAM [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]
-//           [--backup DIR] [--decisions FILE] [--report FILE] [--] [DIRECTORY ...]
+//           [--backup DIR] [--decisions FILE] [--report FILE] [--dry-run]
+//           [--] [DIRECTORY ...]
 //   PROGRAM --list DIRECTORY [--format=tsv|csv]
 //   PROGRAM --check DIRECTORY
 //   PROGRAM --help | -h | --version
@@ -21,6 +22,7 @@ struct CommandLine {
   std::string screenLogPath;     // empty: no screen log
   bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
   bool quiet = false;            // no summary on stdout at the end
+  bool dryRun = false;           // the run on a private copy; the data directory stays as it is
   std::string backupDirectory;   // empty: no backup
   std::string decisionsPath;     // empty: no decisions file
   std::string reportPath;        // empty: no report of the decisions

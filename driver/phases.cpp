@@ -5,12 +5,15 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "datafiles/change_list.h"
 #include "datafiles/data_files.h"
 #include "driver/backup.h"
 #include "driver/decision_report.h"
+#include "driver/dry_run.h"
 #include "driver/step_clock.h"
 #include "names/apply_changes.h"
 #include "names/name_table.h"
@@ -22,6 +25,7 @@
 #include "platform/run_end.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
+#include "platform/terminal.h"
 #include "review/decisions_file.h"
 #include "review/review_screen.h"
 #include "textui/title_screen.h"
@@ -68,7 +72,8 @@ void refuseLinkedDataFiles(const std::string& directory) {
   }
 }
 
-// Every file a run reads or makes in the DataDirectory.
+// Every file a run reads or makes in the DataDirectory: the three data files
+// first, then the work files.
 constexpr const char* kFilesOfARun[] = {fileNames::names,        fileNames::individuals,
                                         fileNames::marriages,    fileNames::changes,
                                         fileNames::workNames,    fileNames::newIndividuals,
@@ -115,6 +120,16 @@ void writeDecisionReport(const std::string& path, const std::string& text) {
   if (!out) failRun("Cannot write the report", path);
 }
 
+// Between the phases after the review: a stop signal ends a dry run at once,
+// its copy thrown away; a run first puts in place what is ready and reports
+// what it has changed.
+void stopBetweenPhases(bool dryRun, AppliedChanges& applied, DataFileSet& files) {
+  if (dryRun)
+    stopOnSignal();
+  else
+    stopIfSignalled(applied, files);
+}
+
 bool endsWithTsv(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
@@ -157,18 +172,12 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
   alphabetizeNames(table);
 }
 
-void runPhases(const ProgramConstants& program, const std::string& directory,
-               const std::string& typedDirectory, const RunChoices& choices, RunReport& report) {
-  if (!choices.reportPath.empty()) {
-    settleDataDirectory(directory, typedDirectory);
-    if (namesFileOfRun(choices.reportPath, directory))
-      failRun("The report would replace a file of the database", choices.reportPath);
-  }
-  if (!choices.backupDirectory.empty()) {
-    // The copy is taken under the run's lock, as the rest of the run.
-    settleDataDirectory(directory, typedDirectory);
-    report.backup = backUpDataFiles(directory, choices.backupDirectory);
-  }
+namespace {
+
+// The phases of runPhases on the database in `directory`: the DataDirectory,
+// or a dry run's copy.
+void runPhasesIn(const ProgramConstants& program, const std::string& directory,
+                 const std::string& typedDirectory, const RunChoices& choices, RunReport& report) {
   noteRunBegins();
   Run run;
   run.files.directory = directory;
@@ -209,7 +218,9 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
 
   // From here a stop signal is acted on between the phases, with a report of
   // what the run has changed.
-  StopsHeld held;
+  // A dry run's copy needs no finishing: a stop signal ends it at once.
+  std::optional<StopsHeld> held;
+  if (!choices.dryRun) held.emplace();
   showPhase("Making changes to the names");
   // Where the table is sorted and linked in memory, no file operation comes
   // before NAME2.NEW is made: the new INDIV2.DAT and MARR2.DAT reach the
@@ -220,20 +231,23 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
                    orderingUsesFiles(run.table) ? PutInPlace::atOnce : PutInPlace::later);
   report.individualReferences = applied.individualReferences;
   report.marriageReferences = applied.marriageReferences;
-  stopIfSignalled(applied, run.files);
+  stopBetweenPhases(choices.dryRun, applied, run.files);
 
   showPhase("Alphabetizing the names");
   alphabetizeNames(run.table);
-  stopIfSignalled(applied, run.files);
+  stopBetweenPhases(choices.dryRun, applied, run.files);
 
   showPhase("Developing new left and right links");
   buildTreeLinks(run.table);
-  stopIfSignalled(applied, run.files);
+  stopBetweenPhases(choices.dryRun, applied, run.files);
   putChangesInPlace(applied, run.files);
 
   showPhase("Writing the new NAME2.DAT file");
   writeNewNameFile(run.table);
-  stopIfSignalled(directory);
+  if (choices.dryRun)
+    stopOnSignal();
+  else
+    stopIfSignalled(directory);
 
   noteStep("Replacing NAME2.DAT");
   closeNameTable(run.table);
@@ -244,4 +258,32 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   renameFile(dataPath(directory, program.newNameFile), dataPath(directory, fileNames::names), true);
   noteStep(nullptr);
   if (!choices.reportPath.empty()) writeDecisionReport(choices.reportPath, reportContents);
+}
+
+}  // namespace
+
+void runPhases(const ProgramConstants& program, const std::string& directory,
+               const std::string& typedDirectory, const RunChoices& choices, RunReport& report) {
+  if (!choices.reportPath.empty()) {
+    settleDataDirectory(directory, typedDirectory);
+    if (namesFileOfRun(choices.reportPath, directory))
+      failRun("The report would replace a file of the database", choices.reportPath);
+  }
+  if (!choices.backupDirectory.empty() && !choices.dryRun) {
+    // The copy is taken under the run's lock, as the rest of the run.
+    settleDataDirectory(directory, typedDirectory);
+    report.backup = backUpDataFiles(directory, choices.backupDirectory);
+  }
+  // A dry run works on a copy, named by `directory` from here on, while the
+  // DataDirectory stays locked; the copy goes however the run ends.
+  if (!choices.dryRun) {
+    runPhasesIn(program, directory, typedDirectory, choices, report);
+    return;
+  }
+  DryRunCopy copy;
+  settleDataDirectory(directory, typedDirectory);
+  refuseLinkedDataFiles(directory);
+  const std::string copyDirectory =
+      copyForDryRun(directory, kFilesOfARun + 3, std::size(kFilesOfARun) - 3, copy);
+  runPhasesIn(program, copyDirectory, copyDirectory, choices, report);
 }

@@ -17,6 +17,7 @@ struct RunChoices {
   std::string decisionsPath;     // the decisions file as the user named it; empty: none
   std::string decisionsText;     // its contents
   std::string reportPath;        // where the report of the decisions goes; empty: none
+  bool dryRun = false;           // the whole run on a private copy (no backup then)
 };
 
 // Runs every phase on the database in `directory` (ending in "\"; its folder
@@ -30,7 +31,10 @@ struct RunChoices {
 // ends the run with "Error in the decisions file" before the review, the
 // errors listed in `report`. With a report path, the decisions that stand at
 // the end of the review are written there once the run is complete (a path
-// naming a file of the database is refused first). Fills in `report` the
+// naming a file of the database is refused first). A dry run makes no backup:
+// it copies the files of the locked DataDirectory into a private folder
+// (copyForDryRun), runs every phase there, and removes the folder however it
+// ends; the DataDirectory stays as it was. Fills in `report` the
 // backup and the figures of the review and of the change application as each
 // is done.
 void runPhases(const ProgramConstants& program, const std::string& directory,

@@ -176,6 +176,7 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line,
     choices.decisionsPath = line.decisionsPath;
     choices.decisionsText = decisionsText;
     choices.reportPath = line.reportPath;
+    choices.dryRun = line.dryRun;
     runPhases(program, settled.directory, settled.typedDirectory, choices, report);
     report.end = RunEnd::complete;
     setColours(colour::lightGrey, colour::black);
@@ -259,9 +260,12 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
 
   forgetFileChanges();
   RunReport report;
+  report.dryRun = line.dryRun;
+  if (line.dryRun) report.backupNotMade = line.backupDirectory;
   const int status = runFromWarning(program, line, decisionsText, report);
   if (!line.quiet) {
-    if (report.end == RunEnd::failed || report.end == RunEnd::stopped) noteChangedFiles(report);
+    if (report.end == RunEnd::failed || report.end == RunEnd::stopped || report.dryRun)
+      noteChangedFiles(report);
     std::fputs(summaryText(report).c_str(), stdout);
     std::fflush(stdout);
   }

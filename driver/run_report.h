@@ -18,8 +18,10 @@ enum class RunEnd : std::uint8_t {
 
 struct RunReport {
   RunEnd end = RunEnd::failed;
-  std::string directory;  // the DataDirectory once settled, else empty
-  std::string backup;     // the backup directory once the backup is complete, else empty
+  std::string directory;      // the DataDirectory once settled, else empty
+  std::string backup;         // the backup directory once the backup is complete, else empty
+  bool dryRun = false;        // the run was made on a private copy (--dry-run)
+  std::string backupNotMade;  // a dry run's --backup folder, where a run would copy the files
   std::int32_t names = 0;
   std::int32_t deletions = 0;       // change records with target 0
   std::int32_t merges = 0;          // change records with a target

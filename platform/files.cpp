@@ -289,6 +289,17 @@ constexpr int kLockTries = 50;
 constexpr useconds_t kLockPauseMicroseconds = 10000;
 std::string settledHost;
 int settledFd = -1;
+// The lock of a DataDirectory kept while another folder is settled in its
+// place (keepDataDirectoryLocked).
+int keptLockFd = -1;
+
+// Forgets the settled folder, giving back its descriptor and so its lock.
+void releaseSettledFolder() {
+  if (settledFd >= 0) ::close(settledFd);
+  settledFd = -1;
+  settledDos.clear();
+  settledHost.clear();
+}
 
 }  // namespace
 
@@ -326,7 +337,7 @@ std::string hostPathOf(std::string_view dosPath) {
 void settleDataDirectory(std::string_view dosDirectory, std::string_view typedDirectory,
                          FolderUse use) {
   if (settledFd >= 0 && settledDos == dosDirectory) return;  // settled already
-  releaseDataDirectory();
+  releaseSettledFolder();
   std::string host = resolvePath(typedDirectory);
   int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) failErrno(errno, host);
@@ -347,11 +358,19 @@ void settleDataDirectory(std::string_view dosDirectory, std::string_view typedDi
   settledFd = fd;
 }
 
-void releaseDataDirectory() {
-  if (settledFd >= 0) ::close(settledFd);
+void keepDataDirectoryLocked() {
+  if (settledFd < 0) return;
+  if (keptLockFd >= 0) ::close(keptLockFd);
+  keptLockFd = settledFd;
   settledFd = -1;
   settledDos.clear();
   settledHost.clear();
+}
+
+void releaseDataDirectory() {
+  releaseSettledFolder();
+  if (keptLockFd >= 0) ::close(keptLockFd);
+  keptLockFd = -1;
 }
 
 bool isSymbolicLinkFile(std::string_view dosPath) {

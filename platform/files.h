@@ -101,6 +101,12 @@ void settleDataDirectory(std::string_view dosDirectory, std::string_view typedDi
                          FolderUse use = FolderUse::run);
 void releaseDataDirectory();
 
+// Keeps the lock of the settled DataDirectory while another folder (a dry
+// run's private copy) is settled in its place: the folder stays locked
+// against other runs until releaseDataDirectory, and its files are named by
+// path again as any other folder's. Nothing when no folder is settled.
+void keepDataDirectoryLocked();
+
 // True when `dosPath` names a symbolic link.
 bool isSymbolicLinkFile(std::string_view dosPath);
 

@@ -1,0 +1,44 @@
+// The copy of a dry run; see dry_run.h.
+#include "driver/dry_run.h"
+
+#include "datafiles/data_files.h"
+#include "platform/files.h"
+#include "platform/scratch_folder.h"
+#include "platform/terminal.h"
+
+DryRunCopy::~DryRunCopy() {
+  removeScratchFolder(folder);
+}
+
+namespace {
+
+// Copies the file `name` of `directory` into `copyDirectory`.
+void copyFile(const std::string& directory, const std::string& copyDirectory, const char* name) {
+  FileHandle from, to;
+  openFile(from, dataPath(directory, name), 1, OpenMode::readOnly);
+  openFile(to, dataPath(copyDirectory, name), 1, OpenMode::createNew);
+  copyBytes(from, to, 0, fileLength(from));
+  closeFile(to);
+  closeFile(from);
+  stopOnSignal();
+}
+
+}  // namespace
+
+std::string copyForDryRun(const std::string& directory, const char* const* workFiles,
+                          std::size_t count, DryRunCopy& copy) {
+  copy.folder = makeScratchFolder();
+  // The copy is named as a DOS path: its host path ends in "/", and "/"
+  // separates folders as "\" does.
+  const std::string copyDirectory = copy.folder.substr(0, copy.folder.size() - 1) + "\\";
+  for (const char* name : {fileNames::names, fileNames::individuals, fileNames::marriages})
+    copyFile(directory, copyDirectory, name);
+  // A work file left by an earlier run is met by the copy's run as the
+  // run itself would meet it.
+  for (std::size_t k = 0; k < count; ++k)
+    if (entryExists(dataPath(directory, workFiles[k])))
+      copyFile(directory, copyDirectory, workFiles[k]);
+  keepDataDirectoryLocked();
+  settleDataDirectory(copyDirectory, copyDirectory);
+  return copyDirectory;
+}
