@@ -285,5 +285,13 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   refuseLinkedDataFiles(directory);
   const std::string copyDirectory =
       copyForDryRun(directory, kFilesOfARun + 3, std::size(kFilesOfARun) - 3, copy);
-  runPhasesIn(program, copyDirectory, copyDirectory, choices, report);
+  try {
+    runPhasesIn(program, copyDirectory, copyDirectory, choices, report);
+  } catch (const RunFailure&) {
+    // A stop signal during the change application ends it with a report of
+    // what it changed: files of the copy, which goes; the data directory
+    // holds none of it.
+    if (stopSignalArrived()) failRun("Stopped by a signal: no file was changed");
+    throw;
+  }
 }

@@ -22,7 +22,7 @@ std::string backupSentence(const RunReport& report) {
 // were (when this process changed none of them, as a dry run never does).
 std::string dryRunSentence(const RunReport& report) {
   if (report.individualsChanged || report.marriagesChanged || report.namesReplaced) return "";
-  return "Dry run: nothing was written, NAME2.DAT, INDIV2.DAT and MARR2.DAT are as they were.";
+  return "nothing was written, NAME2.DAT, INDIV2.DAT and MARR2.DAT are as they were.";
 }
 
 // "INDIV2.DAT was changed, MARR2.DAT was not" and the like.
@@ -63,8 +63,8 @@ std::string summaryText(const RunReport& report) {
                counted(report.merges, "merge", "merges") + ", " +
                counted(report.changedInPlace, "name", "names") + " changed in place.\n" +
                "References a run would change: " + std::to_string(report.individualReferences) +
-               " in INDIV2.DAT, " + std::to_string(report.marriageReferences) + " in MARR2.DAT. " +
-               dryRunSentence(report) + backupSentence(report) + "\n";
+               " in INDIV2.DAT, " + std::to_string(report.marriageReferences) +
+               " in MARR2.DAT. Dry run: " + dryRunSentence(report) + backupSentence(report) + "\n";
       return counted(report.names, "name", "names") + ": " +
              counted(report.deletions, "deletion", "deletions") + ", " +
              counted(report.merges, "merge", "merges") + ", " +
@@ -80,8 +80,8 @@ std::string summaryText(const RunReport& report) {
   }
   const char* how = report.end == RunEnd::failed ? "The run failed" : "The run was stopped";
   if (report.dryRun && !dryRunSentence(report).empty())
-    return std::string(report.end == RunEnd::failed ? "The dry run failed. "
-                                                    : "The dry run was stopped. ") +
+    return std::string(report.end == RunEnd::failed ? "The dry run failed: "
+                                                    : "The dry run was stopped: ") +
            dryRunSentence(report) + "\n";
   return std::string(how) + ": " + changedFilesClause(report) + ", NAME2.DAT was " +
          (report.namesReplaced ? "" : "not ") + "replaced." + backupSentence(report) + "\n";

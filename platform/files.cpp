@@ -138,7 +138,13 @@ std::string join(const std::string& base, std::string_view name) {
 std::string matchEntry(const std::string& directory, std::string_view name, bool wantDirectory) {
   std::string exact = join(directory, name);
   if (wantDirectory && isDirectory(exact)) return exact;
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  // Read without touching the folder's access time where the owner allows
+  // it: a look at a folder (a dry run, --list) leaves it as it was.
+  const char* folder = directory.empty() ? "." : directory.c_str();
+  int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0) fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (!dir && fd >= 0) ::close(fd);
   if (!dir) return wantDirectory || !exists(exact) ? std::string() : exact;
   std::vector<std::string> found;
   while (dirent* entry = readdir(dir)) {

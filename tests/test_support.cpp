@@ -192,8 +192,8 @@ int runInProcessWithFault(const ProgramConstants& program, const std::string& di
 
 int runInProcessWithOptions(const ProgramConstants& program, const std::string& dir,
                             const std::string& keys, const std::vector<std::string>& options,
-                            std::int64_t faultAt, bool crash) {
-  return runArmed(program, dir, keys, "", faultAt, crash, 0, options);
+                            std::int64_t faultAt, bool crash, int error) {
+  return runArmed(program, dir, keys, "", faultAt, crash, error, options);
 }
 
 namespace {

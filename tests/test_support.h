@@ -78,7 +78,7 @@ int runInProcess(const ProgramConstants& program, const std::string& dir, const 
 // when `faultAt` is not 0.
 int runInProcessWithOptions(const ProgramConstants& program, const std::string& dir,
                             const std::string& keys, const std::vector<std::string>& options,
-                            std::int64_t faultAt = 0, bool crash = false);
+                            std::int64_t faultAt = 0, bool crash = false, int error = 0);
 
 // The same with a fault armed at the `faultAt`-th file operation of the run
 // (see setFileFault); with `crash` the process ends there, with `error` the

@@ -104,6 +104,10 @@ TEST(CommandLine, TakesTheChoicesOfTheRun) {
   EXPECT_FALSE(parsedLine({"dir"}).mergeDuplicates);
   EXPECT_EQ(parsedLine({"--list", "a", "--merge-duplicates"}).error,
             "--list and --check take one DIRECTORY and no other option");
+  EXPECT_TRUE(parsedLine({"dir", "--dry-run"}).dryRun);
+  EXPECT_FALSE(parsedLine({"dir"}).dryRun);
+  EXPECT_EQ(parsedLine({"--check", "a", "--dry-run"}).error,
+            "--list and --check take one DIRECTORY and no other option");
 }
 
 TEST(CommandLine, OptionsGoAnywhereWithTheirValuesJoinedOrApart) {
@@ -122,6 +126,8 @@ TEST(CommandLine, OptionsGoAnywhereWithTheirValuesJoinedOrApart) {
       {{"--decision=d.csv"}, "unknown option --decision; did you mean --decisions?"},
       {{"-x"}, "unknown option -x; did you mean -h?"},
       {{"--quiet=yes"}, "--quiet takes no value"},
+      {{"--dry-run=yes"}, "--dry-run takes no value"},
+      {{"--dryrun"}, "unknown option --dryrun; did you mean --dry-run?"},
       {{"dir", "--backup"}, "--backup needs a folder"},
       {{"--backup="}, "--backup needs a folder"},
       {{"--report"}, "--report needs a file"},
