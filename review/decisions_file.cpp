@@ -77,6 +77,8 @@ bool splitFields(std::string_view line, char separator, std::vector<std::string>
 // when it is none.
 std::int32_t numberIn(std::string_view text, std::int32_t limit) {
   text = trimmed(text);
+  // Leading zeros change nothing, however many a spreadsheet writes.
+  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
   if (text.empty() || text.size() > 6) return 0;
   std::int32_t value = 0;
   auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);

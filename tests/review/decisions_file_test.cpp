@@ -79,6 +79,9 @@ std::vector<ValidCase> validCases() {
        "number,decision\n3,rename Cöle\n",
        {"2 rename 3=C\x94le"}},
       {"only the header", "number,decision", {}},
+      {"leading zeros, however many",
+       "number,decision\n0000006,delete\n05,merge 00000002\n",
+       {"2 delete 6", "3 merge 5>2"}},
   };
 }
 
