@@ -140,6 +140,20 @@ bool endsWithTsv(const std::string& path) {
 
 }  // namespace
 
+bool liesInFolderOf(const std::string& path, const std::string& directory) {
+  std::string folderHost;
+  try {
+    folderHost = hostPathOf(directory);
+  } catch (const RunFailure&) {
+    return false;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  struct stat folder, given;
+  return stat(folderHost.c_str(), &folder) == 0 && stat(parent.c_str(), &given) == 0 &&
+         folder.st_dev == given.st_dev && folder.st_ino == given.st_ino;
+}
+
 void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
                  DataFileSet& files, NameTable& table, std::int16_t& individualCount,
                  std::int16_t& marriageCount, const std::string& typedDirectory) {
@@ -283,6 +297,8 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
   DryRunCopy copy;
   settleDataDirectory(directory, typedDirectory);
   refuseLinkedDataFiles(directory);
+  if (!choices.reportPath.empty() && liesInFolderOf(choices.reportPath, directory))
+    failRun("A dry run writes nothing in the data folder, the report neither", choices.reportPath);
   const std::string copyDirectory =
       copyForDryRun(directory, kFilesOfARun + 3, std::size(kFilesOfARun) - 3, copy);
   try {

@@ -51,5 +51,10 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
                  DataFileSet& files, NameTable& table, std::int16_t& individualCount,
                  std::int16_t& marriageCount, const std::string& typedDirectory = "");
 
+// Whether the file `path` would lie in the folder of the DOS directory
+// `directory`, looked up as the run looks it up; false when either cannot be
+// found.
+bool liesInFolderOf(const std::string& path, const std::string& directory);
+
 // Redraws the title screen and shows `title` in the one-line phase window.
 void showPhase(const char* title);

@@ -228,6 +228,12 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   keepFreedMemoryForTheRun();
   resetConsole();
   resetSpeaker();
+  // A dry run leaves the data folder as it is: its screen log goes elsewhere.
+  // (A folder chosen on the location menu is known only later.)
+  if (line.dryRun && !line.screenLogPath.empty() && !directoryOfTail(line.tail).empty() &&
+      liesInFolderOf(line.screenLogPath, typedDirectoryOfTail(line.tail)))
+    return usageError(program, "--dry-run leaves the data folder as it is: " +
+                                   printableText(line.screenLogPath) + " cannot be written there");
   if (!line.screenLogPath.empty() && !screenLogMayReplace(line.screenLogPath))
     return usageError(program, printableText(line.screenLogPath) +
                                    " exists and is not a screen log: it is not overwritten");

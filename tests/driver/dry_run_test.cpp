@@ -266,6 +266,32 @@ TEST_P(DryRun, MakesNoBackup) {
   EXPECT_EQ(copiesIn(temporary), std::vector<std::string>{});
 }
 
+// A report or a screen log named in the data folder is refused before
+// anything is written, whatever its name: the folder stays as it was.
+TEST_P(DryRun, WritesNothingIntoTheDataFolder) {
+  struct Case {
+    const char* option;
+    const char* file;
+    int status;
+  };
+  const Case cases[] = {{"--report", "report.csv", 1},
+                        {"--report", "NAME2.DAT", 1},
+                        {"--screen-log", "screen.log", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.file);
+    const std::string temporary = scratchDir();
+    const std::string dir = scratchDir();
+    writeFixture(dir);
+    ageAccessTimes(dir);
+    const std::string before = untouchedState(dir);
+    EXPECT_EQ(runWithTemporary(temporary, *GetParam(), dir, "F1 Down Ctrl+F10 Esc",
+                               {"--dry-run", c.option, dir + c.file}),
+              c.status);
+    EXPECT_EQ(untouchedState(dir), before);
+    EXPECT_EQ(copiesIn(temporary), std::vector<std::string>{});
+  }
+}
+
 // Child runs on a large database ---------------------------------------------
 
 // Starts the built program as a child doing a dry run of `dir` with the key
