@@ -47,6 +47,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The capitalisation the programs' runs take without --capitals: the tables
+// made here to plan and check their reviews are loaded under it too.
+constexpr CapitalsMode kRunCapitals = CapitalsMode::uniform;
+
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -272,7 +276,7 @@ std::vector<std::string> sortedNames(const std::string& master, const std::strin
   copyDatabase(master, work);
   std::string dir = work + "/";
   NameTable table;
-  loadNameTable(table, kMemProgram, dir);
+  loadNameTable(table, kMemProgram, dir, kRunCapitals);
   alphabetizeNames(table);
   std::vector<std::string> names(static_cast<std::size_t>(table.size) + 1);
   for (std::int32_t k = 1; k <= table.size; ++k)
@@ -290,7 +294,7 @@ double timeChangeApplication(const ProgramConstants& program, const std::string&
   NameTable table;
   DataFileSet files;
   std::int16_t individuals = 0, marriages = 0;
-  gatherNames(program, dir, TableUse::run, files, table, individuals, marriages);
+  gatherNames(program, dir, TableUse::run, kRunCapitals, files, table, individuals, marriages);
   ChangeList changes;
   openChangeList(changes, dir);
   for (const PlannedDecision& decision : plan) {
@@ -354,7 +358,7 @@ ReviewOutcome outcomeOf(const std::string& master, const std::string& work,
   copyDatabase(master, work);
   std::string dir = work + "/";
   NameTable table;
-  loadNameTable(table, kMemProgram, dir);
+  loadNameTable(table, kMemProgram, dir, kRunCapitals);
   alphabetizeNames(table);
   std::vector<std::string> before(static_cast<std::size_t>(table.size) + 1);
   for (int k = 1; k <= table.size; ++k)

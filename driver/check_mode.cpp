@@ -10,6 +10,7 @@
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
 #include "datafiles/name_file.h"
+#include "names/capitalize.h"
 #include "names/name_order.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -185,6 +186,22 @@ void noteCaseGroups(const StoredNameFile& stored, Report& report) {
                            plural(names, "name", "names") + " in all");
 }
 
+// The stored names a run's loading would give another text under
+// `capitals` (trailing blanks aside).
+void noteRecapitalised(const StoredNameFile& stored, CapitalsMode capitals, Report& report) {
+  std::vector<std::int32_t> changed;
+  for (std::size_t k = 1; k < stored.records.size(); ++k) {
+    std::string name = stored.records[k].name;
+    capitalizeName(name, capitals);
+    if (stored.records[k].name.compare(0, name.size(), name) != 0)
+      changed.push_back(static_cast<std::int32_t>(k));
+  }
+  if (!changed.empty())
+    report.notes.push_back(plural(static_cast<std::int64_t>(changed.size()), "name", "names") +
+                           " a run would recapitalise (--capitals=" + capitalsModeText(capitals) +
+                           "): name " + someOf(changed));
+}
+
 // The live references of INDIV2.DAT and MARR2.DAT: each outside 0 to the
 // name count is a problem; `referenced` marks the names referred to.
 void checkReferences(DataFileSet& files, const FileFacts& individuals, const FileFacts& marriages,
@@ -232,7 +249,7 @@ void checkReferences(DataFileSet& files, const FileFacts& individuals, const Fil
   }
 }
 
-Report examine(const std::string& directory) {
+Report examine(const std::string& directory, CapitalsMode capitals) {
   Report report;
   FileFacts names = examineFile(directory, fileNames::names, kNameRecordLength, report);
   FileFacts individuals =
@@ -265,13 +282,14 @@ Report examine(const std::string& directory) {
     report.notes.push_back(plural(static_cast<std::int64_t>(unreferenced.size()), "name", "names") +
                            " no live record refers to: name " + someOf(unreferenced));
   noteCaseGroups(stored, report);
+  noteRecapitalised(stored, capitals, report);
   return report;
 }
 
 }  // namespace
 
 int checkDatabase(const ProgramConstants& program, const std::string& directory,
-                  const std::string& typedDirectory) {
+                  const std::string& typedDirectory, CapitalsMode capitals) {
   Report report;
   try {
     settleDataDirectory(directory, typedDirectory, FolderUse::look);
@@ -280,7 +298,7 @@ int checkDatabase(const ProgramConstants& program, const std::string& directory,
     report.problems.push_back(printableText(failure.text + ": " + failure.detail));
   }
   try {
-    if (report.problems.empty()) report = examine(directory);
+    if (report.problems.empty()) report = examine(directory, capitals);
   } catch (const RunFailure& failure) {
     report.problems.push_back(failure.text);
   } catch (const std::bad_alloc&) {

@@ -36,6 +36,7 @@ constexpr OptionRow kOptions[] = {
     {"--decisions", nullptr, &CommandLine::decisionsPath, "a file"},
     {"--report", nullptr, &CommandLine::reportPath, "a file"},
     {"--format", nullptr, &CommandLine::formatName, "tsv or csv"},
+    {"--capitals", nullptr, &CommandLine::capitalsName, "uniform, all or none"},
 };
 
 // The edit distance of two words, for naming the closest option.
@@ -142,6 +143,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     line.format = line.formatName == "csv" ? ListFormat::csv : ListFormat::tsv;
     line.formatGiven = true;
   }
+  if (!line.capitalsName.empty() && !capitalsModeOfText(line.capitalsName, line.capitals)) {
+    line.error = "--capitals takes uniform, all or none";
+    return line;
+  }
   if (!line.decisionsPath.empty() && line.mergeDuplicates)
     line.error = "--decisions and --merge-duplicates go alone";
   else if (line.formatGiven && line.look != LookMode::list)
@@ -171,15 +176,23 @@ std::string usageText(const char* programName) {
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]\n" +
          indent + "[--backup DIR] [--decisions FILE] [--report FILE] [--dry-run]\n" + indent +
-         "[--] [DIRECTORY ...]\n" + "       " + name +
-         " --list DIRECTORY [--format=tsv|--format=csv]\n" + "       " + name +
-         " --check DIRECTORY\n" + "       " + name + " --help | -h | --version\n" +
+         "[--capitals=MODE] [--] [DIRECTORY ...]\n" + "       " + name +
+         " --list DIRECTORY [--format=tsv|--format=csv] [--capitals=MODE]\n" + "       " + name +
+         " --check DIRECTORY [--capitals=MODE]\n" + "       " + name +
+         " --help | -h | --version\n" +
          "\n"
          "  --keys FILE         run without a terminal, the keys taken from FILE\n"
          "  --screen-log FILE   write a snapshot of the screen at each key to FILE\n"
-         "  --merge-duplicates  as the review starts, merge every group of names spelled\n"
-         "                      exactly alike into its member with the most references\n"
+         "  --merge-duplicates  as the review starts, merge every group of names equal but\n"
+         "                      for letter case into its member with the most references\n"
+         "                      (on a tie, the one with the lowest record number)\n"
          "  --quiet             leave out the lines that tell at the end what the run did\n"
+         "  --capitals=MODE     which names are put into proper case as they are read:\n"
+         "                      uniform (the default) only names typed all in capitals\n"
+         "                      or all in small letters: SMITH and smith become Smith,\n"
+         "                      Macon and DeKalb stay as written; all: every name, so\n"
+         "                      Macon becomes MacOn and DeKalb Dekalb; none: no name\n"
+         "                      (each mode drops trailing blanks)\n"
          "  --backup DIR        before anything is changed, copy NAME2.DAT, INDIV2.DAT and\n"
          "                      MARR2.DAT into DIR (made when missing; a DIR that holds one\n"
          "                      of them is refused), each copy flushed and compared\n"

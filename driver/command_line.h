@@ -3,13 +3,15 @@
 // ending the options; one table of options:
 //   PROGRAM [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]
 //           [--backup DIR] [--decisions FILE] [--report FILE] [--dry-run]
-//           [--] [DIRECTORY ...]
-//   PROGRAM --list DIRECTORY [--format=tsv|csv]
-//   PROGRAM --check DIRECTORY
+//           [--capitals=MODE] [--] [DIRECTORY ...]
+//   PROGRAM --list DIRECTORY [--format=tsv|csv] [--capitals=MODE]
+//   PROGRAM --check DIRECTORY [--capitals=MODE]
 //   PROGRAM --help | -h | --version
 #pragma once
 
 #include <string>
+
+#include "names/capitalize.h"
 
 // What the program is asked to do besides a run: a read-only look.
 enum class LookMode { none, list, check };
@@ -31,10 +33,12 @@ struct CommandLine {
   std::string lookDirectory;  // the DIRECTORY of --list or --check
   ListFormat format = ListFormat::tsv;
   bool formatGiven = false;
-  std::string formatName;   // as given: tsv or csv
-  bool listAsked = false;   // --list
-  bool checkAsked = false;  // --check
-  std::string error;        // a usage error, empty when the line is good
+  std::string formatName;                         // as given: tsv or csv
+  bool listAsked = false;                         // --list
+  bool checkAsked = false;                        // --check
+  std::string capitalsName;                       // as given: uniform, all or none
+  CapitalsMode capitals = CapitalsMode::uniform;  // which names the loading capitalises
+  std::string error;                              // a usage error, empty when the line is good
 };
 
 CommandLine parseCommandLine(int argc, char** argv);

@@ -12,6 +12,7 @@
 #include "driver/phases.h"
 #include "names/name_table.h"
 #include "names/soundex.h"
+#include "platform/ascii.h"
 #include "platform/codepage437.h"
 #include "platform/run_end.h"
 
@@ -31,6 +32,21 @@ std::string csvField(const std::string& text) {
   return out + "\"";
 }
 
+// A name's text in capitals: the key of its group of names equal but for
+// letter case.
+std::string groupKey(const std::string& name) {
+  std::string key = name;
+  raiseAsciiCase(key);
+  return key;
+}
+
+// Whether the loading gave `loaded` a text other than `stored`, trailing
+// blanks aside.
+bool recapitalised(const std::string& stored, const std::string& loaded) {
+  std::size_t end = stored.find_last_not_of(' ');
+  return std::string_view(stored).substr(0, end == std::string::npos ? 0 : end + 1) != loaded;
+}
+
 // The list text of a gathered table.
 std::string listText(NameTable& table, const StoredNameFile& stored, ListFormat format) {
   std::vector<NameEntry> entries;
@@ -40,7 +56,7 @@ std::string listText(NameTable& table, const StoredNameFile& stored, ListFormat 
   std::unordered_map<std::string, int> alike;  // names by Soundex code
   for (std::int32_t p = 1; p <= table.size; ++p) {
     entries.push_back(fetchEntry(table, static_cast<std::int16_t>(p)));
-    ++equal[entries.back().name];
+    ++equal[groupKey(entries.back().name)];
     codes.push_back(soundexCode(entries.back().name));
     ++alike[codes.back()];
   }
@@ -55,8 +71,9 @@ std::string listText(NameTable& table, const StoredNameFile& stored, ListFormat 
     const int alikeCount = codes[i].empty() ? 1 : alike[codes[i]];
     appendLine(out,
                {std::to_string(i + 1), std::to_string(entry.number), utf8OfText(entry.name),
-                storedName == entry.name ? "" : utf8OfText(storedName), std::to_string(entry.count),
-                std::to_string(equal[entry.name]), codes[i], std::to_string(alikeCount)},
+                recapitalised(storedName, entry.name) ? utf8OfText(storedName) : "",
+                std::to_string(entry.count), std::to_string(equal[groupKey(entry.name)]), codes[i],
+                std::to_string(alikeCount)},
                format);
   }
   return out;
@@ -82,13 +99,13 @@ int failed(const ProgramConstants& program, const RunFailure& failure) {
 }  // namespace
 
 int listNames(const ProgramConstants& program, const std::string& directory,
-              const std::string& typedDirectory, ListFormat format) {
+              const std::string& typedDirectory, ListFormat format, CapitalsMode capitals) {
   DataFileSet files;
   NameTable table;
   std::string text;
   try {
     std::int16_t individualCount = 0, marriageCount = 0;
-    gatherNames(program, directory, TableUse::readOnly, files, table, individualCount,
+    gatherNames(program, directory, TableUse::readOnly, capitals, files, table, individualCount,
                 marriageCount, typedDirectory);
     closeDataFiles(files);
     text = listText(table, readStoredNameFile(directory), format);

@@ -155,8 +155,9 @@ bool liesInFolderOf(const std::string& path, const std::string& directory) {
 }
 
 void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
-                 DataFileSet& files, NameTable& table, std::int16_t& individualCount,
-                 std::int16_t& marriageCount, const std::string& typedDirectory) {
+                 CapitalsMode capitals, DataFileSet& files, NameTable& table,
+                 std::int16_t& individualCount, std::int16_t& marriageCount,
+                 const std::string& typedDirectory) {
   const bool shown = use == TableUse::run;
   const OpenMode headerMode = shown ? OpenMode::existing : OpenMode::readOnly;
   files.directory = directory;
@@ -168,9 +169,9 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
   if (program.headersBeforeNames) {
     individualCount = readHeaderCount(directory, fileNames::individuals, headerMode).count;
     marriageCount = readHeaderCount(directory, fileNames::marriages, headerMode).count;
-    loadNameTable(table, program, directory, use);
+    loadNameTable(table, program, directory, capitals, use);
   } else {
-    loadNameTable(table, program, directory, use);
+    loadNameTable(table, program, directory, capitals, use);
     individualCount = readHeaderCount(directory, fileNames::individuals, headerMode).count;
     marriageCount = readHeaderCount(directory, fileNames::marriages, headerMode).count;
   }
@@ -199,8 +200,8 @@ void runPhasesIn(const ProgramConstants& program, const std::string& directory,
   std::string reportContents;
   forgetCreatedFiles();
   try {
-    gatherNames(program, directory, TableUse::run, run.files, run.table, individualCount,
-                marriageCount, typedDirectory);
+    gatherNames(program, directory, TableUse::run, choices.capitals, run.files, run.table,
+                individualCount, marriageCount, typedDirectory);
 
     noteStep("Review");
     if (program.bellAfterFirstSort) soundBell();

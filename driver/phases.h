@@ -13,11 +13,12 @@
 // What the command line chose for the run beyond the directory.
 struct RunChoices {
   bool mergeDuplicates = false;  // merge every group of equal spellings as the review starts
-  std::string backupDirectory;   // copy the data files there first; empty: no backup
-  std::string decisionsPath;     // the decisions file as the user named it; empty: none
-  std::string decisionsText;     // its contents
-  std::string reportPath;        // where the report of the decisions goes; empty: none
-  bool dryRun = false;           // the whole run on a private copy (no backup then)
+  CapitalsMode capitals = CapitalsMode::uniform;  // which names the loading capitalises
+  std::string backupDirectory;  // copy the data files there first; empty: no backup
+  std::string decisionsPath;    // the decisions file as the user named it; empty: none
+  std::string decisionsText;    // its contents
+  std::string reportPath;       // where the report of the decisions goes; empty: none
+  bool dryRun = false;          // the whole run on a private copy (no backup then)
 };
 
 // Runs every phase on the database in `directory` (ending in "\"; its folder
@@ -42,14 +43,16 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
 
 // The phases before the review, in the run's order: the header counts, the
 // names loaded and capitalised, their references counted and the first
-// alphabetizing; `table` then holds the review's order. A run shows each
+// alphabetizing, the names capitalised under `capitals`; `table` then
+// holds the review's order. A run shows each
 // phase under its window; a read-only gathering shows nothing and opens every
 // file for reading only, creating none. With a `typedDirectory` spelling (see
 // runPhases) the folder is settled and locked first; empty, it is only looked
 // up.
 void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
-                 DataFileSet& files, NameTable& table, std::int16_t& individualCount,
-                 std::int16_t& marriageCount, const std::string& typedDirectory = "");
+                 CapitalsMode capitals, DataFileSet& files, NameTable& table,
+                 std::int16_t& individualCount, std::int16_t& marriageCount,
+                 const std::string& typedDirectory = "");
 
 // Whether the file `path` would lie in the folder of the DOS directory
 // `directory`, looked up as the run looks it up; false when either cannot be

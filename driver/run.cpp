@@ -172,6 +172,7 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line,
     report.directory = settled.directory;
     RunChoices choices;
     choices.mergeDuplicates = line.mergeDuplicates;
+    choices.capitals = line.capitals;
     choices.backupDirectory = line.backupDirectory;
     choices.decisionsPath = line.decisionsPath;
     choices.decisionsText = decisionsText;
@@ -215,8 +216,9 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     std::string directory = directoryOfTail(line.lookDirectory);
     if (directory.empty()) return usageError(program, "no DIRECTORY given");
     std::string typedDirectory = typedDirectoryOfTail(line.lookDirectory);
-    if (line.look == LookMode::check) return checkDatabase(program, directory, typedDirectory);
-    return listNames(program, directory, typedDirectory, line.format);
+    if (line.look == LookMode::check)
+      return checkDatabase(program, directory, typedDirectory, line.capitals);
+    return listNames(program, directory, typedDirectory, line.format, line.capitals);
   }
 
   std::string decisionsText;

@@ -38,6 +38,7 @@ std::string changedFilesClause(const RunReport& report) {
 
 void noteReview(RunReport& report, NameTable& table, ChangeList& changes) {
   report.names = table.size;
+  report.recapitalised = table.recapitalised;
   for (std::int32_t k = 1; k <= changes.count; ++k) {
     if (readChange(changes, k).target == 0)
       ++report.deletions;
@@ -56,22 +57,22 @@ void noteChangedFiles(RunReport& report) {
 
 std::string summaryText(const RunReport& report) {
   switch (report.end) {
-    case RunEnd::complete:
+    case RunEnd::complete: {
+      const std::string figures =
+          counted(report.names, "name", "names") + ": " +
+          counted(report.recapitalised, "name", "names") + " recapitalised, " +
+          counted(report.deletions, "deletion", "deletions") + ", " +
+          counted(report.merges, "merge", "merges") + ", " +
+          counted(report.changedInPlace, "name", "names") + " changed in place.\n";
       if (report.dryRun)
-        return counted(report.names, "name", "names") + ": " +
-               counted(report.deletions, "deletion", "deletions") + ", " +
-               counted(report.merges, "merge", "merges") + ", " +
-               counted(report.changedInPlace, "name", "names") + " changed in place.\n" +
+        return figures +
                "References a run would change: " + std::to_string(report.individualReferences) +
                " in INDIV2.DAT, " + std::to_string(report.marriageReferences) +
                " in MARR2.DAT. Dry run: " + dryRunSentence(report) + backupSentence(report) + "\n";
-      return counted(report.names, "name", "names") + ": " +
-             counted(report.deletions, "deletion", "deletions") + ", " +
-             counted(report.merges, "merge", "merges") + ", " +
-             counted(report.changedInPlace, "name", "names") + " changed in place.\n" +
-             "References changed: " + std::to_string(report.individualReferences) +
+      return figures + "References changed: " + std::to_string(report.individualReferences) +
              " in INDIV2.DAT, " + std::to_string(report.marriageReferences) +
              " in MARR2.DAT. NAME2.DAT was replaced." + backupSentence(report) + "\n";
+    }
     case RunEnd::aborted:
       return "Nothing was changed.\n";
     case RunEnd::failed:

@@ -23,6 +23,7 @@ struct RunReport {
   bool dryRun = false;        // the run was made on a private copy (--dry-run)
   std::string backupNotMade;  // a dry run's --backup folder, where a run would copy the files
   std::int32_t names = 0;
+  std::int32_t recapitalised = 0;   // names the loading gave a text other than the stored one
   std::int32_t deletions = 0;       // change records with target 0
   std::int32_t merges = 0;          // change records with a target
   std::int32_t changedInPlace = 0;  // names whose text the review changed
@@ -37,7 +38,8 @@ struct RunReport {
 };
 
 // After the review: counts the deletions and merges of the change list and
-// the names whose text the review changed in place.
+// the names whose text the review changed in place, and takes the count of
+// names the loading recapitalised.
 void noteReview(RunReport& report, NameTable& table, ChangeList& changes);
 
 // Notes which of INDIV2.DAT, MARR2.DAT and NAME2.DAT this process changed in

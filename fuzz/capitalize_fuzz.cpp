@@ -2,10 +2,15 @@
 // is the name without its trailing blanks, with only the case of letters
 // a-z and A-Z changed; applying it again changes nothing, and for names of
 // more than two characters the result does not depend on the input's case;
-// capitalised where it lies in a name field, it is the same.
+// capitalised where it lies in a name field, it is the same. Under the
+// mode none the result is the name without its trailing blanks; under
+// uniform it is that for a name holding both a capital and a small letter,
+// and the full rule's result for any other; each mode's field form gives
+// the same as its text form.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "names/capitalize.h"
 
@@ -27,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 17) return 0;
   std::string input(reinterpret_cast<const char*>(data), size);
   std::string name = input;
-  capitalizeName(name);
+  capitalizeName(name, CapitalsMode::all);
 
   std::string trimmed = input;
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
@@ -36,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (upper(name[i]) != upper(trimmed[i])) std::abort();
 
   std::string again = name;
-  capitalizeName(again);
+  capitalizeName(again, CapitalsMode::all);
   if (again != name) std::abort();
 
   if (trimmed.size() > 2) {
     std::string other = input;
     for (char& c : other) c = swapped(c);
-    capitalizeName(other);
+    capitalizeName(other, CapitalsMode::all);
     if (other != name) std::abort();
   }
 
@@ -50,10 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // name's own bytes, gives the same text with NUL bytes after it.
   std::uint8_t field[17];
   for (std::size_t i = 0; i < sizeof field; ++i) field[i] = size == 0 ? 0 : data[i % size];
-  std::uint8_t out[24];
-  const std::size_t length = capitalizeNameField(field, size, out);
-  if (std::string(reinterpret_cast<const char*>(out), length) != name) std::abort();
-  for (std::size_t i = length; i < sizeof out; ++i)
-    if (out[i] != 0) std::abort();
+  bool capital = false, small = false;
+  for (char c : trimmed) {
+    capital = capital || (c >= 'A' && c <= 'Z');
+    small = small || (c >= 'a' && c <= 'z');
+  }
+  const std::string uniform = capital && small ? trimmed : name;
+  const std::pair<CapitalsMode, const std::string*> modes[] = {{CapitalsMode::all, &name},
+                                                               {CapitalsMode::uniform, &uniform},
+                                                               {CapitalsMode::none, &trimmed}};
+  for (const auto& [mode, expected] : modes) {
+    std::string text = input;
+    capitalizeName(text, mode);
+    if (text != *expected) std::abort();
+    std::uint8_t out[24];
+    const std::size_t length = capitalizeNameField(field, size, out, mode);
+    if (std::string(reinterpret_cast<const char*>(out), length) != *expected) std::abort();
+    for (std::size_t i = length; i < sizeof out; ++i)
+      if (out[i] != 0) std::abort();
+  }
   return 0;
 }

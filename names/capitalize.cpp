@@ -121,9 +121,56 @@ std::uint32_t laneBits(Bytes16 lanes) {
   return bitsOf(halves[0]) | bitsOf(halves[1]) << 8;
 }
 
+// Whether the name holds both a capital and a small letter: a name in mixed
+// case is kept as written under the uniform mode.
+bool holdsBothCases(const char* text, std::size_t length) {
+  bool capital = false, small = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    capital = capital || (text[i] >= 'A' && text[i] <= 'Z');
+    small = small || (text[i] >= 'a' && text[i] <= 'z');
+  }
+  return capital && small;
+}
+
+// The same for the lanes of `bytes` (NUL past the name) and the 17th byte.
+bool holdsBothCases(Bytes16 bytes, std::uint8_t last) {
+  const auto capitals = reinterpret_cast<Bytes16>((bytes >= 'A') & (bytes <= 'Z'));
+  const auto smalls = reinterpret_cast<Bytes16>((bytes >= 'a') & (bytes <= 'z'));
+  return (laneBits(capitals) != 0 || (last >= 'A' && last <= 'Z')) &&
+         (laneBits(smalls) != 0 || (last >= 'a' && last <= 'z'));
+}
+
+// Whether `mode` leaves the letters of a name as they are.
+bool keepsLetters(CapitalsMode mode, bool bothCases) {
+  return mode == CapitalsMode::none || (mode == CapitalsMode::uniform && bothCases);
+}
+
 }  // namespace
 
-std::size_t capitalizeNameField(const std::uint8_t* field, std::size_t length, std::uint8_t* out) {
+bool capitalsModeOfText(std::string_view text, CapitalsMode& mode) {
+  for (CapitalsMode each : {CapitalsMode::uniform, CapitalsMode::all, CapitalsMode::none}) {
+    if (text == capitalsModeText(each)) {
+      mode = each;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* capitalsModeText(CapitalsMode mode) {
+  switch (mode) {
+    case CapitalsMode::uniform:
+      return "uniform";
+    case CapitalsMode::all:
+      return "all";
+    case CapitalsMode::none:
+      return "none";
+  }
+  return "uniform";
+}
+
+std::size_t capitalizeNameField(const std::uint8_t* field, std::size_t length, std::uint8_t* out,
+                                CapitalsMode mode) {
   // 1. Trailing blanks: the name ends after its last byte that is not one.
   std::size_t end = length;
   while (end > 0 && field[end - 1] == ' ') --end;
@@ -131,6 +178,12 @@ std::size_t capitalizeNameField(const std::uint8_t* field, std::size_t length, s
   std::memcpy(&bytes, field, sizeof bytes);
   bytes &= reinterpret_cast<Bytes16>(kLaneIndex < static_cast<std::uint8_t>(end));
   std::uint8_t last = end == 17 ? field[16] : 0;  // byte 17, which no lane holds
+  if (keepsLetters(mode, mode == CapitalsMode::uniform && holdsBothCases(bytes, last))) {
+    std::memcpy(out, &bytes, sizeof bytes);
+    std::memset(out + 16, 0, 8);
+    out[16] = last;
+    return end;
+  }
   // 2. Base case: proper case for names of more than two characters, A-Z
   // after the first byte made small, all lanes at once.
   if (end > 2) {
@@ -161,12 +214,13 @@ std::size_t capitalizeNameField(const std::uint8_t* field, std::size_t length, s
   return end;
 }
 
-void capitalizeName(std::string& name) {
+void capitalizeName(std::string& name, CapitalsMode mode) {
   // 1. Trailing blanks; L is fixed from here on.
   std::size_t length = name.size();
   while (length > 0 && name[length - 1] == ' ') --length;
   name.resize(length);
   char* text = name.data();
+  if (keepsLetters(mode, mode == CapitalsMode::uniform && holdsBothCases(text, length))) return;
 
   // 2. Base case: proper case for names of more than two characters.
   if (length > 2) {

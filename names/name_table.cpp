@@ -21,11 +21,12 @@ bool inMemory(const NameTable& table) {
 }  // namespace
 
 void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
-                   TableUse use) {
+                   CapitalsMode capitals, TableUse use) {
   closeNameTable(table);
   table = NameTable{};
   table.program = &program;
   table.use = use;
+  table.capitals = capitals;
   table.directory = directory;
   FileHandle names;
   openFile(names, dataPath(directory, fileNames::names), kNameRecordLength,
@@ -52,10 +53,10 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, std::strin
         viewBytes(names, static_cast<std::int64_t>(k) * kNameRecordLength, kNameRecordLength);
     // Each storage capitalises the name straight from its field.
     const std::uint8_t* field = record + kNameRecordNameOffset;
-    if (inMemory(table))
-      memoryStoreLoaded(table, static_cast<std::int16_t>(k), field);
-    else
-      workFileStoreLoaded(table, static_cast<std::int16_t>(k), field);
+    const bool changed = inMemory(table)
+                             ? memoryStoreLoaded(table, static_cast<std::int16_t>(k), field)
+                             : workFileStoreLoaded(table, static_cast<std::int16_t>(k), field);
+    table.recapitalised += changed;
   }
   closeFile(names);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "datafiles/data_files.h"
+#include "names/capitalize.h"
 #include "names/name_order.h"
 #include "names/program_constants.h"
 #include "names/walk_bounds.h"
@@ -65,6 +66,11 @@ struct NameTable {
   TableUse use = TableUse::run;
   std::string directory;  // the DataDirectory
   std::int16_t size = 0;  // nameCount
+  // The capitalisation the names were loaded under, and how many of them it
+  // gave a text other than the stored one (trailing blanks and padding
+  // aside).
+  CapitalsMode capitals = CapitalsMode::uniform;
+  std::int32_t recapitalised = 0;
   HeaderRecord header{};  // nameHeader, written unchanged into the new file
   // ReferenceCounts: by table position in memory, by NameNumber in the work
   // file; element 0 unused.
@@ -125,12 +131,12 @@ struct NameWalkStop {
 };
 
 // Reads NAME2.DAT: its header (nameHeader, nameCount) and every name,
-// capitalised, as entry k = name k with count 0 and no links, with the gauge
-// running. mender-disk writes the entries to a new NAME2.NEW. A missing file
-// ends the run with "File not found", a short one with "Input past end of
-// file".
+// capitalised under `capitals`, as entry k = name k with count 0 and no
+// links, with the gauge running; counts the names recapitalised.
+// mender-disk writes the entries to a new NAME2.NEW. A missing file ends the
+// run with "File not found", a short one with "Input past end of file".
 void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
-                   TableUse use = TableUse::run);
+                   CapitalsMode capitals, TableUse use = TableUse::run);
 
 // Adds one reference to name `number` (1 to size); only while the table is
 // in its loading order.

@@ -70,14 +70,16 @@ void memoryPrepare(NameTable& table) {
   table.memory.rightLinks.assign(n, 0);
 }
 
-void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field) {
+bool memoryStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field) {
   // Capitalised straight into its slot, NUL bytes after it.
   StoredName& slot = table.memory.names[static_cast<std::size_t>(k)];
-  const std::size_t length = capitalizeNameField(field, nameLengthOfField(field), slot.bytes);
+  const std::size_t length =
+      capitalizeNameField(field, nameLengthOfField(field), slot.bytes, table.capitals);
   slot.bytes[kStoredNameRoom] = static_cast<std::uint8_t>(length);
   noteLeadBytes(table, static_cast<std::size_t>(k));
   table.memory.oldNumbers[k] = k;
   table.memory.namesInOrder = false;
+  return std::memcmp(slot.bytes, field, length) != 0;
 }
 
 void memoryAlphabetize(NameTable& table) {

@@ -109,8 +109,9 @@ NameWalkStop memoryWalk(NameTable& table, WalkText& t, std::int16_t from, std::i
 NameWalkStop workFileWalk(NameTable& table, WalkText& t, std::int16_t from, std::int16_t to);
 
 void memoryPrepare(NameTable& table);
-// Name k from its 17-byte name field in NAME2.DAT, capitalised.
-void memoryStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field);
+// Name k from its 17-byte name field in NAME2.DAT, capitalised under the
+// table's mode; true when that changed its text.
+bool memoryStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field);
 void memoryAlphabetize(NameTable& table);
 NameEntry memoryFetch(NameTable& table, std::int16_t position);
 EntryView memoryView(NameTable& table, std::int16_t position);
@@ -125,8 +126,9 @@ void memoryStoreStretchLinks(NameTable& table, std::int16_t from, std::int16_t c
 void memoryStoreEntry(NameTable& table, std::int16_t position, const NameEntry& entry);
 
 void workFilePrepare(NameTable& table);
-// Name k from its 17-byte name field in NAME2.DAT, capitalised.
-void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field);
+// Name k from its 17-byte name field in NAME2.DAT, capitalised under the
+// table's mode; true when that changed its text.
+bool workFileStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field);
 void workFileAlphabetize(NameTable& table);
 NameEntry workFileFetch(NameTable& table, std::int16_t position);
 EntryView workFileView(NameTable& table, std::int16_t position);

@@ -491,18 +491,21 @@ void workFilePrepare(NameTable& table) {
     openWorkFile(table, table.workFile.file, fileNames::workNames, OpenMode::createEmpty);
 }
 
-void workFileStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field) {
+bool workFileStoreLoaded(NameTable& table, std::int16_t k, const std::uint8_t* field) {
   // The record made in place: the name capitalised straight into it, NUL
   // bytes after it, its number, no links.
   static_assert(kWorkNameFields[workNameField::name].offset == 0);
   std::uint8_t record[24];
-  const std::size_t length = capitalizeNameField(field, nameLengthOfField(field), record);
+  const std::size_t length =
+      capitalizeNameField(field, nameLengthOfField(field), record, table.capitals);
+  const bool changed = std::memcmp(record, field, length) != 0;
   encodeInt16(k, record + kWorkNameNumberOffset);
   noteFirstByte(table, k, std::string_view(reinterpret_cast<const char*>(record), length));
   if (keptInMemory(table))
     std::memcpy(memoryRecord(table, k), record, kWorkNameRecordLength);
   else
     writeRecord(table.workFile.file, k, record);
+  return changed;
 }
 
 void workFileAlphabetize(NameTable& table) {

@@ -26,7 +26,7 @@ constexpr int kBoxLeft = 25;
 constexpr int kBoxInside = 29;  // columns between the two side lines
 constexpr int kTextColumn = 27;
 constexpr int kEntryRow = 14;
-constexpr int kMaxNameLength = 16;
+constexpr int kMaxNameLength = 17;  // a whole name field
 
 // The count right-aligned in four places, or in full behind "%" when it
 // needs more: put from `out` on, which has room for kBoxCountRoom bytes;

@@ -15,7 +15,7 @@
 // Acts on the name at `position` (1 to size) for `key` (keys::enter or
 // keys::ctrlF10). Draws the change box on rows 10-15, columns 25-55 with the
 // cursor hidden. Ctrl+F10 writes "Deleting name" blinking and records a
-// deletion; Enter reads a text of at most 16 characters with editLine at row
+// deletion; Enter reads a text of at most 17 characters (a whole name) with editLine at row
 // 14 and, by that text, changes nothing (empty), changes the name in place,
 // or records a merge into the equal name scanForName finds. A deletion or
 // merge appends one record (the position's change source, the target's

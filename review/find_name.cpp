@@ -11,7 +11,7 @@ namespace {
 constexpr int kPromptRow = 25;
 constexpr int kForeground = colour::lightGrey;
 constexpr int kBackground = colour::blue;
-constexpr int kMaxFindLength = 16;
+constexpr int kMaxFindLength = 17;  // a whole name field
 
 }  // namespace
 

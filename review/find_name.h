@@ -9,9 +9,10 @@
 #include "names/name_table.h"
 
 // Hides the cursor, blanks row 25 (over the key bar) and writes "Find: " at
-// row 25, column 1 in light grey on blue and reads a text of at most 16 characters with editLine at
-// row 25, column 7; then blanks row 25 again (light grey on blue) and returns the text, trailing
-// blanks dropped.
+// row 25, column 1 in light grey on blue and reads a text of at most 17
+// characters (a whole name) with editLine at row 25, column 7; then blanks
+// row 25 again (light grey on blue) and returns the text, trailing blanks
+// dropped.
 std::string readFindText();
 
 // The first position, in table order, whose text does not sort before

@@ -4,12 +4,16 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/ascii.h"
+
 namespace {
 
-// Positions that share one text, in table order, with their counts.
+// Positions whose texts are equal but for letter case, in table order, with
+// their counts and NameNumbers.
 struct SpellingGroup {
   std::vector<std::int16_t> members;
   std::vector<std::int32_t> counts;
+  std::vector<std::int16_t> numbers;
 };
 
 }  // namespace
@@ -22,7 +26,7 @@ int mergeSpellings(DecisionModel& model, std::int16_t position) {
   for (std::int32_t j = 1; j <= table.size; ++j) {
     if (j == position) continue;
     NameEntry entry = fetchEntry(table, static_cast<std::int16_t>(j));
-    if (entry.name != chosen.name) continue;
+    if (!sameIgnoringAsciiCase(entry.name, chosen.name)) continue;
     group.members.push_back(static_cast<std::int16_t>(j));
     group.counts.push_back(entry.count);
   }
@@ -37,18 +41,22 @@ std::vector<int> mergeDuplicates(DecisionModel& model) {
   std::unordered_map<std::string, std::size_t> groupOfText;
   for (std::int32_t j = 1; j <= table.size; ++j) {
     NameEntry entry = fetchEntry(table, static_cast<std::int16_t>(j));
+    raiseAsciiCase(entry.name);
     auto [at, added] = groupOfText.try_emplace(std::move(entry.name), groups.size());
     if (added) groups.emplace_back();
     SpellingGroup& group = groups[at->second];
     group.members.push_back(static_cast<std::int16_t>(j));
     group.counts.push_back(entry.count);
+    group.numbers.push_back(entry.number);
   }
   std::vector<int> appended;
   for (const SpellingGroup& group : groups) {
     if (group.members.size() < 2) continue;
     std::size_t chosen = 0;
     for (std::size_t k = 1; k < group.members.size(); ++k)
-      if (group.counts[k] > group.counts[chosen]) chosen = k;
+      if (group.counts[k] > group.counts[chosen] ||
+          (group.counts[k] == group.counts[chosen] && group.numbers[k] < group.numbers[chosen]))
+        chosen = k;
     if (group.counts[chosen] < 0) continue;
     int records = decideMerges(model, group.members[chosen], group.members, group.counts);
     if (records > 0) appended.push_back(records);

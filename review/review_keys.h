@@ -16,9 +16,12 @@ inline constexpr ReviewKey kReviewKeys[] = {
      "move the highlight, page through the names"},
     {"Enter", "",
      "type a new text for the highlighted name, or the text of a\n"
-     "neighbouring name to merge it into that name"},
+     "neighbouring name to merge it into that name (up to 17\n"
+     "characters, the whole of a name)"},
     {"Ctrl+F10", "", "delete the highlighted name (its references are cleared)"},
-    {"F2", "Merge same", "merge every name spelled exactly like the highlighted one into it"},
+    {"F2", "Merge same",
+     "merge every name equal to the highlighted one but for letter\n"
+     "case into it; the highlighted name keeps its own letters"},
     {"F3", "Find", "find: type a text, the page starts at the first name not\nsorting before it"},
     {"F4", "Sounds alike",
      "the next name that sounds like the highlighted one (the same\n"

@@ -25,41 +25,52 @@ void writeSample(const std::string& dir) {
   makeSampleDatabase(options, dir);
 }
 
-// The groups of equal texts and the positions F2 is pressed on by hand: the
-// review's table of `dir` is gathered here, reading only, as the run gathers
-// it, and in each group of equal texts, taken in the order of their first
-// members, the member with the most references (the first of them on a tie)
-// is chosen.
+// The groups of texts equal but for letter case and the positions F2 is
+// pressed on by hand: the review's table of `dir` is gathered here, reading
+// only, as the run gathers it, and in each group, taken in the order of
+// their first members, the member with the most references (of them, the
+// one with the lowest NameNumber) is chosen.
 struct Groups {
   std::vector<int> chosen;  // one position a group
   int merged = 0;           // names merged into them
   int names = 0;
+  int recapitalised = 0;
 };
 
 Groups duplicateGroups(const ProgramConstants& program, const std::string& dir) {
   NameTable table;
   DataFileSet files;
   std::int16_t individualCount = 0, marriageCount = 0;
-  gatherNames(program, dir, TableUse::readOnly, files, table, individualCount, marriageCount);
+  gatherNames(program, dir, TableUse::readOnly, CapitalsMode::uniform, files, table,
+              individualCount, marriageCount);
   std::map<std::string, std::vector<int>> members;
   std::vector<std::string> order;
   std::vector<std::int32_t> counts(static_cast<std::size_t>(table.size) + 1);
+  std::vector<std::int16_t> numbers(static_cast<std::size_t>(table.size) + 1);
   for (int p = 1; p <= table.size; ++p) {
     NameEntry entry = fetchEntry(table, static_cast<std::int16_t>(p));
     counts[static_cast<std::size_t>(p)] = entry.count;
-    if (members[entry.name].empty()) order.push_back(entry.name);
-    members[entry.name].push_back(p);
+    numbers[static_cast<std::size_t>(p)] = entry.number;
+    std::string key = entry.name;
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (members[key].empty()) order.push_back(key);
+    members[key].push_back(p);
   }
   Groups groups;
   groups.names = table.size;
+  groups.recapitalised = table.recapitalised;
   closeNameTable(table);
   closeDataFiles(files);
   for (const std::string& text : order) {
     const std::vector<int>& group = members[text];
     if (group.size() < 2) continue;
     int best = group[0];
-    for (int p : group)
-      if (counts[static_cast<std::size_t>(p)] > counts[static_cast<std::size_t>(best)]) best = p;
+    for (int p : group) {
+      const auto at = static_cast<std::size_t>(p), of = static_cast<std::size_t>(best);
+      if (counts[at] > counts[of] || (counts[at] == counts[of] && numbers[at] < numbers[of]))
+        best = p;
+    }
     groups.chosen.push_back(best);
     groups.merged += static_cast<int>(group.size()) - 1;
   }
@@ -100,8 +111,9 @@ TEST_P(MergeDuplicatesRun, EqualsTheSameMergesMadeWithF2) {
   EXPECT_EQ(directoryListing(automatic), directoryListing(byHand));
   EXPECT_NE(readFileBytes(automatic + fileNames::individuals), oldPeople);
   EXPECT_NE(readFileBytes(automatic + fileNames::marriages), oldMarriages);
-  EXPECT_EQ(summary, std::to_string(groups.names) + " names: 0 deletions, " +
-                         std::to_string(groups.merged) +
+  EXPECT_EQ(summary, std::to_string(groups.names) +
+                         " names: " + std::to_string(groups.recapitalised) +
+                         " names recapitalised, 0 deletions, " + std::to_string(groups.merged) +
                          " merges, 0 names changed in place.\nReferences changed: " +
                          std::to_string(differingIndividualSlots(
                              oldPeople, readFileBytes(automatic + fileNames::individuals))) +

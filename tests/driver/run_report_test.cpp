@@ -8,10 +8,12 @@
 namespace {
 
 RunReport complete(std::int32_t names, std::int32_t deletions, std::int32_t merges,
-                   std::int32_t inPlace, std::int32_t individuals, std::int32_t marriages) {
+                   std::int32_t inPlace, std::int32_t individuals, std::int32_t marriages,
+                   std::int32_t recapitalised = 0) {
   RunReport report;
   report.end = RunEnd::complete;
   report.names = names;
+  report.recapitalised = recapitalised;
   report.deletions = deletions;
   report.merges = merges;
   report.changedInPlace = inPlace;
@@ -39,14 +41,15 @@ TEST(SummaryText, TellsWhatTheRunDid) {
     RunReport report;
     const char* text;
   } cases[] = {
-      {"a complete run", complete(2635, 12, 182, 3, 1204, 310),
-       "2635 names: 12 deletions, 182 merges, 3 names changed in place.\n"
+      {"a complete run", complete(2635, 12, 182, 3, 1204, 310, 290),
+       "2635 names: 290 names recapitalised, 12 deletions, 182 merges, 3 names changed in "
+       "place.\n"
        "References changed: 1204 in INDIV2.DAT, 310 in MARR2.DAT. NAME2.DAT was replaced.\n"},
-      {"one of each", complete(1, 1, 1, 1, 1, 1),
-       "1 name: 1 deletion, 1 merge, 1 name changed in place.\n"
+      {"one of each", complete(1, 1, 1, 1, 1, 1, 1),
+       "1 name: 1 name recapitalised, 1 deletion, 1 merge, 1 name changed in place.\n"
        "References changed: 1 in INDIV2.DAT, 1 in MARR2.DAT. NAME2.DAT was replaced.\n"},
       {"a complete run with a backup", withBackup,
-       "2 names: 0 deletions, 0 merges, 0 names changed in place.\n"
+       "2 names: 0 names recapitalised, 0 deletions, 0 merges, 0 names changed in place.\n"
        "References changed: 0 in INDIV2.DAT, 0 in MARR2.DAT. NAME2.DAT was replaced. The old "
        "files are kept in /safe/copy.\n"},
       {"an abort at the warning screen", ended(RunEnd::aborted, false, false, false),

@@ -65,7 +65,8 @@ TEST_P(RunSummary, TheFiguresMatchTheFiles) {
   ASSERT_NE(after.people, before.people);
   ASSERT_NE(after.marriages, before.marriages);
   const std::string expected =
-      "5 names: 1 deletion, 1 merge, 1 name changed in place.\n"
+      // SMITH, smith, BROWN and adams are recapitalised; Jones stays.
+      "5 names: 4 names recapitalised, 1 deletion, 1 merge, 1 name changed in place.\n"
       "References changed: " +
       std::to_string(differingIndividualSlots(before.people, after.people)) + " in INDIV2.DAT, " +
       std::to_string(differingMarriageSlots(before.marriages, after.marriages)) +

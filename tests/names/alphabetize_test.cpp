@@ -37,7 +37,7 @@ void loadNames(NameTable& table, const ProgramConstants& program,
                const std::vector<std::string>& names, std::string* dirOut = nullptr) {
   std::string dir = scratchDir();
   writeNameFile(dir, names);
-  loadNameTable(table, program, dir);
+  loadNameTable(table, program, dir, CapitalsMode::all);
   for (int k = 1; k <= table.size; ++k)
     for (int r = 0; r < k % 7; ++r) addReference(table, static_cast<std::int16_t>(k));
   if (dirOut) *dirOut = dir;
@@ -386,7 +386,7 @@ TEST(AlphabetizeTiesTest, TheReadOnlyTableFollowsTheChunkModel) {
     std::string dir = scratchDir();
     writeNameFile(dir, names);
     NameTable table;
-    loadNameTable(table, kDiskProgram, dir, TableUse::readOnly);
+    loadNameTable(table, kDiskProgram, dir, CapitalsMode::all, TableUse::readOnly);
     std::vector<std::string> expected = sortmodel::chunkedSort(workRecordsOf(table));
     alphabetizeNames(table);
     EXPECT_EQ(firstRecordDifference(workRecordsOf(table), expected), "") << "seed " << seed;

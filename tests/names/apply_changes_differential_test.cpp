@@ -94,7 +94,7 @@ Outcome run(const ProgramConstants& program, const Scenario& s, bool literal,
   NameTable table;
   DataFileSet files;
   std::int16_t individuals = 0, marriages = 0;
-  gatherNames(program, dir, TableUse::run, files, table, individuals, marriages);
+  gatherNames(program, dir, TableUse::run, CapitalsMode::all, files, table, individuals, marriages);
   ChangeList changes;
   openChangeList(changes, dir);
   std::mt19937 random(s.seed * 7 + 1);

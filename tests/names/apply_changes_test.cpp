@@ -103,7 +103,7 @@ void startSession(Session& s, const ProgramConstants& program,
   writeIndividuals(s.dir, db.people);
   writeMarriages(s.dir, db.marriages);
   s.files.directory = s.dir;
-  loadNameTable(s.table, program, s.dir);
+  loadNameTable(s.table, program, s.dir, CapitalsMode::all);
   s.individualCount = static_cast<std::int16_t>(db.people.size());
   s.marriageCount = static_cast<std::int16_t>(db.marriages.size());
   countIndividualReferences(s.files, s.individualCount, s.table);

@@ -1,13 +1,15 @@
 // A test model of the name capitalisation, written as its nine steps in their
 // order, each step a pass of its own over the text (positions in the comments
-// count from 1, indexes in the code from 0). The tests hold the system's
-// capitalisation, which takes several steps in one pass, against it.
+// count from 1, indexes in the code from 0), and of the modes that choose the
+// names the steps apply to. The tests hold the system's capitalisation,
+// which takes several steps in one pass, against it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "names/capitalize.h"
 #include "platform/ascii.h"
 
 namespace capitalizemodel {
@@ -90,6 +92,21 @@ inline void capitalizeStepByStep(std::string& name) {
     name[1] = 'e';
     name[2] = ' ';
   }
+}
+
+// The rule under a mode: every mode drops the trailing blanks; the other
+// steps apply under `all` to every name, under `uniform` to a name that does
+// not hold both one of A-Z and one of a-z, under `none` to no name.
+inline void capitalizeUnder(std::string& name, CapitalsMode mode) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  bool capital = false, small = false;
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') capital = true;
+    if (c >= 'a' && c <= 'z') small = true;
+  }
+  if (mode == CapitalsMode::none) return;
+  if (mode == CapitalsMode::uniform && capital && small) return;
+  capitalizeStepByStep(name);
 }
 
 }  // namespace capitalizemodel

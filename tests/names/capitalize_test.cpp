@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "tests/names/capitalize_model.h"
 
@@ -30,13 +31,14 @@ class CapitalizeNameTest : public testing::TestWithParam<CapitalizeCase> {};
 // The capitalisation of a name as it lies in a 17-byte name field, the
 // bytes after it `after` (a NUL and what follows it in a field); the 24
 // bytes it gives must end in NUL bytes after the name.
-std::string fieldForm(const std::string& input, std::uint8_t after) {
+std::string fieldForm(const std::string& input, std::uint8_t after,
+                      CapitalsMode mode = CapitalsMode::all) {
   std::uint8_t field[17];
   std::memset(field, after, sizeof field);
   std::memcpy(field, input.data(), input.size());
   std::uint8_t out[24];
   std::memset(out, 0xAA, sizeof out);
-  const std::size_t length = capitalizeNameField(field, input.size(), out);
+  const std::size_t length = capitalizeNameField(field, input.size(), out, mode);
   for (std::size_t i = length; i < sizeof out; ++i)
     if (out[i] != 0) return "byte " + std::to_string(i) + " after the name is not NUL";
   return std::string(reinterpret_cast<const char*>(out), length);
@@ -45,7 +47,7 @@ std::string fieldForm(const std::string& input, std::uint8_t after) {
 TEST_P(CapitalizeNameTest, GivesTheStandardForm) {
   const CapitalizeCase& c = GetParam();
   std::string name = c.input;
-  capitalizeName(name);
+  capitalizeName(name, CapitalsMode::all);
   EXPECT_EQ(name, c.expected) << c.why;
   if (std::strlen(c.input) > 17) return;
   for (std::uint8_t after : {0x00, 0x41, 0x20, 0xFF})
@@ -175,17 +177,98 @@ INSTANTIATE_TEST_SUITE_P(Marks, CapitalizeNameTest, testing::ValuesIn(kMarkCases
 TEST(CapitalizeNameVariants, CaseVariantsBecomeOneText) {
   for (const char* variant : {"SMITH", "smith", "Smith", "sMITH", "SMITH  "}) {
     std::string name = variant;
-    capitalizeName(name);
+    capitalizeName(name, CapitalsMode::all);
     EXPECT_EQ(name, "Smith") << variant;
   }
 }
 
+// The three modes on one table: what each gives for names written with care
+// in mixed case, names typed all in capitals or all in small letters, short
+// names, digits, punctuation and bytes above 127.
+struct ModeCase {
+  const char* input;
+  const char* uniform;
+  const char* all;
+  const char* none;
+};
+
+TEST(CapitalizeNameModes, EachModeTouchesItsNames) {
+  const ModeCase cases[] = {
+      {"Macon", "Macon", "MacOn", "Macon"},
+      {"Macomb", "Macomb", "MacOmb", "Macomb"},
+      {"Mack", "Mack", "MacK", "Mack"},
+      {"DeKalb", "DeKalb", "Dekalb", "DeKalb"},
+      {"DuBois", "DuBois", "Dubois", "DuBois"},
+      {"LeRoy", "LeRoy", "Leroy", "LeRoy"},
+      {"LeAnn", "LeAnn", "Leann", "LeAnn"},
+      {"Washington DC", "Washington DC", "Washington Dc", "Washington DC"},
+      {"Fond du Lac", "Fond du Lac", "Fond Du Lac", "Fond du Lac"},
+      {"von Zielinski", "von Zielinski", "Von Zielinski", "von Zielinski"},
+      {"mCdONALD", "mCdONALD", "McDonald", "mCdONALD"},
+      {"Mcdaniel", "Mcdaniel", "McDaniel", "Mcdaniel"},
+      {"Smith   ", "Smith", "Smith", "Smith"},
+      {"SMITH", "Smith", "Smith", "SMITH"},
+      {"smith", "Smith", "Smith", "smith"},
+      {"SMITH  ", "Smith", "Smith", "SMITH"},
+      {"MACON", "MacOn", "MacOn", "MACON"},
+      {"o'brien", "O'Brien", "O'Brien", "o'brien"},
+      {"DE LA CRUZ", "de La Cruz", "de La Cruz", "DE LA CRUZ"},
+      {"", "", "", ""},
+      {"   ", "", "", ""},
+      {"a", "a", "a", "a"},
+      {"Q", "Q", "Q", "Q"},
+      {"JO", "JO", "JO", "JO"},
+      {"Jo", "Jo", "Jo", "Jo"},
+      {"iv", "IV", "IV", "iv"},
+      {"Iv", "Iv", "IV", "Iv"},
+      {"usa", "USA", "USA", "usa"},
+      {"1880 CENSUS", "1880 Census", "1880 Census", "1880 CENSUS"},
+      {"lot 12B", "lot 12B", "Lot 12b", "lot 12B"},
+      {"12", "12", "12", "12"},
+      {"(?)", "(?)", "(?)", "(?)"},
+      {"[UNKNOWN]", "[Unknown]", "[Unknown]", "[UNKNOWN]"},
+      {"ST. JOHN-SMITH", "St. John-Smith", "St. John-Smith", "ST. JOHN-SMITH"},
+      {"M\x81LLER", "M\x81ller", "M\x81ller", "M\x81LLER"},
+      {"\x9Amit", "\x9Amit", "\x9Amit", "\x9Amit"},
+      {"\x9AMIT", "\x9Amit", "\x9Amit", "\x9AMIT"},
+      {"m\x81ller Ob", "m\x81ller Ob", "M\x81ller Ob", "m\x81ller Ob"},
+      {"SANTA ROSA-PETALU", "Santa Rosa-Petalu", "Santa Rosa-Petalu", "SANTA ROSA-PETALU"},
+      {"Santa Rosa-petalu", "Santa Rosa-petalu", "Santa Rosa-Petalu", "Santa Rosa-petalu"},
+  };
+  for (const ModeCase& c : cases) {
+    const std::pair<CapitalsMode, const char*> expected[] = {{CapitalsMode::uniform, c.uniform},
+                                                             {CapitalsMode::all, c.all},
+                                                             {CapitalsMode::none, c.none}};
+    for (const auto& [mode, result] : expected) {
+      std::string name = c.input;
+      capitalizeName(name, mode);
+      EXPECT_EQ(name, result) << '"' << c.input << "\" under " << capitalsModeText(mode);
+      for (std::uint8_t after : {0x00, 0x61, 0x20})
+        EXPECT_EQ(fieldForm(c.input, after, mode), result)
+            << '"' << c.input << "\" in a field under " << capitalsModeText(mode);
+    }
+  }
+}
+
+TEST(CapitalizeNameModes, TheCommandLineNamesEachMode) {
+  for (CapitalsMode mode : {CapitalsMode::uniform, CapitalsMode::all, CapitalsMode::none}) {
+    CapitalsMode read = mode == CapitalsMode::all ? CapitalsMode::none : CapitalsMode::all;
+    EXPECT_TRUE(capitalsModeOfText(capitalsModeText(mode), read));
+    EXPECT_EQ(read, mode);
+  }
+  CapitalsMode untouched = CapitalsMode::none;
+  for (const char* wrong : {"", "ALL", "Uniform", "some", "all "})
+    EXPECT_FALSE(capitalsModeOfText(wrong, untouched)) << wrong;
+  EXPECT_EQ(untouched, CapitalsMode::none);
+}
+
 // The capitalisation takes the steps after a blank, after punctuation and
 // after an apostrophe in one pass; the model takes each step, and each mark,
-// in a pass of its own. They agree on random names made of the pieces the
-// steps look for (marks, "or", "of", possessives, the tokens and prefixes in
-// both cases, blanks in runs and at the end, bytes above 127), of every
-// length to 17.
+// in a pass of its own, and chooses the names by the mode on its own. They
+// agree under every mode on random names made of the pieces the steps look
+// for (marks, "or", "of", possessives, the tokens and prefixes in both
+// cases, blanks in runs and at the end, bytes above 127), of every length to
+// 17.
 TEST(CapitalizeNameVariants, OnePassGivesWhatTheStepsGiveOneByOne) {
   const char* const pieces[] = {" ",  "  ", "or ", "OR ", "of ",  "Of",   "'s ", "'S", "'",
                                 "s ", "mc", "MAC", "de ", "DE",   "iii",  "USA", "iv", "x",
@@ -198,14 +281,18 @@ TEST(CapitalizeNameVariants, OnePassGivesWhatTheStepsGiveOneByOne) {
       const std::size_t length = random() % 18;
       while (input.size() < length) input += pieces[random() % std::size(pieces)];
       input.resize(length);
-      std::string fast = input;
-      std::string model = input;
-      capitalizeName(fast);
-      capitalizemodel::capitalizeStepByStep(model);
-      ASSERT_EQ(fast, model) << "seed " << seed << ", input \"" << input << '"';
       const auto after = static_cast<std::uint8_t>(random() % 2 ? 0 : random());
-      ASSERT_EQ(fieldForm(input, after), model)
-          << "seed " << seed << ", input \"" << input << "\" in a field";
+      for (CapitalsMode mode : {CapitalsMode::all, CapitalsMode::uniform, CapitalsMode::none}) {
+        std::string fast = input;
+        std::string model = input;
+        capitalizeName(fast, mode);
+        capitalizemodel::capitalizeUnder(model, mode);
+        ASSERT_EQ(fast, model) << "seed " << seed << ", input \"" << input << "\", "
+                               << capitalsModeText(mode);
+        ASSERT_EQ(fieldForm(input, after, mode), model)
+            << "seed " << seed << ", input \"" << input << "\" in a field, "
+            << capitalsModeText(mode);
+      }
     }
   }
 }

@@ -248,7 +248,7 @@ TEST_P(TreeLinksProgramTest, NameOneStaysTheRootWhateverItsText) {
     std::string dir = scratchDir();
     writeNameFile(dir, c.names);
     NameTable table;
-    loadNameTable(table, *GetParam(), dir);
+    loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
     alphabetizeNames(table);
     if (c.newText) {
       for (std::int16_t p = 1; p <= table.size; ++p)

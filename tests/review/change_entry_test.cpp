@@ -397,11 +397,35 @@ TEST_P(ChangeEntryTest, TheNewTextIsTypedOnRow14AtTheProgramsColumn) {
   EXPECT_EQ(tables.nameAt(2), "Xy");
 }
 
-TEST_P(ChangeEntryTest, TheTextIsLimitedTo16Characters) {
+// A name field holds 17 characters, and so does the entry: the 18th typed
+// character beeps.
+TEST_P(ChangeEntryTest, TheTextIsLimitedTo17Characters) {
   ReviewTables tables(*GetParam(), sixNames());
   edit(tables, 6, keys::enter, line("Zabcdefghijklmnopqr"));
-  EXPECT_EQ(tables.nameAt(6), "Zabcdefghijklmno");
+  EXPECT_EQ(tables.nameAt(6), "Zabcdefghijklmnop");
   EXPECT_GT(toneCount(), 0);
+}
+
+// Typing the whole of a 17-character name merges into it, next to a name
+// that is its first 16 characters; the typed text stands inside the box.
+TEST_P(ChangeEntryTest, TypingA17CharacterNameMergesIntoIt) {
+  ReviewTables tables(*GetParam(), {{"Santa Rosa", 3, 4},
+                                    {"Santa Rosa-Petal", 1, 2},
+                                    {"Santa Rosa-Petalu", 2, 9},
+                                    {"Sebastopol", 4, 1}});
+  edit(tables, 1, keys::enter, line("santa rosa-petalu"));
+  EXPECT_EQ(toneCount(), 0);
+  EXPECT_EQ(tables.nameAt(1), "Santa Rosa");
+  EXPECT_EQ(tables.nameAt(2), "Santa Rosa-Petal");
+  EXPECT_EQ(tables.nameAt(3), "Santa Rosa-Petalu");
+  auto records = tables.records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].source, tables.sourceOf(1));
+  EXPECT_EQ(records[0].target, 2);
+  EXPECT_EQ(tables.countAt(1), -4);
+  const int column = screenLayoutOf(*GetParam()).changeEntryColumn;
+  EXPECT_EQ(screenText(14, column, 17), "santa rosa-petalu");
+  EXPECT_EQ(screenText(14, 55, 1), "\xB3");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ChangeEntryTest,

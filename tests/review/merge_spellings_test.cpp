@@ -1,8 +1,8 @@
 // Tests of merging equal spellings: F2 on the review screen, with the
-// highlight on each member of a group, on names with nothing to merge, on
-// deleted and merged names, after a change in place, and followed by Enter
-// or Ctrl+F10; and the merges of --merge-duplicates, with ties, against the
-// same decisions made with F2. Both programs.
+// highlight on each member of a group of one name in different capitals, on names with nothing to
+// merge, on deleted and merged names, after a change in place, and followed by Enter or Ctrl+F10;
+// and the merges of --merge-duplicates, with ties, against the same decisions made with F2. Both
+// programs.
 #include "review/merge_spellings.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +19,11 @@ namespace {
 
 using namespace review_test;
 
-// Three names spelled "Smith" (positions 2, 4 and 5), one "SMITH" between
-// them; NameNumbers differ from the positions.
+// One name in three spellings of its capitals, at positions 2 to 5 ("Smith"
+// twice, "SMITH", "smith"), next to Smyth; NameNumbers differ from the
+// positions.
 std::vector<TestEntry> smithGroup() {
-  return {{"Abel", 7, 1},  {"Smith", 5, 4}, {"SMITH", 2, 3}, {"Smith", 6, 0},
+  return {{"Abel", 7, 1},  {"Smith", 5, 4}, {"SMITH", 2, 3}, {"smith", 6, 0},
           {"Smith", 1, 9}, {"Smyth", 3, 2}, {"Zed", 4, 1}};
 }
 
@@ -80,52 +81,67 @@ std::vector<KeyCode> downs(int times) {
 std::vector<F2Case> f2Cases() {
   const KeyCode f2 = keys::f2, del = keys::ctrlF10, enter = keys::enter;
   return {
-      {"on the first of three", {keys::down, f2}, {{4, 2}, {5, 2}}, {1, 4, 3, 0, -9, 2, 1}, 0, 2},
-      {"on the middle one",
+      {"on the first of the group",
+       {keys::down, f2},
+       {{3, 2}, {4, 2}, {5, 2}},
+       {1, 4, -3, 0, -9, 2, 1},
+       0,
+       2},
+      {"on one in small letters",
        joined({downs(3), {f2}}),
-       {{2, 4}, {5, 4}},
-       {1, -4, 3, 0, -9, 2, 1},
+       {{2, 4}, {3, 4}, {5, 4}},
+       {1, -4, -3, 0, -9, 2, 1},
        0,
        4},
-      {"on the last one", joined({downs(4), {f2}}), {{2, 5}, {4, 5}}, {1, -4, 3, 0, 9, 2, 1}, 0, 5},
+      {"on the last one",
+       joined({downs(4), {f2}}),
+       {{2, 5}, {3, 5}, {4, 5}},
+       {1, -4, -3, 0, 9, 2, 1},
+       0,
+       5},
       {"a name spelled once beeps", {f2}, {}, kSmithCounts, 1, 1},
-      {"other capitals are another spelling", joined({downs(2), {f2}}), {}, kSmithCounts, 1, 3},
+      {"on the one in capitals",
+       joined({downs(2), {f2}}),
+       {{2, 3}, {4, 3}, {5, 3}},
+       {1, -4, 3, 0, -9, 2, 1},
+       0,
+       3},
       {"a deleted name beeps", {keys::down, del, f2}, {{2, 0}}, {1, -4, 3, 0, 9, 2, 1}, 1, 2},
       {"a merged name beeps",
        joined({downs(3), {f2}, downs(1), {f2}}),
-       {{2, 4}, {5, 4}},
-       {1, -4, 3, 0, -9, 2, 1},
+       {{2, 4}, {3, 4}, {5, 4}},
+       {1, -4, -3, 0, -9, 2, 1},
        1,
        5},
       {"a merged or deleted member is passed over",
        joined({downs(4), {del}, {keys::up, keys::up, keys::up, f2}}),
-       {{5, 0}, {4, 2}},
-       {1, 4, 3, 0, -9, 2, 1},
+       {{5, 0}, {3, 2}, {4, 2}},
+       {1, 4, -3, 0, -9, 2, 1},
        0,
        2},
       // A count of 0 keeps no mark, so such a name is merged again.
       {"F2 again merges only the member without references",
        {keys::down, f2, f2},
-       {{4, 2}, {5, 2}, {4, 2}},
-       {1, 4, 3, 0, -9, 2, 1},
+       {{3, 2}, {4, 2}, {5, 2}, {4, 2}},
+       {1, 4, -3, 0, -9, 2, 1},
        0,
        2},
-      {"a change in place makes two spellings equal",
-       joined({downs(2), {enter}, typedKeys("Smith"), {enter, f2}}),
+      {"a change in place to other capitals stays in the group",
+       joined({downs(2), {enter}, typedKeys("sMITH"), {enter, f2}}),
        {{2, 3}, {4, 3}, {5, 3}},
        {1, -4, 3, 0, -9, 2, 1},
        0,
        3},
       {"Ctrl+F10 on a merged member records a deletion",
        joined({{keys::down, f2}, downs(3), {del}}),
-       {{4, 2}, {5, 2}, {5, 0}},
-       {1, 4, 3, 0, 9, 2, 1},
+       {{3, 2}, {4, 2}, {5, 2}, {5, 0}},
+       {1, 4, -3, 0, 9, 2, 1},
        0,
        5},
       {"Enter on a merged member merges it on",
        joined({{keys::down, f2}, downs(3), {enter}, typedKeys("smyth"), {enter}}),
-       {{4, 2}, {5, 2}, {5, 6}},
-       {1, 4, 3, 0, 9, 2, 1},
+       {{3, 2}, {4, 2}, {5, 2}, {5, 6}},
+       {1, 4, -3, 0, 9, 2, 1},
        0,
        5},
       {"F9 takes back the whole group", {keys::down, f2, keys::f9}, {}, kSmithCounts, 0, 2},
@@ -137,8 +153,8 @@ std::vector<F2Case> f2Cases() {
        4},
       {"Enter with its own text on a merged member changes it in place",
        joined({{keys::down, f2}, downs(3), {enter}, typedKeys("SMITH"), {enter}}),
-       {{4, 2}, {5, 2}},
-       {1, 4, 3, 0, -9, 2, 1},
+       {{3, 2}, {4, 2}, {5, 2}},
+       {1, 4, -3, 0, -9, 2, 1},
        0,
        5},
   };
@@ -166,30 +182,34 @@ TEST_P(MergeSpellingsTest, F2MergesEveryEqualSpellingIntoTheHighlightedName) {
   }
 }
 
+// Every member keeps its own capitals, the name kept too.
 TEST_P(MergeSpellingsTest, TheMarksShowOnThePageDrawnAgain) {
   ReviewTables tables(*GetParam(), smithGroup());
   review(tables, {keys::down, keys::f2});
   EXPECT_EQ(screenText(2, 1, 8), "Smith 4 ");
-  EXPECT_EQ(screenText(4, 1, 8), "Smith 0 ");
+  EXPECT_EQ(screenText(3, 1, 8), "SMITH-3 ");
+  EXPECT_EQ(screenText(4, 1, 8), "smith 0 ");
   EXPECT_EQ(screenText(5, 1, 8), "Smith-9 ");
-  EXPECT_EQ(tables.nameAt(4), "Smith");
+  EXPECT_EQ(tables.nameAt(3), "SMITH");
+  EXPECT_EQ(tables.nameAt(4), "smith");
 }
 
 TEST_P(MergeSpellingsTest, MergeSpellingsTellsHowManyRecordsItAppended) {
   ReviewTables tables(*GetParam(), smithGroup());
   DecisionModel model{tables.table, tables.changes, {}};
-  EXPECT_EQ(mergeSpellings(model, 5), 2);
+  EXPECT_EQ(mergeSpellings(model, 5), 3);
   EXPECT_EQ(mergeSpellings(model, 2), 0) << "its count is negative now";
   EXPECT_EQ(mergeSpellings(model, 1), 0);
-  EXPECT_EQ(tables.changes.count, 2);
+  EXPECT_EQ(tables.changes.count, 3);
 }
 
-// Groups: Baker at 2, 4 and 5 (2 and 4 tie, BAKER between them is another
-// spelling), Cole at 6-8 (all without references), Dunn at 9-10 (the second
-// has more). NameNumbers run backwards.
+// Groups: Baker at 2 to 5 in two spellings (2, 3 and 4 tie at the most
+// references), Cole at 6-8 (all without references), Dunn at 9-10 (the
+// second has more). NameNumbers run backwards, so that on a tie the lowest
+// number is the last in table order.
 std::vector<TestEntry> groupsWithTies() {
   const std::vector<std::pair<const char*, std::int32_t>> names = {
-      {"Abel", 2}, {"Baker", 5}, {"BAKER", 9}, {"Baker", 5}, {"Baker", 1}, {"Cole", 0},
+      {"Abel", 2}, {"Baker", 5}, {"BAKER", 5}, {"Baker", 5}, {"Baker", 1}, {"Cole", 0},
       {"Cole", 0}, {"Cole", 0},  {"Dunn", 3},  {"Dunn", 7},  {"Eve", 4}};
   std::vector<TestEntry> list;
   for (std::size_t k = 0; k < names.size(); ++k)
@@ -198,13 +218,13 @@ std::vector<TestEntry> groupsWithTies() {
   return list;
 }
 
-TEST_P(MergeSpellingsTest, MergeDuplicatesTakesTheMostReferencedMemberTheFirstOnATie) {
+TEST_P(MergeSpellingsTest, MergeDuplicatesTakesTheMostReferencedMemberTheLowestNumberOnATie) {
   ReviewTables tables(*GetParam(), groupsWithTies());
   DecisionModel model{tables.table, tables.changes, {}};
   std::vector<int> appended = mergeDuplicates(model);
-  EXPECT_EQ(appended, (std::vector<int>{2, 2, 1}));
-  expectRecords(tables, {{4, 2}, {5, 2}, {7, 6}, {8, 6}, {9, 10}});
-  const std::vector<std::int32_t> counts = {2, 5, 9, -5, -1, 0, 0, 0, -3, 7, 4};
+  EXPECT_EQ(appended, (std::vector<int>{3, 2, 1}));
+  expectRecords(tables, {{2, 4}, {3, 4}, {5, 4}, {6, 8}, {7, 8}, {9, 10}});
+  const std::vector<std::int32_t> counts = {2, -5, -5, 5, -1, 0, 0, 0, -3, 7, 4};
   for (int p = 1; p <= 11; ++p)
     EXPECT_EQ(tables.countAt(p), counts[static_cast<std::size_t>(p - 1)]) << "position " << p;
 }
@@ -219,7 +239,7 @@ TEST_P(MergeSpellingsTest, MergeDuplicatesIsF2OnEachChosenMember) {
   review(automatic, {}, true);
   const std::string automaticList = listText();
   ReviewTables byHand(*GetParam(), groupsWithTies());
-  review(byHand, joined({downs(1), {keys::f2}, downs(4), {keys::f2}, downs(4), {keys::f2}}));
+  review(byHand, joined({downs(3), {keys::f2}, downs(4), {keys::f2}, downs(2), {keys::f2}}));
   auto a = automatic.records(), b = byHand.records();
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t k = 0; k < a.size(); ++k) {
@@ -234,11 +254,11 @@ TEST_P(MergeSpellingsTest, MergeDuplicatesIsF2OnEachChosenMember) {
 TEST_P(MergeSpellingsTest, F9TakesBackOneGroupOfMergeDuplicatesAtATime) {
   ReviewTables tables(*GetParam(), groupsWithTies());
   review(tables, {keys::f9}, true);
-  expectRecords(tables, {{4, 2}, {5, 2}, {7, 6}, {8, 6}});
+  expectRecords(tables, {{2, 4}, {3, 4}, {5, 4}, {6, 8}, {7, 8}});
   EXPECT_EQ(tables.countAt(9), 3);
   ReviewTables twice(*GetParam(), groupsWithTies());
   review(twice, {keys::f9, keys::f9}, true);
-  expectRecords(twice, {{4, 2}, {5, 2}});
+  expectRecords(twice, {{2, 4}, {3, 4}, {5, 4}});
   ReviewTables all(*GetParam(), groupsWithTies());
   resetSpeaker();
   review(all, {keys::f9, keys::f9, keys::f9, keys::f9}, true);
@@ -251,7 +271,9 @@ TEST_P(MergeSpellingsTest, F9TakesBackOneGroupOfMergeDuplicatesAtATime) {
 TEST_P(MergeSpellingsTest, TheReviewStartsOnThePageShowingTheMarks) {
   ReviewTables tables(*GetParam(), groupsWithTies());
   review(tables, {}, true);
-  EXPECT_EQ(screenText(4, 1, 8), "Baker-5 ");
+  EXPECT_EQ(screenText(2, 1, 8), "Baker-5 ");
+  EXPECT_EQ(screenText(3, 1, 8), "BAKER-5 ");
+  EXPECT_EQ(screenText(4, 1, 8), "Baker 5 ");
   EXPECT_EQ(screenText(9, 1, 7), "Dunn-3 ");
   EXPECT_TRUE(screenHasAttribute(1, 1, 6, kHighlight));
 }

@@ -406,7 +406,7 @@ TEST(SampleDbNames, CapitalisationBringsSpellingsTogether) {
     std::string name = nameOfField(field);
     raw.insert(name);
     std::string standard = name;
-    capitalizeName(standard);
+    capitalizeName(standard, CapitalsMode::all);
     spellings[standard].insert(name);
   }
   EXPECT_LT(spellings.size() * 10, raw.size() * 8) << "case variants fold into one text";
