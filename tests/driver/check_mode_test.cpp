@@ -210,6 +210,41 @@ TEST(CheckMode, NamesEachPlantedFault) {
   }
 }
 
+// The names a run would recapitalise, under each mode: a note, never a
+// problem.
+TEST(CheckMode, NotesTheNamesARunWouldRecapitalise) {
+  std::string dir = scratchDir();
+  Fixture fixture;
+  fixture.names = {"Jones", "ADAMS", "Macon", "Brown"};  // in order, as the links need
+  fixture.write(dir);
+  struct Case {
+    std::vector<std::string> options;
+    std::string note;  // "" for no such note
+  } cases[] = {
+      {{}, "1 name a run would recapitalise (--capitals=uniform): name 2"},
+      {{"--capitals=uniform"}, "1 name a run would recapitalise (--capitals=uniform): name 2"},
+      {{"--capitals=all"}, "2 names a run would recapitalise (--capitals=all): name 2, 3"},
+      {{"--capitals=none"}, ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
+      std::vector<std::string> args = {"--check", dir};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      std::string report;
+      EXPECT_EQ(runChild(exe, args, nullptr, &report), 0) << report;
+      std::vector<std::string> notes;
+      for (const std::string& note : linesStarting(report, "note: "))
+        if (note.find("recapitalise") != std::string::npos) notes.push_back(note);
+      if (c.note.empty()) {
+        EXPECT_TRUE(notes.empty()) << report;
+      } else {
+        ASSERT_EQ(notes.size(), 1u) << report;
+        EXPECT_NE(notes[0].find(c.note), std::string::npos) << report;
+      }
+    }
+  }
+}
+
 TEST(CheckMode, ADirectoryThatIsNotThereIsAProblemAndAMissingArgumentAUsageError) {
   std::string report;
   EXPECT_EQ(runChild(MENDER_MEM_EXE, {"--check", scratchDir() + "none/"}, nullptr, &report), 1);

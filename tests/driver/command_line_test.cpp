@@ -136,4 +136,35 @@ TEST(CommandLine, OptionsGoAnywhereWithTheirValuesJoinedOrApart) {
   for (const auto& [words, error] : errors) EXPECT_EQ(parsedLine(words).error, error) << error;
 }
 
+// --capitals=MODE for a run and for both looks; any other spelling is a
+// usage error naming the three values.
+TEST(CommandLine, CapitalsNamesOneOfThreeModes) {
+  const std::string wrong = "--capitals takes uniform, all or none";
+  struct Case {
+    std::vector<std::string> words;
+    CapitalsMode capitals;
+    std::string error;
+  } cases[] = {
+      {{"dir"}, CapitalsMode::uniform, ""},
+      {{"--capitals=all", "dir"}, CapitalsMode::all, ""},
+      {{"--capitals=none", "--keys", "k", "dir"}, CapitalsMode::none, ""},
+      {{"--capitals=all", "--capitals=uniform", "dir"}, CapitalsMode::uniform, ""},
+      {{"--list", "a", "--capitals=all"}, CapitalsMode::all, ""},
+      {{"--capitals=none", "--check", "a"}, CapitalsMode::none, ""},
+      {{"--capitals=ALL", "dir"}, CapitalsMode::uniform, wrong},
+      {{"--capitals=", "dir"}, CapitalsMode::uniform, "--capitals needs uniform, all or none"},
+      {{"dir", "--capitals"}, CapitalsMode::uniform, "--capitals needs uniform, all or none"},
+      {{"--capitals", "all", "dir"}, CapitalsMode::all, ""},
+      {{"--capitals", "dir"}, CapitalsMode::uniform, wrong},
+      {{"--capitals=proper", "--list", "a"}, CapitalsMode::uniform, wrong},
+      {{"--", "--capitals=all"}, CapitalsMode::uniform, ""},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = parsedLine(c.words);
+    EXPECT_EQ(line.capitals, c.capitals) << c.words.front();
+    EXPECT_EQ(line.error, c.error) << c.words.front();
+  }
+  EXPECT_EQ(parsedLine({"--", "--capitals=all"}).tail, "--capitals=all");
+}
+
 }  // namespace

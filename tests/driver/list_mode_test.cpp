@@ -280,6 +280,63 @@ TEST_P(ListAgreesWithTheReview, PageByPage) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ListAgreesWithTheReview,
                          testing::Values(&kMemProgram, &kDiskProgram), programParamName);
 
+// The stored column holds a name only when the mode's capitalisation gave
+// it another text (padding and trailing blanks alone do not count), and the
+// equal column counts the names equal but for letter case, as F2 merges
+// them.
+TEST(ListMode, StoredAndEqualColumnsFollowTheMode) {
+  std::string dir = scratchDir();
+  writeNameFile(dir,
+                std::vector<std::string>{"Macon", "MACON", "Smith   ", "smith", "SMith", "JO"});
+  writeIndividuals(dir, {});
+  writeMarriages(dir, {});
+  struct Row {
+    const char* name;
+    const char* stored;
+    const char* equal;
+  };
+  struct Case {
+    const char* option;
+    Row rows[6];  // by NameNumber
+  } cases[] = {
+      {"--capitals=uniform",
+       {{"Macon", "", "2"},
+        {"MacOn", "MACON", "2"},
+        {"Smith", "", "3"},
+        {"Smith", "smith", "3"},
+        {"SMith", "", "3"},
+        {"JO", "", "1"}}},
+      {"--capitals=all",
+       {{"MacOn", "Macon", "2"},
+        {"MacOn", "MACON", "2"},
+        {"Smith", "", "3"},
+        {"Smith", "smith", "3"},
+        {"Smith", "SMith", "3"},
+        {"JO", "", "1"}}},
+      {"--capitals=none",
+       {{"Macon", "", "2"},
+        {"MACON", "", "2"},
+        {"Smith", "", "3"},
+        {"smith", "", "3"},
+        {"SMith", "", "3"},
+        {"JO", "", "1"}}},
+  };
+  for (const char* exe : {MENDER_MEM_EXE, MENDER_DISK_EXE}) {
+    for (const Case& c : cases) {
+      std::string out, err;
+      ASSERT_EQ(runChild(exe, {"--list", dir, c.option}, &err, &out), 0) << err;
+      std::vector<std::vector<std::string>> list = listLines(out);
+      ASSERT_EQ(list.size(), 6u);
+      for (const std::vector<std::string>& line : list) {
+        const Row& row = c.rows[std::stoi(line[1]) - 1];
+        EXPECT_EQ(line[2], row.name) << exe << " " << c.option << " name " << line[1];
+        EXPECT_EQ(line[3], row.stored) << exe << " " << c.option << " name " << line[1];
+        EXPECT_EQ(line[5], row.equal) << exe << " " << c.option << " name " << line[1];
+      }
+    }
+  }
+}
+
 TEST(ListMode, DamagedDatabasesFailWithTheTextsOfARun) {
   struct Case {
     const char* what;
