@@ -196,6 +196,12 @@ int runInProcessWithOptions(const ProgramConstants& program, const std::string& 
   return runArmed(program, dir, keys, "", faultAt, crash, error, options);
 }
 
+int runInProcessWithLog(const ProgramConstants& program, const std::string& dir,
+                        const std::string& keys, const std::vector<std::string>& options,
+                        const std::string& screenLog) {
+  return runArmed(program, dir, keys, screenLog, 0, false, 0, options);
+}
+
 namespace {
 int runArmed(const ProgramConstants& program, const std::string& dir, const std::string& keys,
              const std::string& screenLog, std::int64_t faultAt, bool crash, int error,

@@ -80,6 +80,11 @@ int runInProcessWithOptions(const ProgramConstants& program, const std::string& 
                             const std::string& keys, const std::vector<std::string>& options,
                             std::int64_t faultAt = 0, bool crash = false, int error = 0);
 
+// The same with options and the screen log written to `screenLog`.
+int runInProcessWithLog(const ProgramConstants& program, const std::string& dir,
+                        const std::string& keys, const std::vector<std::string>& options,
+                        const std::string& screenLog);
+
 // The same with a fault armed at the `faultAt`-th file operation of the run
 // (see setFileFault); with `crash` the process ends there, with `error` the
 // operation fails as if the system had given that errno value.
