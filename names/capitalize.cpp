@@ -132,12 +132,19 @@ bool holdsBothCases(const char* text, std::size_t length) {
   return capital && small;
 }
 
+// Whether any lane of `lanes` (each all ones or all zeros) is set.
+bool anyLane(Bytes16 lanes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
 // The same for the lanes of `bytes` (NUL past the name) and the 17th byte.
 bool holdsBothCases(Bytes16 bytes, std::uint8_t last) {
   const auto capitals = reinterpret_cast<Bytes16>((bytes >= 'A') & (bytes <= 'Z'));
   const auto smalls = reinterpret_cast<Bytes16>((bytes >= 'a') & (bytes <= 'z'));
-  return (laneBits(capitals) != 0 || (last >= 'A' && last <= 'Z')) &&
-         (laneBits(smalls) != 0 || (last >= 'a' && last <= 'z'));
+  return (anyLane(capitals) || (last >= 'A' && last <= 'Z')) &&
+         (anyLane(smalls) || (last >= 'a' && last <= 'z'));
 }
 
 // Whether `mode` leaves the letters of a name as they are.
