@@ -174,11 +174,11 @@ std::string directoryOfTail(const std::string& tail) {
 std::string usageText(const char* programName) {
   std::string name = programName;
   const std::string indent(name.size() + 8, ' ');
-  return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates] [--quiet]\n" +
-         indent + "[--backup DIR] [--decisions FILE] [--report FILE] [--dry-run]\n" + indent +
-         "[--capitals=MODE] [--] [DIRECTORY ...]\n" + "       " + name +
-         " --list DIRECTORY [--format=tsv|--format=csv] [--capitals=MODE]\n" + "       " + name +
-         " --check DIRECTORY [--capitals=MODE]\n" + "       " + name +
+  return "usage: " + name + " [--keys FILE] [--screen-log FILE] [--merge-duplicates]\n" + indent +
+         "[--quiet] [--backup DIR] [--decisions FILE] [--report FILE]\n" + indent +
+         "[--dry-run] [--capitals=MODE] [--] [DIRECTORY ...]\n" + "       " + name +
+         " --list DIRECTORY [--format=tsv|--format=csv]\n" + indent + "[--capitals=MODE]\n" +
+         "       " + name + " --check DIRECTORY [--capitals=MODE]\n" + "       " + name +
          " --help | -h | --version\n" +
          "\n"
          "  --keys FILE         run without a terminal, the keys taken from FILE\n"
@@ -193,9 +193,10 @@ std::string usageText(const char* programName) {
          "                      Macon and DeKalb stay as written; all: every name, so\n"
          "                      Macon becomes MacOn and DeKalb Dekalb; none: no name\n"
          "                      (each mode drops trailing blanks)\n"
-         "  --backup DIR        before anything is changed, copy NAME2.DAT, INDIV2.DAT and\n"
-         "                      MARR2.DAT into DIR (made when missing; a DIR that holds one\n"
-         "                      of them is refused), each copy flushed and compared\n"
+         "  --backup DIR        before anything is changed, copy NAME2.DAT, INDIV2.DAT\n"
+         "                      and MARR2.DAT into DIR (made when missing; a DIR that\n"
+         "                      holds one of them is refused), each copy flushed and\n"
+         "                      compared\n"
          "  --decisions FILE    as the review starts, take the decisions of FILE, a table\n"
          "                      like the one --list writes with a column decision added\n"
          "                      (keep, delete, merge N, merge TEXT, rename TEXT); FILE is\n"

@@ -168,3 +168,20 @@ TEST(CommandLine, CapitalsNamesOneOfThreeModes) {
 }
 
 }  // namespace
+
+// --help is read in a terminal of 80 columns: no line of either program's
+// text may be wider.
+TEST(CommandLine, HelpFitsEightyColumns) {
+  for (const char* program : {"mender-mem", "mender-disk"}) {
+    const std::string text = usageText(program);
+    std::size_t start = 0, lineNumber = 1;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      EXPECT_LE(end - start, 80u) << program << " line " << lineNumber << ": "
+                                  << text.substr(start, end - start);
+      start = end + 1;
+      ++lineNumber;
+    }
+  }
+}
