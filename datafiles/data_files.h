@@ -26,7 +26,15 @@ constexpr const char* newMarriages = "MARR2.TMP";     // MARR2.DAT being rewritt
 constexpr const char* newNamesDisk = "NAME2.DXX";
 constexpr const char* mergeRun = "NAME2.XXX";
 constexpr const char* mergeNext = "NAME2.XXY";
+constexpr const char* commitRecord = "COMMIT.REC";  // the replacements that belong together
 }  // namespace fileNames
+
+// Every work file of either program: none of them is ever a data file, and a
+// run removes whatever carries one of their names before it begins.
+constexpr const char* kWorkFileNames[] = {fileNames::changes,        fileNames::workNames,
+                                          fileNames::newIndividuals, fileNames::newMarriages,
+                                          fileNames::newNamesDisk,   fileNames::mergeRun,
+                                          fileNames::mergeNext,      fileNames::commitRecord};
 
 constexpr int kHeaderBytes = 21;
 constexpr int kNameRecordLength = 21;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "datafiles/commit_record.h"
 #include "datafiles/data_files.h"
 #include "datafiles/individual_record.h"
 #include "datafiles/marriage_record.h"
@@ -251,6 +252,8 @@ void checkReferences(DataFileSet& files, const FileFacts& individuals, const Fil
 
 Report examine(const std::string& directory, CapitalsMode capitals) {
   Report report;
+  // A replacement left unfinished: the files may be old and new at once.
+  if (commitPending(directory)) report.problems.push_back(kUnfinishedReplacementText);
   FileFacts names = examineFile(directory, fileNames::names, kNameRecordLength, report);
   FileFacts individuals =
       examineFile(directory, fileNames::individuals, kIndividualRecordLength, report);

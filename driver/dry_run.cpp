@@ -3,6 +3,7 @@
 
 #include "datafiles/data_files.h"
 #include "platform/files.h"
+#include "platform/run_end.h"
 #include "platform/scratch_folder.h"
 #include "platform/terminal.h"
 
@@ -34,10 +35,16 @@ std::string copyForDryRun(const std::string& directory, const char* const* workF
   for (const char* name : {fileNames::names, fileNames::individuals, fileNames::marriages})
     copyFile(directory, copyDirectory, name);
   // A work file left by an earlier run is met by the copy's run as the
-  // run itself would meet it.
-  for (std::size_t k = 0; k < count; ++k)
-    if (entryExists(dataPath(directory, workFiles[k])))
-      copyFile(directory, copyDirectory, workFiles[k]);
+  // run itself would meet it: a commit record and its new versions are
+  // finished or undone there, a folder is refused, and anything else that is
+  // no plain file is cleared by the run (so not copied).
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::string path = dataPath(directory, workFiles[k]);
+    if (!entryExists(path)) continue;
+    const FileIdentity found = identityOf(path);
+    if (found.isFolder) failRun("Folder in place of a work file", hostPathOf(path));
+    if (found.isPlainFile) copyFile(directory, copyDirectory, workFiles[k]);
+  }
   keepDataDirectoryLocked();
   settleDataDirectory(copyDirectory, copyDirectory);
   return copyDirectory;

@@ -1,8 +1,6 @@
 // The phase sequence; see phases.h.
 #include "driver/phases.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,10 +8,12 @@
 #include <vector>
 
 #include "datafiles/change_list.h"
+#include "datafiles/commit_record.h"
 #include "datafiles/data_files.h"
 #include "driver/backup.h"
 #include "driver/decision_report.h"
 #include "driver/dry_run.h"
+#include "driver/output_paths.h"
 #include "driver/step_clock.h"
 #include "names/apply_changes.h"
 #include "names/name_table.h"
@@ -72,46 +72,6 @@ void refuseLinkedDataFiles(const std::string& directory) {
   }
 }
 
-// Every file a run reads or makes in the DataDirectory: the three data files
-// first, then the work files.
-constexpr const char* kFilesOfARun[] = {fileNames::names,        fileNames::individuals,
-                                        fileNames::marriages,    fileNames::changes,
-                                        fileNames::workNames,    fileNames::newIndividuals,
-                                        fileNames::newMarriages, fileNames::newNamesDisk,
-                                        fileNames::mergeRun,     fileNames::mergeNext};
-
-// Whether `path` names a file of the run in the folder of `directory`: the
-// same file as one that exists there, or a file of one of their names (in
-// any letter case) in that folder.
-bool namesFileOfRun(const std::string& path, const std::string& directory) {
-  struct stat given;
-  const bool exists = stat(path.c_str(), &given) == 0;
-  for (const char* name : kFilesOfARun) {
-    struct stat info;
-    if (exists && stat(hostPathOf(dataPath(directory, name)).c_str(), &info) == 0 &&
-        info.st_dev == given.st_dev && info.st_ino == given.st_ino)
-      return true;
-  }
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (char& c : base)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  struct stat folderInfo;
-  if (stat(folder.c_str(), &folderInfo) != 0) return false;
-  // The data folder itself: the folder of NAME2.DAT.
-  const std::string namesPath = hostPathOf(dataPath(directory, fileNames::names));
-  const std::size_t cut = namesPath.find_last_of('/');
-  struct stat dataDirectory;
-  if (cut == std::string::npos || stat(namesPath.substr(0, cut + 1).c_str(), &dataDirectory) != 0)
-    return false;
-  if (folderInfo.st_dev != dataDirectory.st_dev || folderInfo.st_ino != dataDirectory.st_ino)
-    return false;
-  for (const char* name : kFilesOfARun)
-    if (base == name) return true;
-  return false;
-}
-
 // Writes the report of the decisions to `path`; a failure ends the run.
 void writeDecisionReport(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -121,8 +81,8 @@ void writeDecisionReport(const std::string& path, const std::string& text) {
 }
 
 // Between the phases after the review: a stop signal ends a dry run at once,
-// its copy thrown away; a run first puts in place what is ready and reports
-// what it has changed.
+// its copy thrown away; a run drops the new versions it made and reports
+// that no file was changed.
 void stopBetweenPhases(bool dryRun, AppliedChanges& applied, DataFileSet& files) {
   if (dryRun)
     stopOnSignal();
@@ -165,6 +125,7 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
   if (!typedDirectory.empty()) {
     settleDataDirectory(directory, typedDirectory, shown ? FolderUse::run : FolderUse::look);
     if (shown) refuseLinkedDataFiles(directory);
+    if (!shown && commitPending(directory)) failRun(kUnfinishedReplacementText);
   }
   if (program.headersBeforeNames) {
     individualCount = readHeaderCount(directory, fileNames::individuals, headerMode).count;
@@ -189,61 +150,71 @@ void gatherNames(const ProgramConstants& program, const std::string& directory, 
 
 namespace {
 
+// Before a run begins: every work file name of either program cleared, so
+// that no leftover (a part-written new version, a second name of a data
+// file, a pipe) can be taken for a file of this run; a folder under such a
+// name is refused here, before anything is written.
+void clearWorkFiles(const std::string& directory) {
+  for (const char* name : kWorkFileNames) removeLeftovers(dataPath(directory, name));
+}
+
+// The new versions the run has made, each with the data file it replaces.
+std::vector<CommitEntry> newVersions(const ProgramConstants& program,
+                                     const AppliedChanges& applied) {
+  std::vector<CommitEntry> entries;
+  for (const DataFileReplacement& r : applied.replacements)
+    if (r.made) entries.push_back(CommitEntry{r.workName, r.name});
+  entries.push_back(CommitEntry{program.newNameFile, fileNames::names});
+  return entries;
+}
+
 // The phases of runPhases on the database in `directory`: the DataDirectory,
-// or a dry run's copy.
+// or a dry run's copy. An earlier run's commit found there is finished or
+// undone first, and the work file names are cleared.
 void runPhasesIn(const ProgramConstants& program, const std::string& directory,
                  const std::string& typedDirectory, const RunChoices& choices, RunReport& report) {
+  report.recovery = recoverCommit(directory);
+  if (!choices.backupDirectory.empty() && !choices.dryRun)
+    report.backup = backUpDataFiles(directory, choices.backupDirectory);
   noteRunBegins();
   Run run;
   run.files.directory = directory;
   std::int16_t individualCount = 0, marriageCount = 0;
   std::string reportContents;
   forgetCreatedFiles();
-  try {
-    gatherNames(program, directory, TableUse::run, choices.capitals, run.files, run.table,
-                individualCount, marriageCount, typedDirectory);
+  clearWorkFiles(directory);
+  gatherNames(program, directory, TableUse::run, choices.capitals, run.files, run.table,
+              individualCount, marriageCount, typedDirectory);
 
-    noteStep("Review");
-    if (program.bellAfterFirstSort) soundBell();
-    DecisionsFilePlan plan;
-    if (!choices.decisionsPath.empty()) {
-      plan = planDecisions(choices.decisionsText, run.table);
-      if (!plan.errors.empty()) {
-        for (const DecisionsFileError& error : plan.errors)
-          report.decisionErrors.push_back(std::to_string(error.line) + ": " + error.what);
-        failRun("Error in the decisions file", choices.decisionsPath);
-      }
+  noteStep("Review");
+  if (program.bellAfterFirstSort) soundBell();
+  DecisionsFilePlan plan;
+  if (!choices.decisionsPath.empty()) {
+    plan = planDecisions(choices.decisionsText, run.table);
+    if (!plan.errors.empty()) {
+      for (const DecisionsFileError& error : plan.errors)
+        report.decisionErrors.push_back(std::to_string(error.line) + ": " + error.what);
+      failRun("Error in the decisions file", choices.decisionsPath);
     }
-    openChangeList(run.changes, directory);
-    setColours(colour::lightGrey, colour::blue);
-    clearScreen();
-    DecisionModel model{run.table, run.changes, {}};
-    takePlannedDecisions(model, plan.decisions);
-    reviewNames(model, choices.mergeDuplicates);
-    noteReview(report, run.table, run.changes);
-    if (!choices.reportPath.empty())
-      reportContents = reportText(reportLines(model), endsWithTsv(choices.reportPath));
-  } catch (const ProgramExit&) {
-    // Stopped by a signal before any record was changed: the work files the
-    // run made are of no use, and the data files are as they were. (After a
-    // failure report everything stays as it stands.)
-    if (stopSignalArrived()) removeCreatedFiles();
-    throw;
   }
+  openChangeList(run.changes, directory);
+  setColours(colour::lightGrey, colour::blue);
+  clearScreen();
+  DecisionModel model{run.table, run.changes, {}};
+  takePlannedDecisions(model, plan.decisions);
+  reviewNames(model, choices.mergeDuplicates);
+  noteReview(report, run.table, run.changes);
+  if (!choices.reportPath.empty())
+    reportContents = reportText(reportLines(model), endsWithTsv(choices.reportPath));
 
-  // From here a stop signal is acted on between the phases, with a report of
-  // what the run has changed.
-  // A dry run's copy needs no finishing: a stop signal ends it at once.
+  // From here a stop signal is acted on between the phases; until the commit
+  // no data file has changed, and the run ends saying so. A dry run's copy
+  // needs no finishing: a stop signal ends it at once.
   std::optional<StopsHeld> held;
   if (!choices.dryRun) held.emplace();
   showPhase("Making changes to the names");
-  // Where the table is sorted and linked in memory, no file operation comes
-  // before NAME2.NEW is made: the new INDIV2.DAT and MARR2.DAT reach the
-  // disk while the table is, and go in place after it, in the same order of
-  // file operations.
-  AppliedChanges applied =
-      applyChanges(run.changes, run.table, run.files, individualCount, marriageCount,
-                   orderingUsesFiles(run.table) ? PutInPlace::atOnce : PutInPlace::later);
+  AppliedChanges applied = applyChanges(run.changes, run.table, run.files, individualCount,
+                                        marriageCount, PutInPlace::later);
   report.individualReferences = applied.individualReferences;
   report.marriageReferences = applied.marriageReferences;
   stopBetweenPhases(choices.dryRun, applied, run.files);
@@ -255,22 +226,20 @@ void runPhasesIn(const ProgramConstants& program, const std::string& directory,
   showPhase("Developing new left and right links");
   buildTreeLinks(run.table);
   stopBetweenPhases(choices.dryRun, applied, run.files);
-  putChangesInPlace(applied, run.files);
 
   showPhase("Writing the new NAME2.DAT file");
   writeNewNameFile(run.table);
-  if (choices.dryRun)
-    stopOnSignal();
-  else
-    stopIfSignalled(directory);
+  stopBetweenPhases(choices.dryRun, applied, run.files);
 
   noteStep("Replacing NAME2.DAT");
   closeNameTable(run.table);
   closeDataFiles(run.files);
+  flushChanges(applied);
   drawTitleScreen();
   for (int i = 0; i < program.deletedAtEndCount; ++i)
     deleteFile(dataPath(directory, program.deletedAtEnd[i]));
-  renameFile(dataPath(directory, program.newNameFile), dataPath(directory, fileNames::names), true);
+  // Every new version is complete on disk: all go in place together.
+  commitReplacements(directory, newVersions(program, applied));
   noteStep(nullptr);
   if (!choices.reportPath.empty()) writeDecisionReport(choices.reportPath, reportContents);
 }
@@ -279,16 +248,17 @@ void runPhasesIn(const ProgramConstants& program, const std::string& directory,
 
 void runPhases(const ProgramConstants& program, const std::string& directory,
                const std::string& typedDirectory, const RunChoices& choices, RunReport& report) {
-  if (!choices.reportPath.empty()) {
-    settleDataDirectory(directory, typedDirectory);
-    if (namesFileOfRun(choices.reportPath, directory))
-      failRun("The report would replace a file of the database", choices.reportPath);
-  }
-  if (!choices.backupDirectory.empty() && !choices.dryRun) {
-    // The copy is taken under the run's lock, as the rest of the run.
-    settleDataDirectory(directory, typedDirectory);
-    report.backup = backUpDataFiles(directory, choices.backupDirectory);
-  }
+  // Settled and locked first: the outputs are checked against the folder
+  // found, and an earlier run's replacement and the backup are taken under
+  // the run's lock, as the rest of the run.
+  settleDataDirectory(directory, typedDirectory);
+  const std::pair<const char*, const std::string&> outputs[] = {
+      {"Screen log on a file of the run", choices.screenLogPath},
+      {"Backup folder on a file of the run", choices.backupDirectory},
+      {"The report would replace a file of the database", choices.reportPath}};
+  for (const auto& [text, path] : outputs)
+    if (!path.empty() && !outputPathClash(path, directory, typedDirectory).empty())
+      failRun(text, path);
   // A dry run works on a copy, named by `directory` from here on, while the
   // DataDirectory stays locked; the copy goes however the run ends.
   if (!choices.dryRun) {
@@ -296,12 +266,11 @@ void runPhases(const ProgramConstants& program, const std::string& directory,
     return;
   }
   DryRunCopy copy;
-  settleDataDirectory(directory, typedDirectory);
   refuseLinkedDataFiles(directory);
   if (!choices.reportPath.empty() && liesInFolderOf(choices.reportPath, directory))
     failRun("A dry run writes nothing in the data folder, the report neither", choices.reportPath);
   const std::string copyDirectory =
-      copyForDryRun(directory, kFilesOfARun + 3, std::size(kFilesOfARun) - 3, copy);
+      copyForDryRun(directory, kWorkFileNames, std::size(kWorkFileNames), copy);
   try {
     runPhasesIn(program, copyDirectory, copyDirectory, choices, report);
   } catch (const RunFailure&) {

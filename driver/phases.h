@@ -19,6 +19,7 @@ struct RunChoices {
   std::string decisionsText;    // its contents
   std::string reportPath;       // where the report of the decisions goes; empty: none
   bool dryRun = false;          // the whole run on a private copy (no backup then)
+  std::string screenLogPath;    // the screen log, which must not land on a file of the run
 };
 
 // Runs every phase on the database in `directory` (ending in "\"; its folder

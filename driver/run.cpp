@@ -14,6 +14,7 @@
 #include "driver/command_line.h"
 #include "driver/failure_report.h"
 #include "driver/list_mode.h"
+#include "driver/output_paths.h"
 #include "driver/phases.h"
 #include "driver/run_report.h"
 #include "driver/start_up.h"
@@ -58,13 +59,16 @@ int finish(const ProgramConstants& program, int status, const RunFailure* failur
 }
 
 // The failure report, then the way out with status 1; the report goes to
-// stderr too, with what it concerns.
+// stderr too, with what it concerns. Once the report is taken, the work
+// files the run made go (never a data file, and none of a replacement that
+// stands: see commitReplacements), so that a full disk is as full as before.
 int failureEnd(const ProgramConstants& program, const RunFailure& failure) {
   try {
     showFailureReport(failure.text);
   } catch (const RunFailure&) {
   } catch (const ProgramExit&) {
   }
+  removeCreatedFiles();
   return finish(program, 1, &failure);
 }
 
@@ -153,6 +157,27 @@ bool readDecisionsText(const std::string& path, std::string& text, std::string& 
   return true;
 }
 
+// Why an output the command line names would land on a file of the run in
+// the directory of the command tail, or empty; a directory chosen in the
+// location menu is looked at again once settled (runPhases).
+std::string outputsClash(const CommandLine& line) {
+  const std::string directory = directoryOfTail(line.tail);
+  if (directory.empty()) return "";
+  const std::string written = typedDirectoryOfTail(line.tail);
+  const std::pair<const char*, const std::string&> outputs[] = {
+      {"the screen log", line.screenLogPath},
+      {"the backup folder", line.backupDirectory},
+      {"the report", line.reportPath}};
+  for (const auto& [what, path] : outputs) {
+    if (path.empty()) continue;
+    std::string clash = outputPathClash(path, directory, written);
+    if (!clash.empty())
+      return std::string(what) + " " + printableText(path) +
+             " would land on a file of the run: " + clash;
+  }
+  return "";
+}
+
 // The run from the warning screen to its end, filling `report` as it goes;
 // returns the exit status with the terminal given back.
 int runFromWarning(const ProgramConstants& program, const CommandLine& line,
@@ -178,6 +203,7 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line,
     choices.decisionsText = decisionsText;
     choices.reportPath = line.reportPath;
     choices.dryRun = line.dryRun;
+    choices.screenLogPath = line.screenLogPath;
     runPhases(program, settled.directory, settled.typedDirectory, choices, report);
     report.end = RunEnd::complete;
     setColours(colour::lightGrey, colour::black);
@@ -185,6 +211,7 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line,
     return finish(program, 0);
   } catch (const ProgramExit& exit) {
     report.end = RunEnd::stopped;
+    removeCreatedFiles();
     return finish(program, exit.status);
   } catch (const RunFailure& failure) {
     report.end = RunEnd::failed;
@@ -236,6 +263,7 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
       liesInFolderOf(line.screenLogPath, typedDirectoryOfTail(line.tail)))
     return usageError(program, "--dry-run leaves the data folder as it is: " +
                                    printableText(line.screenLogPath) + " cannot be written there");
+  if (std::string clash = outputsClash(line); !clash.empty()) return usageError(program, clash);
   if (!line.screenLogPath.empty() && !screenLogMayReplace(line.screenLogPath))
     return usageError(program, printableText(line.screenLogPath) +
                                    " exists and is not a screen log: it is not overwritten");

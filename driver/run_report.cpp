@@ -3,6 +3,7 @@
 
 #include "datafiles/data_files.h"
 #include "platform/files.h"
+#include "platform/run_end.h"
 
 namespace {
 
@@ -53,9 +54,31 @@ void noteChangedFiles(RunReport& report) {
   report.individualsChanged = fileChanged(dataPath(report.directory, fileNames::individuals));
   report.marriagesChanged = fileChanged(dataPath(report.directory, fileNames::marriages));
   report.namesReplaced = fileChanged(dataPath(report.directory, fileNames::names));
+  try {
+    report.commitUnfinished = commitPending(report.directory);
+  } catch (const RunFailure&) {
+    report.commitUnfinished = false;  // the folder cannot be read: nothing to tell
+  }
 }
 
-std::string summaryText(const RunReport& report) {
+namespace {
+
+// The line about an earlier run's replacement, when the run met one.
+std::string recoveryLine(const RunReport& report) {
+  switch (report.recovery) {
+    case CommitRecovery::finished:
+      return "An earlier run's unfinished replacement was completed first: its new INDIV2.DAT, "
+             "MARR2.DAT and NAME2.DAT stand together.\n";
+    case CommitRecovery::undone:
+      return "An earlier run's unfinished replacement was undone first: its data files stayed "
+             "the old ones.\n";
+    case CommitRecovery::none:
+      break;
+  }
+  return "";
+}
+
+std::string endText(const RunReport& report) {
   switch (report.end) {
     case RunEnd::complete: {
       const std::string figures =
@@ -85,5 +108,14 @@ std::string summaryText(const RunReport& report) {
                                                     : "The dry run was stopped: ") +
            dryRunSentence(report) + "\n";
   return std::string(how) + ": " + changedFilesClause(report) + ", NAME2.DAT was " +
-         (report.namesReplaced ? "" : "not ") + "replaced." + backupSentence(report) + "\n";
+         (report.namesReplaced ? "" : "not ") + "replaced." + backupSentence(report) + "\n" +
+         (report.commitUnfinished
+              ? "The replacement is unfinished: the next run of either program completes it.\n"
+              : "");
+}
+
+}  // namespace
+
+std::string summaryText(const RunReport& report) {
+  return recoveryLine(report) + endText(report);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafiles/change_list.h"
+#include "datafiles/commit_record.h"
 #include "names/name_table.h"
 
 enum class RunEnd : std::uint8_t {
@@ -35,6 +36,11 @@ struct RunReport {
   bool namesReplaced = false;
   // What is wrong with the decisions file, "LINE: what", when it ended the run.
   std::vector<std::string> decisionErrors;
+  // An earlier run's replacement this run found and finished or undid first.
+  CommitRecovery recovery = CommitRecovery::none;
+  // The run ended after its commit record was on disk and before it was
+  // removed: the next run finishes the replacement.
+  bool commitUnfinished = false;
 };
 
 // After the review: counts the deletions and merges of the change list and
@@ -46,5 +52,5 @@ void noteReview(RunReport& report, NameTable& table, ChangeList& changes);
 // the DataDirectory (nothing when none was settled).
 void noteChangedFiles(RunReport& report);
 
-// The summary: one or two lines, each ending in a line end.
+// The summary: one to three lines, each ending in a line end.
 std::string summaryText(const RunReport& report);

@@ -16,9 +16,11 @@
 // before that copied whole and the rest after its walk, when the system is
 // asked to start writing it to disk; once both new versions are on disk, each
 // is renamed over its file, before the walk returns or, when the caller asks,
-// later (putChangesInPlace). So every file is, whatever happens, its old
-// version or its new one. A stop signal during the walk is acted on after the
-// record at hand: the new versions are dropped and nothing is changed.
+// later: the run leaves them beside their files until the new name file is
+// made too, and puts all of them in place in one commit. So every file is,
+// whatever happens, its old version or its new one. A stop signal during the
+// walk, or while the new versions wait, is acted on after the record at hand:
+// the new versions are dropped and nothing is changed.
 #include "names/apply_changes.h"
 
 #include <algorithm>
@@ -391,8 +393,12 @@ void putChangesInPlace(AppliedChanges& applied, DataFileSet& files) {
 
 void stopIfSignalled(AppliedChanges& applied, DataFileSet& files) {
   if (!stopSignalArrived()) return;
-  putChangesInPlace(applied, files);
+  if (applied.pending) stopUnchanged(applied.replacements, files.directory);
   stopIfSignalled(files.directory);
+}
+
+void flushChanges(AppliedChanges& applied) {
+  for (DataFileReplacement& r : applied.replacements) flushReplacement(r);
 }
 
 AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& files,

@@ -36,9 +36,9 @@ struct AppliedChanges {
 };
 
 // When the change application puts the new versions of the files in place:
-// before it returns, or when putChangesInPlace is called (with no file
-// operation of the run between, so that the run's file operations and their
-// order stay the same).
+// before it returns, or when putChangesInPlace is called; a run leaves them
+// pending (flushChanges) and puts them in place with the new name file in one
+// commit.
 enum class PutInPlace { atOnce, later };
 
 // Applies change records 1 to count in their order, with the screen work of
@@ -56,9 +56,13 @@ void putChangesInPlace(AppliedChanges& applied, DataFileSet& files);
 
 // stopIfSignalled for the phases after a change application whose new
 // versions may still be pending: when a stop signal has arrived they are
-// put in place first, so that the run ends as it would have with them in
-// place already.
+// dropped (closed and deleted), and the run ends with "Stopped by a signal:
+// no file was changed".
 void stopIfSignalled(AppliedChanges& applied, DataFileSet& files);
+
+// Waits until the pending new versions are complete on disk and closes them,
+// leaving them beside their files under their work names for the commit.
+void flushChanges(AppliedChanges& applied);
 
 // Ends the run with the report of a stop signal when one has arrived, naming
 // which of INDIV2.DAT and MARR2.DAT in `directory` the run has replaced: for

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -400,24 +401,86 @@ FileDescriptor::~FileDescriptor() {
   if (fd >= 0) ::close(fd);
 }
 
-void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
-  std::string host = hostPathOf(dosPath);
-  countOperation(Op::open, host);
-  // A file is never written through a symbolic link; one in the place of a
-  // work file is taken away, not written through.
-  int flags = mode == OpenMode::readOnly ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CLOEXEC | O_NOFOLLOW;
-  if (mode == OpenMode::createEmpty) {
-    flags |= O_CREAT | O_TRUNC;
-    if (isSymbolicLink(host) && ::unlink(host.c_str()) != 0) failErrno(errno, host);
+namespace {
+
+// The entries of `folder` equal to `name` but for case, as joined paths.
+std::vector<std::string> entriesIgnoringCase(const std::string& folder, std::string_view name) {
+  std::vector<std::string> found;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return found;
+  while (dirent* entry = readdir(dir))
+    if (sameIgnoringAsciiCase(entry->d_name, name)) found.push_back(join(folder, entry->d_name));
+  closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The folder part and the last component of a DOS path, the folder resolved.
+std::pair<std::string, std::string> folderAndName(std::string_view dosPath) {
+  std::size_t separator = dosPath.find_last_of("\\/");
+  if (separator == std::string_view::npos) return {".", std::string(dosPath)};
+  std::string_view directory = dosPath.substr(0, separator + 1);
+  std::string folder =
+      settledFd >= 0 && directory == settledDos ? settledHost : hostPathOf(directory);
+  return {folder, std::string(dosPath.substr(separator + 1))};
+}
+
+// Opened without waiting (a pipe or a device would hold the run), then
+// refused unless it is a plain file, with the text a seek on it would give.
+void requireRegularFile(int fd, const std::string& host) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    failErrno(error, host);
   }
-  if (mode == OpenMode::createNew) flags |= O_CREAT | O_EXCL;
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    failRun("Path/File access error", host + ": not a regular file");
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+}  // namespace
+
+void removeLeftovers(std::string_view dosPath) {
+  auto [folder, name] = folderAndName(dosPath);
+  countOperation(Op::remove, join(folder, name));
+  std::vector<std::string> found = entriesIgnoringCase(folder, name);
+  for (const std::string& entry : found) {
+    struct stat info;
+    if (lstat(entry.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      failRun("Folder in place of a work file", entry);
+  }
+  for (const std::string& entry : found)
+    if (::unlink(entry.c_str()) != 0 && errno != ENOENT) failErrno(errno, entry);
+}
+
+void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
+  std::string host;
+  if (mode == OpenMode::createEmpty) {
+    // A work file is always a new file: whatever carries its name, in any
+    // letter case (a leftover, a link, a second name of a data file), goes
+    // first, and the file is made where nothing is, never through a link.
+    removeLeftovers(dosPath);
+    auto [folder, name] = folderAndName(dosPath);
+    host = join(folder, name);
+  } else {
+    host = hostPathOf(dosPath);
+  }
+  countOperation(Op::open, host);
+  int flags = mode == OpenMode::readOnly ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+  if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) flags |= O_CREAT | O_EXCL;
+  if (mode == OpenMode::existing || mode == OpenMode::existingWork || mode == OpenMode::readOnly)
+    flags |= O_NONBLOCK;
   int fd = -1;
   // Read only, the access time stays as well where the owner allows it.
   if (mode == OpenMode::readOnly) fd = ::open(host.c_str(), flags | O_NOATIME);
   if (fd < 0) fd = ::open(host.c_str(), flags, 0644);
-  if (fd < 0 && errno == EEXIST && mode == OpenMode::createNew)
-    failRun("File already exists", host);
+  if (fd < 0 && errno == EEXIST) failRun("File already exists", host);
   if (fd < 0) failErrno(errno, host);
+  if (flags & O_NONBLOCK) requireRegularFile(fd, host);
   if (mode == OpenMode::createEmpty &&
       std::find(createdFiles.begin(), createdFiles.end(), host) == createdFiles.end())
     createdFiles.push_back(host);
@@ -690,6 +753,43 @@ void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath) {
   if (fchmod(file.descriptor.fd, model.st_mode & 07777) != 0) failErrno(errno, file.hostPath);
 }
 
+void takeExtendedAttributes(FileHandle& file, std::string_view modelDosPath) {
+  countOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  int model =
+      ::open(hostPathOf(modelDosPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (model < 0) return;  // no model: as created
+  std::vector<char> names;
+  ssize_t length;
+  while ((length = flistxattr(model, nullptr, 0)) > 0) {
+    names.resize(static_cast<std::size_t>(length));
+    length = flistxattr(model, names.data(), names.size());
+    if (length >= 0 || errno != ERANGE) break;
+  }
+  std::vector<char> value;
+  for (ssize_t at = 0; length > 0 && at < length;) {
+    const char* name = names.data() + at;
+    at += static_cast<ssize_t>(std::strlen(name)) + 1;
+    ssize_t size;
+    while ((size = fgetxattr(model, name, nullptr, 0)) >= 0) {
+      value.resize(static_cast<std::size_t>(size) + 1);
+      size = fgetxattr(model, name, value.data(), value.size());
+      if (size >= 0 || errno != ERANGE) break;
+    }
+    if (size < 0) continue;  // gone meanwhile, or not for this run to read
+    if (fsetxattr(file.descriptor.fd, name, value.data(), static_cast<std::size_t>(size), 0) == 0)
+      continue;
+    // An attribute the file system does not hold, or only a privileged run
+    // may set (a security label, a trusted one), stays behind as it would
+    // with any copy; any other refusal ends the run.
+    int error = errno;
+    if (error == ENOTSUP || error == EPERM || error == EACCES) continue;
+    ::close(model);
+    failErrno(error, file.hostPath);
+  }
+  ::close(model);
+}
+
 void deleteFile(std::string_view dosPath) {
   std::string host = hostPathOf(dosPath);
   countOperation(Op::remove, host);
@@ -817,4 +917,59 @@ void readBytesPastWindow(FileHandle& file, std::int64_t offset, std::size_t coun
   writeOutWindow(file);
   ++systemReads;
   if (readUpTo(file, offset, out, count) < count) failRun("Input past end of file", file.hostPath);
+}
+
+namespace {
+
+FileIdentity identityOfHost(const std::string& host) {
+  FileIdentity id;
+  struct stat info;
+  if (stat(host.c_str(), &info) != 0) return id;
+  id.exists = true;
+  id.isFolder = S_ISDIR(info.st_mode);
+  id.device = static_cast<std::uint64_t>(info.st_dev);
+  id.inode = static_cast<std::uint64_t>(info.st_ino);
+  return id;
+}
+
+// The host path of `path` as far as it can be found, or the text itself.
+std::string hostPathOrText(std::string_view path) {
+  try {
+    return hostPathOf(path);
+  } catch (const RunFailure&) {
+    return std::string(path);
+  }
+}
+
+}  // namespace
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+PathLanding landingOf(std::string_view path) {
+  PathLanding landing;
+  std::string host = hostPathOrText(path);
+  landing.target = identityOfHost(host);
+  // A link at the end is followed to where a file would be made.
+  for (int hops = 0; hops < 40 && isSymbolicLink(host); ++hops) {
+    char target[4096];
+    ssize_t length = readlink(host.c_str(), target, sizeof target - 1);
+    if (length <= 0) break;
+    target[length] = 0;
+    std::size_t slash = host.rfind('/');
+    std::string base = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
+    host = target[0] == '/' ? std::string(target) : base + target;
+  }
+  std::size_t slash = host.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+  if (name == "." || name == "..") name.clear();
+  landing.folder = identityOfHost(name.empty() ? host : folder);
+  landing.name = name;
+  return landing;
+}
+
+FileIdentity identityOf(std::string_view dosPath) {
+  return identityOfHost(hostPathOrText(dosPath));
 }

@@ -27,7 +27,9 @@
 enum class OpenMode {
   existing,      // the file must exist ("File not found" otherwise); writes go out at once
   existingWork,  // the same, but writes are gathered (a work file opened again)
-  createEmpty,   // created when missing, emptied when present; writes are gathered
+  createEmpty,   // a work file, always a new one: whatever carries its name in any letter
+                 // case is removed first (removeLeftovers) and the file made where nothing
+                 // is, never through a link; writes are gathered
   createNew,     // the file must not exist yet ("File already exists" otherwise) and is
                  // created; writes are gathered
   readOnly,      // the file must exist and is opened for reading only: a write
@@ -111,7 +113,9 @@ void keepDataDirectoryLocked();
 bool isSymbolicLinkFile(std::string_view dosPath);
 
 // Opens `dosPath` with `recordLength`-byte records, for reading and writing
-// unless `mode` is readOnly. Writes to a file opened with createEmpty are
+// unless `mode` is readOnly. An existing file is opened without waiting and
+// must be a plain file: a pipe, a device or a folder ends the run with
+// "Path/File access error". Writes to a file opened with createEmpty are
 // gathered (see flushFile).
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode);
 
@@ -207,6 +211,43 @@ void copyBytes(FileHandle& from, FileHandle& to, std::int64_t offset, std::int64
 // and group as far as the system allows this run to; nothing when there is no
 // such file.
 void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath);
+
+// Gives `file` every extended attribute of the file `modelDosPath` (POSIX
+// ACLs among them): those the file system cannot hold or that only a
+// privileged run may set are passed over, any other refusal ends the run.
+// Nothing when there is no such file.
+void takeExtendedAttributes(FileHandle& file, std::string_view modelDosPath);
+
+// Removes whatever carries the last component of `dosPath` in its folder, in
+// any letter case: files, links, pipes. A folder among them ends the run
+// with "Folder in place of a work file", nothing removed. Nothing when there
+// is none. Counted as one operation.
+void removeLeftovers(std::string_view dosPath);
+
+// The identity of a file or folder (following links), for telling whether
+// two paths lead to the same one.
+struct FileIdentity {
+  bool exists = false;
+  bool isFolder = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+bool sameFile(const FileIdentity& a, const FileIdentity& b);
+
+// What `path` leads to: itself (`target`, following every link), and the
+// folder and name where writing it would make a file, links at its end
+// followed link by link (`folder` does not exist when that folder is
+// missing). `path` is a host path or a DOS path: "\" and "/" both
+// separate, components match as hostPathOf matches them. Fails on nothing.
+struct PathLanding {
+  FileIdentity target;
+  FileIdentity folder;
+  std::string name;  // empty when the path ends in a folder name ("." or "..")
+};
+PathLanding landingOf(std::string_view path);
+
+// The identity of the entry `dosPath` names (as hostPathOf finds it).
+FileIdentity identityOf(std::string_view dosPath);
 
 // Deletes a file; a missing file ends the run with "File not found".
 void deleteFile(std::string_view dosPath);

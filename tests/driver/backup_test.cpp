@@ -106,11 +106,11 @@ TEST_P(Backup, AFolderHoldingOneOfTheFilesIsRefused) {
     EXPECT_EQ(directoryListing(folder), std::vector<std::string>{c.held});
     EXPECT_EQ(readFileBytes(folder + c.held), held);
   }
-  // The data directory itself holds all three.
+  // The data directory itself holds all three: a usage error.
   std::string dir = scratchDir();
   writeFixture(dir);
   const Snapshot before = snapshotOf(dir);
-  EXPECT_EQ(runInProcessWithOptions(*GetParam(), dir, kKeys, {"--backup", dir}), 1);
+  EXPECT_EQ(runInProcessWithOptions(*GetParam(), dir, kKeys, {"--backup", dir}), 2);
   expectUntouched(dir, before);
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "datafiles/data_files.h"
 #include "platform/files.h"
 #include "tests/test_support.h"
 
@@ -137,8 +138,10 @@ TEST(FailureDetail, EachKindOfSystemFailureHasItsOwnText) {
     writeTwoNameDatabase(dir);
     Bytes names = readFileBytes(dir + "NAME2.DAT");
     testing::internal::CaptureStderr();
-    // The first operation: opening NAME2.DAT.
-    int status = runInProcessWithFault(kMemProgram, dir, "F1 Esc", 1, false, c.error);
+    // The first operation once the work file names are cleared: opening
+    // NAME2.DAT.
+    const auto opening = static_cast<std::int64_t>(std::size(kWorkFileNames)) + 1;
+    int status = runInProcessWithFault(kMemProgram, dir, "F1 Esc", opening, false, c.error);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.text;
     EXPECT_EQ(screenRowText(24).substr(0, std::string(c.text).size()), c.text);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/commit_record.h"
+#include "datafiles/data_files.h"
 #include "platform/files.h"
 #include "tests/test_support.h"
 
@@ -116,7 +118,17 @@ TEST_P(FaultWalk, ACrashAtAnyOperationLeavesOldOrNewFiles) {
       waitpid(child, &status, 0);
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 86) << "operation " << n;
-      expectOldOrNew(filesOf(dir), before, after, "crash at operation " + std::to_string(n));
+      const std::string where = "crash at operation " + std::to_string(n);
+      expectOldOrNew(filesOf(dir), before, after, where);
+      // What the next run finds first: the old set or the whole new one.
+      recoverCommit(dir);
+      const Files now = filesOf(dir);
+      EXPECT_TRUE((now.names == before.names && now.people == before.people &&
+                   now.marriages == before.marriages) ||
+                  (now.names == after.names && now.people == after.people &&
+                   now.marriages == after.marriages))
+          << where << ": a mixed set after the recovery";
+      EXPECT_FALSE(pathExists(dir + "COMMIT.REC")) << where;
     }
   }
 }
@@ -137,37 +149,55 @@ std::string placeOfOperation(const ProgramConstants& program, const char* keys, 
   return place.substr(place.rfind('/') + 1);
 }
 
-// A rename of a new data file into place counts as done only once its
-// folder is flushed: each comes before a folder flush, and that flush before
-// NAME2.NEW is renamed over NAME2.DAT. The decisions of the first two scripts
-// change individuals and marriages, those of the last individuals alone.
-TEST_P(FaultWalk, EveryDataFileIsInPlaceOnDiskBeforeNAME2DATIsReplaced) {
+// The new versions go in place together: the commit record naming them is
+// written and flushed, with its folder, before the first of them is renamed
+// over its data file, and removed only after a folder flush that follows the
+// last rename. The decisions of the first two scripts change individuals and
+// marriages, those of the last individuals alone, whose run makes no new
+// MARR2.DAT (MARR2.TMP is met only where the run clears the work file names
+// at its start).
+TEST_P(FaultWalk, TheCommitRecordIsOnDiskWhileTheNewVersionsGoInPlace) {
+  const ProgramConstants& program = *GetParam();
   const char* const scripts[] = {kKeyScripts[0], kKeyScripts[1], "F1 Down Ctrl+F10 Esc"};
   for (const char* keys : scripts) {
     SCOPED_TRACE(keys);
-    const auto [before, after, operations] = referenceRun(*GetParam(), keys);
+    const auto [before, after, operations] = referenceRun(program, keys);
     std::vector<std::string> places;
     for (std::int64_t n = 1; n <= operations; ++n)
-      places.push_back(placeOfOperation(*GetParam(), keys, n));
+      places.push_back(placeOfOperation(program, keys, n));
     auto last = [&](const std::string& name) {
       auto found = std::find(places.rbegin(), places.rend(), name);
       return found == places.rend() ? -1 : static_cast<int>(places.rend() - found) - 1;
     };
-    const int names = last("NAME2.NEW");
-    ASSERT_GE(names, 0) << "the run renames NAME2.NEW";
-    const bool marriagesChanged = after.marriages != before.marriages;
-    for (const char* work : {"INDIV2.TMP", "MARR2.TMP"}) {
+    auto flushBetween = [&](int from, int to) {
+      for (int k = from + 1; k < to; ++k)
+        if (places[static_cast<std::size_t>(k)].empty()) return true;
+      return false;
+    };
+    std::vector<std::string> works = {"INDIV2.TMP", program.newNameFile};
+    if (after.marriages != before.marriages)
+      works.push_back("MARR2.TMP");
+    else
+      EXPECT_LT(last("MARR2.TMP"), static_cast<int>(std::size(kWorkFileNames)))
+          << "no new MARR2.DAT is made";
+    int firstRename = operations, lastRename = -1;
+    for (const std::string& work : works) {
       const int renamed = last(work);
-      if (std::string(work) == "MARR2.TMP" && !marriagesChanged) {
-        EXPECT_EQ(renamed, -1) << "no new MARR2.DAT is made";
-        continue;
-      }
       ASSERT_GE(renamed, 0) << work;
-      bool flushed = false;
-      for (int k = renamed + 1; k < names; ++k) flushed = flushed || places[k].empty();
-      EXPECT_TRUE(flushed) << work << " is renamed at operation " << renamed + 1
-                           << " and no folder flush follows before NAME2.DAT is replaced";
+      firstRename = std::min(firstRename, renamed);
+      lastRename = std::max(lastRename, renamed);
     }
+    const int removed = last("COMMIT.REC");
+    int written = -1;
+    for (int k = 0; k < firstRename; ++k)
+      if (places[static_cast<std::size_t>(k)] == "COMMIT.REC") written = k;
+    ASSERT_GT(written, static_cast<int>(std::size(kWorkFileNames))) << "the record is written";
+    EXPECT_TRUE(flushBetween(written, firstRename))
+        << "the record is written at operation " << written + 1
+        << " and no folder flush follows before the first rename, at " << firstRename + 1;
+    EXPECT_GT(removed, lastRename);
+    EXPECT_TRUE(flushBetween(lastRename, removed))
+        << "the last rename, at " << lastRename + 1 << ", is not flushed before the record goes";
   }
 }
 

@@ -264,9 +264,9 @@ TEST_P(KillTest, EveryKillLeavesOldOrNewFilesAndALaterRunGoesThrough) {
 }
 
 // A stop signal (SIGTERM) sent the moment a file appears: while the changes
-// are applied (INDIV2.TMP) the run drops its new versions and changes
-// nothing; while the new name file is written the report names the files
-// already replaced. A signal that comes too late finds the run done. Every
+// are applied (INDIV2.TMP) and while the new name file is written, the run
+// drops every new version and changes nothing, and no work file stays. A
+// signal that comes during the commit or later finds the run done. Every
 // outcome leaves the files as its report says.
 TEST_P(KillTest, AStopSignalAfterTheReviewEndsWithAReportOfWhatChanged) {
   const ProgramConstants& program = GetParam() == 0 ? kMemProgram : kDiskProgram;
@@ -281,44 +281,35 @@ TEST_P(KillTest, AStopSignalAfterTheReviewEndsWithAReportOfWhatChanged) {
   Files after = filesOf(reference);
 
   const std::string unchanged = "Stopped by a signal: no file was changed";
-  const std::string changed =
-      "Stopped by a signal: INDIV2.DAT and MARR2.DAT changed, NAME2.DAT still the old one";
-  struct Case {
-    const char* trigger;
-    const std::string& report;
-  };
-  const Case cases[] = {{"INDIV2.TMP", unchanged}, {program.newNameFile, changed}};
-  for (const Case& c : cases) {
+  for (const char* trigger : {"INDIV2.TMP", program.newNameFile}) {
     bool reached = false;
     for (int attempt = 0; attempt < 10 && !reached; ++attempt) {
       std::string dir = scratchDir();
       writeFiles(dir, start);
       std::string errPath = scratchDir() + "err.txt";
       pid_t pid = startRun(exe, keys, dir, errPath);
-      while (!present(dir + c.trigger) && waitpid(pid, nullptr, WNOHANG) == 0) {
+      while (!present(dir + trigger) && waitpid(pid, nullptr, WNOHANG) == 0) {
       }
       kill(pid, SIGTERM);
       int status = waitRun(pid);
       std::string err = textOf(errPath);
       Files now = filesOf(dir);
-      if (status == 0) {  // the signal came after the end
-        EXPECT_EQ(now.names, after.names) << c.trigger;
+      if (status == 0) {  // the signal came during the commit or after the end
+        EXPECT_EQ(now.names, after.names) << trigger;
+        EXPECT_EQ(now.people, after.people) << trigger;
         continue;
       }
-      EXPECT_EQ(status, 1) << c.trigger << ": " << err;
-      EXPECT_EQ(now.names, before.names) << c.trigger << ": " << err;
-      reached = err.find(c.report) != std::string::npos;
-      if (err.find(unchanged) != std::string::npos) {
-        EXPECT_EQ(now.people, before.people) << c.trigger;
-        EXPECT_EQ(now.marriages, before.marriages) << c.trigger;
-        EXPECT_FALSE(present(dir + "INDIV2.TMP") || present(dir + "MARR2.TMP")) << c.trigger;
-      } else {
-        EXPECT_NE(err.find(changed), std::string::npos) << c.trigger << ": " << err;
-        EXPECT_EQ(now.people, after.people) << c.trigger;
-        EXPECT_EQ(now.marriages, after.marriages) << c.trigger;
-      }
+      EXPECT_EQ(status, 1) << trigger << ": " << err;
+      reached = err.find(unchanged) != std::string::npos;
+      EXPECT_TRUE(reached) << trigger << ": " << err;
+      EXPECT_EQ(now.names, before.names) << trigger;
+      EXPECT_EQ(now.people, before.people) << trigger;
+      EXPECT_EQ(now.marriages, before.marriages) << trigger;
+      EXPECT_EQ(directoryListing(dir),
+                (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}))
+          << trigger << ": work files left";
     }
-    EXPECT_TRUE(reached) << c.trigger << ": no signal came at that moment";
+    EXPECT_TRUE(reached) << trigger << ": no signal came at that moment";
   }
 }
 

@@ -232,6 +232,10 @@ TEST_P(Safety, TheScreenLogReplacesOnlyAnEmptyFileOrAScreenLog) {
   for (const char* target : {"INDIV2.DAT", "NAME2.DAT"}) {
     std::string err;
     EXPECT_EQ(runChild(exe(), {"--keys", keys, "--screen-log", dir + target, dir}, &err), 2);
+    EXPECT_NE(err.find("would land on a file of the run"), std::string::npos) << err;
+    // Named from another folder, the same files are refused as not screen logs.
+    EXPECT_EQ(runChild(exe(), {"--keys", keys, "--screen-log", dir + target, scratchDir()}, &err),
+              2);
     EXPECT_NE(err.find("not a screen log"), std::string::npos) << err;
   }
   EXPECT_EQ(filesOf(dir), before);

@@ -504,7 +504,7 @@ TEST(ApplyChangesPutInPlaceLater, TheNewVersionsWaitBesideTheFilesUntilPutInPlac
   EXPECT_FALSE(pathExists(s.dir + "MARR2.TMP"));
 }
 
-TEST(ApplyChangesPutInPlaceLater, AStopSignalWhileTheyWaitPutsThemInPlaceFirst) {
+TEST(ApplyChangesPutInPlaceLater, AStopSignalWhileTheyWaitDropsThem) {
   const WaitingCase c = waitingCase();
   const std::string dir = scratchDir();
   // The stop is noted in a process of its own, as it cannot be taken back.
@@ -512,6 +512,8 @@ TEST(ApplyChangesPutInPlaceLater, AStopSignalWhileTheyWaitPutsThemInPlaceFirst) 
       {
         Session s;
         startSession(s, kMemProgram, kNames, c.db);
+        writeFileBytes(dir + "INDIV2.OLD", readFileBytes(s.dir + "INDIV2.DAT"));
+        writeFileBytes(dir + "MARR2.OLD", readFileBytes(s.dir + "MARR2.DAT"));
         decide(s, {1, 0});
         decide(s, {2, 4});
         AppliedChanges applied = applyChanges(s.changes, s.table, s.files, s.individualCount,
@@ -530,10 +532,10 @@ TEST(ApplyChangesPutInPlaceLater, AStopSignalWhileTheyWaitPutsThemInPlaceFirst) 
       },
       testing::ExitedWithCode(0), "");
   const Bytes report = readFileBytes(dir + "report");
-  EXPECT_EQ(std::string(report.begin(), report.end()),
-            "Stopped by a signal: INDIV2.DAT and MARR2.DAT changed, NAME2.DAT still the old one");
-  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), c.people);
-  EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), c.marriages);
+  EXPECT_EQ(std::string(report.begin(), report.end()), "Stopped by a signal: no file was changed");
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), readFileBytes(dir + "INDIV2.OLD"));
+  EXPECT_EQ(readFileBytes(dir + "MARR2.DAT"), readFileBytes(dir + "MARR2.OLD"));
+  EXPECT_NE(readFileBytes(dir + "INDIV2.DAT"), c.people) << "the decisions change individuals";
 }
 
 }  // namespace

@@ -179,17 +179,63 @@ TEST_F(FilesTest, OpeningAnExistingFileNeitherCreatesNorEmptiesIt) {
   EXPECT_EQ(readFileBytes(dir + "NAME2.DAT"), Bytes(42, 9));
 }
 
-TEST_F(FilesTest, AWorkFileIsCreatedOrEmptied) {
+// A work file is always a new file: whatever carries its name, in any letter
+// case, is removed first (never what it names), and a folder is refused.
+TEST_F(FilesTest, AWorkFileIsAlwaysANewFile) {
   openFile(file, dir + "NAME2.NEW", 23, OpenMode::createEmpty);
   closeFile(file);
   EXPECT_EQ(readFileBytes(dir + "NAME2.NEW"), Bytes{});
 
-  writeFileBytes(dir + "NAME2.XXX", Bytes(500, 1));
-  openFile(file, dir + "name2.xxx", 23, OpenMode::createEmpty);
-  EXPECT_EQ(fileLength(file), 0);
+  const Bytes data(500, 7);
+  writeFileBytes(dir + "INDIV2.DAT", data);
+  writeFileBytes(dir + "name2.xxx", Bytes(300, 1));
+  ASSERT_EQ(link((dir + "INDIV2.DAT").c_str(), (dir + "NAME2.XXX").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "INDIV2.DAT").c_str(), (dir + "Name2.Xxx").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir + "NAME2.xxx").c_str(), 0644), 0);
+  openFile(file, dir + "NAME2.XXX", 23, OpenMode::createEmpty);
+  const Bytes record(23, 9);
+  writeRecord(file, 1, record.data());
   closeFile(file);
-  EXPECT_EQ(readFileBytes(dir + "NAME2.XXX"), Bytes{});
-  EXPECT_FALSE(pathExists(dir + "name2.xxx"));
+  EXPECT_EQ(directoryListing(dir),
+            (std::vector<std::string>{"INDIV2.DAT", "NAME2.NEW", "NAME2.XXX"}));
+  EXPECT_EQ(readFileBytes(dir + "NAME2.XXX"), record);
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), data) << "the other name of a data file";
+  struct stat info;
+  ASSERT_EQ(stat((dir + "INDIV2.DAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, 1u);
+
+  ASSERT_EQ(mkdir((dir + "changes.lst").c_str(), 0755), 0);
+  writeFileBytes(dir + "CHANGES.LST", Bytes(4, 1));
+  try {
+    openFile(file, dir + "CHANGES.LST", 4, OpenMode::createEmpty);
+    ADD_FAILURE() << "a folder in the way is refused";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.text, "Folder in place of a work file");
+    EXPECT_EQ(failure.detail, dir + "changes.lst");
+  }
+  EXPECT_EQ(readFileBytes(dir + "CHANGES.LST"), Bytes(4, 1)) << "nothing removed";
+}
+
+// Files that exist are opened without waiting and must be plain files.
+TEST_F(FilesTest, APipeOrAFolderInPlaceOfAFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((dir + "NAME2.DAT").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((dir + "INDIV2.DAT").c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    OpenMode mode;
+    const char* text;
+  } cases[] = {{"NAME2.DAT", OpenMode::readOnly, "Path/File access error"},
+               {"NAME2.DAT", OpenMode::existing, "Path/File access error"},
+               {"INDIV2.DAT", OpenMode::readOnly, "Path/File access error"},
+               {"INDIV2.DAT", OpenMode::existing, "Folder in place of a file"}};
+  for (const auto& c : cases) {
+    try {
+      openFile(file, dir + c.name, 21, c.mode);
+      ADD_FAILURE() << c.name << " is opened";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.text, c.text) << c.name;
+    }
+  }
 }
 
 // Gathered writes and write-through ------------------------------------------
