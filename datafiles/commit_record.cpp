@@ -192,6 +192,11 @@ void commitReplacements(const std::string& directory, std::vector<CommitEntry> e
 CommitRecovery recoverCommit(const std::string& directory) {
   const std::string recordPath = dataPath(directory, fileNames::commitRecord);
   if (!entryExists(recordPath)) return CommitRecovery::none;
+  const FileIdentity found = identityOf(recordPath);
+  if (found.isFolder) failRun("Folder in place of a work file", hostPathOf(recordPath));
+  // A pipe or a device under the record's name is no record; it goes with
+  // the other leftovers.
+  if (!found.isPlainFile) return CommitRecovery::none;
   StopsHeld held;
   CommitRecord record;
   bool whole = false;

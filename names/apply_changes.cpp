@@ -271,6 +271,7 @@ void carryBlock(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
     openFile(r.file, dataPath(directory, r.workName), r.recordLength, OpenMode::createEmpty);
     r.made = true;
     takeModeAndOwner(r.file, dataPath(directory, r.name));
+    takeExtendedAttributes(r.file, dataPath(directory, r.name));
     copyBytes(old, r.file, 0, from);
   }
   writeBytes(r.file, from, count, block.bytes);

@@ -96,6 +96,7 @@ void writeNewNameFile(NameTable& table) {
   openFile(file, dataPath(table.directory, program.newNameFile), kNameRecordLength,
            OpenMode::createEmpty);
   takeModeAndOwner(file, dataPath(table.directory, fileNames::names));
+  takeExtendedAttributes(file, dataPath(table.directory, fileNames::names));
   // The records go in name order all over the file: the file is made in
   // memory, up to the last record written, and written at once.
   std::vector<std::uint8_t> image(kNameRecordLength);

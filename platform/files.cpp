@@ -927,6 +927,7 @@ FileIdentity identityOfHost(const std::string& host) {
   if (stat(host.c_str(), &info) != 0) return id;
   id.exists = true;
   id.isFolder = S_ISDIR(info.st_mode);
+  id.isPlainFile = S_ISREG(info.st_mode);
   id.device = static_cast<std::uint64_t>(info.st_dev);
   id.inode = static_cast<std::uint64_t>(info.st_ino);
   return id;

@@ -229,6 +229,7 @@ void removeLeftovers(std::string_view dosPath);
 struct FileIdentity {
   bool exists = false;
   bool isFolder = false;
+  bool isPlainFile = false;  // a regular file, not a pipe, a device or a folder
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
 };

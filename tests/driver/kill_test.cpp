@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -261,6 +262,128 @@ TEST_P(KillTest, EveryKillLeavesOldOrNewFilesAndALaterRunGoesThrough) {
   std::printf("%d kill points, %d runs killed: NAME2.DAT old after %d, new after %d\n",
               static_cast<int>(points.size()), killed, oldNames, newNames);
   EXPECT_GT(killed, static_cast<int>(points.size()) / 3) << "the kills came before the end";
+}
+
+// A kill at every system call ----------------------------------------------
+
+// A small database whose decisions change all three files: sorted Adams Brown
+// Jones Jones Smith Smyth; Brown deleted, Smyth merged into Smith, the
+// second Jones deleted twice.
+void writeSmallDatabase(const std::string& dir) {
+  writeNameFile(dir,
+                std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown", "ADAMS"});
+  std::vector<IndividualRecord> people(5, blankIndividual());
+  for (int i = 0; i < 5; ++i)
+    people[static_cast<std::size_t>(i)].nameRefs[0] = static_cast<std::int16_t>(i % 6 + 1);
+  people[1].groups[2].refs[1] = 3;
+  people[3].shortGroups[1].ref = 4;
+  writeIndividuals(dir, people);
+  std::vector<MarriageRecord> marriages(3, blankMarriage());
+  marriages[0].group.refs[0] = 3;
+  marriages[2].shortGroup.ref = 4;
+  writeMarriages(dir, marriages);
+}
+
+constexpr const char* kSmallDecisions =
+    "F1 Down Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter "
+    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc";
+
+// Runs `exe` on `dir` with the key script `keys` under ptrace and kills it
+// (SIGKILL) as it enters its `killAt`-th system call, which then never
+// happens. Returns how many system calls the process entered: `killAt` when
+// it was killed, fewer when it ended first; -1 when this system does not let
+// a process trace its child.
+long runKilledAtSystemCall(const char* exe, const std::string& keys, const std::string& dir,
+                           long killAt) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    // The sanitizers' leak check traces the process itself at its end.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
+    raise(SIGSTOP);
+    execl(exe, exe, "--keys", keys.c_str(), dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFSTOPPED(status)) return -1;
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+         reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  long entered = 0;
+  bool inCall = false;
+  int deliver = 0;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+    deliver = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return entered;
+    if (!WIFSTOPPED(status)) continue;
+    const int signal = WSTOPSIG(status);
+    if (signal == (SIGTRAP | 0x80)) {
+      inCall = !inCall;
+      if (inCall && ++entered == killAt) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return entered;
+      }
+    } else if (signal != SIGTRAP) {
+      deliver = signal;  // the process's own signal, passed on
+    }
+  }
+}
+
+// Killed at each system call of a run with deletions and merges, then one
+// run of F1 Esc: the three files are then wholly those of the old database
+// or wholly those of the complete run, each passed through F1 Esc, and no
+// work file or commit record is left.
+TEST_P(KillTest, AKillAtEverySystemCallLeavesTheOldSetOrTheNewAfterTheNextRun) {
+  const char* exe = GetParam() == 0 ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+  std::string keys = scratchDir() + "decisions.keys";
+  std::ofstream(keys) << kSmallDecisions;
+  std::string esc = scratchDir() + "esc.keys";
+  std::ofstream(esc) << "F1 Esc";
+
+  std::string oldThenEsc = scratchDir(), newThenEsc = scratchDir();
+  writeSmallDatabase(oldThenEsc);
+  const Files before = filesOf(oldThenEsc);
+  ASSERT_EQ(waitRun(startRun(exe, esc, oldThenEsc)), 0);
+  writeSmallDatabase(newThenEsc);
+  const long calls = runKilledAtSystemCall(exe, keys, newThenEsc, 0);
+  if (calls < 0) GTEST_SKIP() << "this system does not let a process trace its child";
+  const Files complete = filesOf(newThenEsc);
+  ASSERT_NE(complete.people, before.people);
+  ASSERT_NE(complete.marriages, before.marriages);
+  ASSERT_EQ(waitRun(startRun(exe, esc, newThenEsc)), 0);
+  const Files oldSet = filesOf(oldThenEsc), newSet = filesOf(newThenEsc);
+  ASSERT_GT(calls, 50);
+
+  const Clock::time_point begun = Clock::now();
+  int oldAfter = 0, newAfter = 0;
+  for (long n = 1; n <= calls; ++n) {
+    std::string dir = scratchDir();
+    writeSmallDatabase(dir);
+    const std::string where = "killed at system call " + std::to_string(n);
+    ASSERT_EQ(runKilledAtSystemCall(exe, keys, dir, n), n) << where;
+    ASSERT_EQ(waitRun(startRun(exe, esc, dir)), 0) << where << ": the next run";
+    const Files now = filesOf(dir);
+    const bool old = now.names == oldSet.names && now.people == oldSet.people &&
+                     now.marriages == oldSet.marriages;
+    const bool fresh = now.names == newSet.names && now.people == newSet.people &&
+                       now.marriages == newSet.marriages;
+    EXPECT_TRUE(old || fresh) << where << ": neither the old set nor the new one";
+    (fresh ? newAfter : oldAfter) += 1;
+    EXPECT_EQ(directoryListing(dir),
+              (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}))
+        << where << ": files left";
+  }
+  std::printf("%ld system calls, each killed: old set after %d, new set after %d, %.1f s\n", calls,
+              oldAfter, newAfter, std::chrono::duration<double>(Clock::now() - begun).count());
+  EXPECT_GT(newAfter, 0) << "some kills come after the commit";
+  EXPECT_GT(oldAfter, 0);
 }
 
 // A stop signal (SIGTERM) sent the moment a file appears: while the changes
