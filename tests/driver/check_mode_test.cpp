@@ -3,6 +3,7 @@
 // is named, with exit status 1; what is only worth knowing leaves it sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,38 @@ TEST_P(CheckAfterRuns, AWholeRunWithDecisionsLeavesASoundDatabase) {
     EXPECT_EQ(linesStarting(after, "NAME2.DAT: " + std::to_string(names) + " name").size(), 1u)
         << after;
   }
+}
+
+// References beyond the name count are carried through a run unchanged: the
+// tree the run writes checks sound, and --check still names those references,
+// before the run and after it alike.
+TEST_P(CheckAfterRuns, ReferencesBeyondTheNameCountStayAndAreTheOneProblemLeft) {
+  std::string dir = scratchDir();
+  SampleOptions options;
+  options.names = 300;
+  options.individuals = 400;
+  options.marriages = 150;
+  options.seed = 6;
+  options.outOfRangePercent = 5;
+  makeSampleDatabase(options, dir);
+  const Bytes people = readFileBytes(dir + "INDIV2.DAT");
+  std::string before, after;
+  EXPECT_EQ(runChild(exeOf(*GetParam()), {"--check", dir}, nullptr, &before), 1);
+  const std::vector<std::string> outside = linesStarting(before, "problem: ");
+  ASSERT_FALSE(outside.empty()) << before;
+  ASSERT_EQ(runInProcess(*GetParam(), dir, "F1 Esc"), 0);
+  EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), people) << "no decision: INDIV2.DAT untouched";
+  EXPECT_EQ(runChild(exeOf(*GetParam()), {"--check", dir}, nullptr, &after), 1);
+  std::vector<std::string> problems = linesStarting(after, "problem: ");
+  for (const std::string& problem : problems) {
+    EXPECT_EQ(problem.find("NAME2.DAT"), std::string::npos) << "the tree is sound: " << after;
+    EXPECT_NE(problem.find("live reference"), std::string::npos) << after;
+  }
+  // The same references as before: every problem line of the run's result
+  // stood in the report before it (the tree's own problems, if any, gone).
+  for (const std::string& problem : problems)
+    EXPECT_NE(std::find(outside.begin(), outside.end(), problem), outside.end()) << problem;
+  EXPECT_FALSE(problems.empty()) << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CheckAfterRuns, testing::Values(&kMemProgram, &kDiskProgram),

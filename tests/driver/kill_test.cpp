@@ -3,9 +3,11 @@
 // spread over it and at the moment each work file appears or goes: after
 // every kill the data files are each old or new, whole, no live reference
 // names a record NAME2.DAT does not hold, and a following run (F1 Esc) goes
-// through. Stopped by SIGTERM while the changes are applied, and held to a
-// file size limit: the run ends with its failure report, which says what was
-// changed.
+// through. A small run is killed at each of its system calls in turn (under
+// ptrace), each kill followed by a run of F1 Esc: the three files are then
+// the old set or the new one, whole. Stopped by SIGTERM after the review, and
+// held to a file size limit: the run ends with its failure report, having
+// changed nothing and left no work file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -437,7 +439,7 @@ TEST_P(KillTest, AStopSignalAfterTheReviewEndsWithAReportOfWhatChanged) {
 }
 
 // A file size limit below the size of a file the run writes: "Disk full", not
-// death by SIGXFSZ, and the data files as they were.
+// death by SIGXFSZ, the data files as they were and no work file left.
 TEST_P(KillTest, AFileSizeLimitEndsTheRunWithDiskFull) {
   const char* exe = GetParam() == 0 ? MENDER_MEM_EXE : MENDER_DISK_EXE;
   std::string keys = scratchDir() + "decisions.keys";
@@ -457,6 +459,9 @@ TEST_P(KillTest, AFileSizeLimitEndsTheRunWithDiskFull) {
     EXPECT_EQ(now.names, start.names) << limit;
     EXPECT_EQ(now.people, start.individuals) << limit;
     EXPECT_EQ(now.marriages, start.marriages) << limit;
+    EXPECT_EQ(directoryListing(dir),
+              (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}))
+        << limit << ": the part-written work files are gone, the disk as full as before";
   }
 }
 
