@@ -156,7 +156,8 @@ TEST_P(DecisionsFileRun, UsageErrorsAndAReportOverADataFileAreRefused) {
   for (const char* name : {"name2.dat", "INDIV2.DAT", "changes.lst"}) {
     SCOPED_TRACE(name);
     const std::string before = directoryState(dir);
-    EXPECT_EQ(runInProcessWithOptions(*GetParam(), dir, kKeys, {"--report", dir + name}), 1);
+    // A report onto a file of the run is a usage error, like a screen log.
+    EXPECT_EQ(runInProcessWithOptions(*GetParam(), dir, kKeys, {"--report", dir + name}), 2);
     EXPECT_EQ(before, directoryState(dir));
   }
 }
