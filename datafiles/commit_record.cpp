@@ -7,13 +7,16 @@
 //   10  2  entry count n, 1 to 3
 //   12  40 each entry: the new version's name (14 bytes, NUL filled), the data
 //          file it replaces (14 bytes, NUL filled), the new version's length
-//          (8 bytes) and its CRC-32 (4 bytes)
-//   12 + 40n  4  CRC-32 of every byte before it
+//          (8 bytes) and its CRC-32C (4 bytes)
+//   12 + 40n  4  CRC-32C of every byte before it
 #include "datafiles/commit_record.h"
 
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "datafiles/data_files.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -41,11 +44,14 @@ constexpr std::array<std::pair<const char*, const char*>, 4> kReplacements = {{
     {fileNames::newNamesDisk, fileNames::names},
 }};
 
+// CRC-32C: reflected, polynomial 0x82F63B78.
+constexpr std::uint32_t kPolynomial = 0x82F63B78u;
+
 std::array<std::uint32_t, 256 * 4> crcTables() {
   std::array<std::uint32_t, 256 * 4> tables{};
   for (std::uint32_t b = 0; b < 256; ++b) {
     std::uint32_t c = b;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? kPolynomial ^ (c >> 1) : c >> 1;
     tables[b] = c;
   }
   for (std::size_t b = 0; b < 256; ++b)
@@ -56,6 +62,39 @@ std::array<std::uint32_t, 256 * 4> crcTables() {
 }
 
 const std::array<std::uint32_t, 256 * 4> kCrcTables = crcTables();
+
+// Four bytes a step through the tables; the running value is not inverted.
+std::uint32_t crcByTables(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count) {
+  const std::uint32_t* t = kCrcTables.data();
+  for (; count >= 4; count -= 4, bytes += 4) {
+    crc ^= static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    crc = t[3 * 256 + (crc & 0xFF)] ^ t[2 * 256 + ((crc >> 8) & 0xFF)] ^
+          t[256 + ((crc >> 16) & 0xFF)] ^ t[crc >> 24];
+  }
+  for (; count > 0; --count, ++bytes) crc = t[(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
+  return crc;
+}
+
+#if defined(__x86_64__)
+// The processor's own CRC-32C instruction, eight bytes a step: a new
+// version of a few MiB is summed in well under a millisecond.
+[[gnu::target("sse4.2")]] std::uint32_t crcByInstruction(std::uint32_t crc,
+                                                         const std::uint8_t* bytes,
+                                                         std::size_t count) {
+  std::uint64_t value = crc;
+  for (; count >= 8; count -= 8, bytes += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    value = _mm_crc32_u64(value, word);
+  }
+  crc = static_cast<std::uint32_t>(value);
+  for (; count > 0; --count, ++bytes) crc = _mm_crc32_u8(crc, *bytes);
+  return crc;
+}
+
+const bool kHaveCrcInstruction = __builtin_cpu_supports("sse4.2");
+#endif
 
 void putUnsigned(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
   for (int k = 0; k < bytes; ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
@@ -94,16 +133,14 @@ bool matches(const FileSum& sum, const CommitEntry& entry) {
 }  // namespace
 
 std::uint32_t crc32Of(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc) {
-  const std::uint32_t* t = kCrcTables.data();
-  crc = ~crc;
-  for (; count >= 4; count -= 4, bytes += 4) {
-    crc ^= static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-    crc = t[3 * 256 + (crc & 0xFF)] ^ t[2 * 256 + ((crc >> 8) & 0xFF)] ^
-          t[256 + ((crc >> 16) & 0xFF)] ^ t[crc >> 24];
-  }
-  for (; count > 0; --count, ++bytes) crc = t[(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+#if defined(__x86_64__)
+  if (kHaveCrcInstruction) return ~crcByInstruction(~crc, bytes, count);
+#endif
+  return crc32OfByTables(bytes, count, crc);
+}
+
+std::uint32_t crc32OfByTables(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc) {
+  return ~crcByTables(~crc, bytes, count);
 }
 
 std::vector<std::uint8_t> encodeCommitRecord(const CommitRecord& record) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 // One replacement: the new version's work name, the data file it replaces,
-// and the new version's length and CRC-32.
+// and the new version's length and CRC-32C.
 struct CommitEntry {
   std::string workName;
   std::string dataName;
@@ -24,9 +24,12 @@ struct CommitRecord {
   std::vector<CommitEntry> entries;
 };
 
-// The CRC-32 (polynomial 0xEDB88320, as in zip and PNG) of `count` bytes,
-// continuing from `crc` (0 to start).
+// The CRC-32C (Castagnoli, reflected polynomial 0x82F63B78, as iSCSI and
+// ext4 use) of `count` bytes, continuing from `crc` (0 to start); the
+// processor's CRC instruction does the work where it has one.
 std::uint32_t crc32Of(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc = 0);
+// The same by tables alone, as a processor without the instruction sums.
+std::uint32_t crc32OfByTables(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc = 0);
 
 // The record's bytes, and the record read back from them: false when they
 // are not a whole record of this layout (a record cut short by a crash), or

@@ -20,13 +20,21 @@ CommitRecord sampleRecord() {
                        {"NAME2.DXX", "NAME2.DAT", 147, 0x0BADBEEFu}}};
 }
 
-TEST(CommitRecord, TheChecksumIsTheCommonCrc32) {
+TEST(CommitRecord, TheChecksumIsCrc32cWithOrWithoutTheProcessorsInstruction) {
   const char* text = "123456789";
-  EXPECT_EQ(crc32Of(reinterpret_cast<const std::uint8_t*>(text), 9), 0xCBF43926u);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+  EXPECT_EQ(crc32Of(bytes, 9), 0xE3069283u);
+  EXPECT_EQ(crc32OfByTables(bytes, 9), 0xE3069283u);
   // Continued over two pieces as over one.
-  const std::uint32_t first = crc32Of(reinterpret_cast<const std::uint8_t*>(text), 5);
-  EXPECT_EQ(crc32Of(reinterpret_cast<const std::uint8_t*>(text) + 5, 4, first), 0xCBF43926u);
+  EXPECT_EQ(crc32Of(bytes + 5, 4, crc32Of(bytes, 5)), 0xE3069283u);
   EXPECT_EQ(crc32Of(nullptr, 0), 0u);
+  // Every length and alignment sums alike both ways.
+  Bytes block(300);
+  for (std::size_t k = 0; k < block.size(); ++k) block[k] = static_cast<std::uint8_t>(k * 37 + 11);
+  for (std::size_t from = 0; from < 9; ++from)
+    for (std::size_t count = 0; from + count <= block.size(); count += 7)
+      ASSERT_EQ(crc32Of(block.data() + from, count), crc32OfByTables(block.data() + from, count))
+          << from << " " << count;
 }
 
 TEST(CommitRecord, ItsBytesReadBackAndTheLayoutIsFixed) {
