@@ -37,7 +37,7 @@ std::uint32_t crc32OfByTables(const std::uint8_t* bytes, std::size_t count, std:
 std::vector<std::uint8_t> encodeCommitRecord(const CommitRecord& record);
 bool decodeCommitRecord(const std::uint8_t* bytes, std::size_t count, CommitRecord& record);
 
-// The length and CRC-32 of the file `dosPath`, read whole; `present` false
+// The length and CRC-32C of the file `dosPath`, read whole; `present` false
 // when there is no such file.
 struct FileSum {
   bool present = false;

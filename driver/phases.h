@@ -24,10 +24,15 @@ struct RunChoices {
 
 // Runs every phase on the database in `directory` (ending in "\"; its folder
 // looked up by the spelling `typedDirectory`, the directory as the user typed
-// it) and puts the new name file in place of NAME2.DAT. A failed file
-// operation ends the run (RunFailure) and leaves the files as they are at
-// that moment. The folder stays locked against other runs until
-// releaseDataDirectory. With a backup folder chosen, the data files are
+// it) and puts the new name file in place of NAME2.DAT, with the new
+// INDIV2.DAT and MARR2.DAT, in one commit (commitReplacements). First, under
+// the folder's lock, a screen log, backup folder or report path that lands on
+// a file of the run ends the run, an earlier run's commit is finished or
+// undone (recoverCommit) and every work file name is cleared. A failed file
+// operation ends the run (RunFailure) with the data files as they were, or,
+// past the commit record, with the replacement left for the next run. The
+// folder stays locked against other runs until releaseDataDirectory. With a
+// backup folder chosen, the data files are
 // copied there first (backUpDataFiles). With a decisions file, its decisions
 // are checked against the table and taken as the review starts; any error
 // ends the run with "Error in the decisions file" before the review, the

@@ -295,6 +295,7 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   installStopSignals();
 
   forgetFileChanges();
+  forgetCreatedFiles();
   RunReport report;
   report.dryRun = line.dryRun;
   if (line.dryRun) report.backupNotMade = line.backupDirectory;
