@@ -289,6 +289,25 @@ int differingMarriageSlots(const Bytes& before, const Bytes& now) {
 const std::vector<std::string> kSmithFixtureNames = {"SMITH", "adams", "Jones", "BROWN",
                                                      "clark", "smith", "Smith", "baker"};
 
+void writeSixNameFixture(const std::string& dir) {
+  writeNameFile(dir,
+                std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown", "ADAMS"});
+  std::vector<IndividualRecord> people(5, blankIndividual());
+  for (int i = 0; i < 5; ++i)
+    people[static_cast<std::size_t>(i)].nameRefs[0] = static_cast<std::int16_t>(i % 6 + 1);
+  people[1].groups[2].refs[1] = 3;
+  people[3].shortGroups[1].ref = 4;
+  writeIndividuals(dir, people);
+  std::vector<MarriageRecord> marriages(3, blankMarriage());
+  marriages[0].group.refs[0] = 3;
+  marriages[2].shortGroup.ref = 4;
+  writeMarriages(dir, marriages);
+}
+
+const char* const kSixNameDecisions =
+    "F1 Down Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter "
+    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc";
+
 void writeTwoNameDatabase(const std::string& dir) {
   writeNameFile(dir, std::vector<std::string>{"SMITH", "jones"});
   std::vector<IndividualRecord> people(1, blankIndividual());

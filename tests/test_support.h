@@ -64,6 +64,13 @@ void writeMarriages(const std::string& dir, const std::vector<MarriageRecord>& r
 extern const std::vector<std::string> kSmithFixtureNames;
 void writeSmithFixture(const std::string& dir);
 
+// Six names, sorted Adams Brown Jones Jones Smith Smyth, referred to by five
+// individuals and three marriages; kSixNameDecisions deletes Brown, merges
+// Smyth into Smith and deletes the second Jones twice, which changes all
+// three files.
+void writeSixNameFixture(const std::string& dir);
+extern const char* const kSixNameDecisions;
+
 // Two names, SMITH and jones; one individual naming SMITH; one blank
 // marriage.
 void writeTwoNameDatabase(const std::string& dir);

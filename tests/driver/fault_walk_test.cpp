@@ -19,26 +19,14 @@
 namespace {
 
 void writeFixture(const std::string& dir) {
-  writeNameFile(dir,
-                std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown", "ADAMS"});
-  std::vector<IndividualRecord> people(5, blankIndividual());
-  for (int i = 0; i < 5; ++i)
-    people[static_cast<std::size_t>(i)].nameRefs[0] = static_cast<std::int16_t>(i % 6 + 1);
-  people[1].groups[2].refs[1] = 3;
-  people[3].shortGroups[1].ref = 4;
-  writeIndividuals(dir, people);
-  std::vector<MarriageRecord> marriages(3, blankMarriage());
-  marriages[0].group.refs[0] = 3;
-  marriages[2].shortGroup.ref = 4;
-  writeMarriages(dir, marriages);
+  writeSixNameFixture(dir);
 }
 
 // Sorted: Adams Brown Jones Jones Smith Smyth. Delete Brown, merge Smyth into
 // Smith, delete the second Jones twice; the same again with decisions taken
 // back among them (F9 cuts the change list).
 const char* const kKeyScripts[] = {
-    "F1 Down Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter "
-    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc",
+    kSixNameDecisions,
     "F1 Down Ctrl+F10 F9 Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter F9 Enter "
     "\"smith\" Enter Home Down Down Down Ctrl+F10 Ctrl+F10 Ctrl+F10 F9 Esc",
 };

@@ -268,28 +268,6 @@ TEST_P(KillTest, EveryKillLeavesOldOrNewFilesAndALaterRunGoesThrough) {
 
 // A kill at every system call ----------------------------------------------
 
-// A small database whose decisions change all three files: sorted Adams Brown
-// Jones Jones Smith Smyth; Brown deleted, Smyth merged into Smith, the
-// second Jones deleted twice.
-void writeSmallDatabase(const std::string& dir) {
-  writeNameFile(dir,
-                std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown", "ADAMS"});
-  std::vector<IndividualRecord> people(5, blankIndividual());
-  for (int i = 0; i < 5; ++i)
-    people[static_cast<std::size_t>(i)].nameRefs[0] = static_cast<std::int16_t>(i % 6 + 1);
-  people[1].groups[2].refs[1] = 3;
-  people[3].shortGroups[1].ref = 4;
-  writeIndividuals(dir, people);
-  std::vector<MarriageRecord> marriages(3, blankMarriage());
-  marriages[0].group.refs[0] = 3;
-  marriages[2].shortGroup.ref = 4;
-  writeMarriages(dir, marriages);
-}
-
-constexpr const char* kSmallDecisions =
-    "F1 Down Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter "
-    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc";
-
 // Runs `exe` on `dir` with the key script `keys` under ptrace and kills it
 // (SIGKILL) as it enters its `killAt`-th system call, which then never
 // happens. Returns how many system calls the process entered: `killAt` when
@@ -345,15 +323,15 @@ long runKilledAtSystemCall(const char* exe, const std::string& keys, const std::
 TEST_P(KillTest, AKillAtEverySystemCallLeavesTheOldSetOrTheNewAfterTheNextRun) {
   const char* exe = GetParam() == 0 ? MENDER_MEM_EXE : MENDER_DISK_EXE;
   std::string keys = scratchDir() + "decisions.keys";
-  std::ofstream(keys) << kSmallDecisions;
+  std::ofstream(keys) << kSixNameDecisions;
   std::string esc = scratchDir() + "esc.keys";
   std::ofstream(esc) << "F1 Esc";
 
   std::string oldThenEsc = scratchDir(), newThenEsc = scratchDir();
-  writeSmallDatabase(oldThenEsc);
+  writeSixNameFixture(oldThenEsc);
   const Files before = filesOf(oldThenEsc);
   ASSERT_EQ(waitRun(startRun(exe, esc, oldThenEsc)), 0);
-  writeSmallDatabase(newThenEsc);
+  writeSixNameFixture(newThenEsc);
   const long calls = runKilledAtSystemCall(exe, keys, newThenEsc, 0);
   if (calls < 0) GTEST_SKIP() << "this system does not let a process trace its child";
   const Files complete = filesOf(newThenEsc);
@@ -367,7 +345,7 @@ TEST_P(KillTest, AKillAtEverySystemCallLeavesTheOldSetOrTheNewAfterTheNextRun) {
   int oldAfter = 0, newAfter = 0;
   for (long n = 1; n <= calls; ++n) {
     std::string dir = scratchDir();
-    writeSmallDatabase(dir);
+    writeSixNameFixture(dir);
     const std::string where = "killed at system call " + std::to_string(n);
     ASSERT_EQ(runKilledAtSystemCall(exe, keys, dir, n), n) << where;
     ASSERT_EQ(waitRun(startRun(exe, esc, dir)), 0) << where << ": the next run";

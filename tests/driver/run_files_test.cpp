@@ -21,25 +21,11 @@
 
 namespace {
 
-// Sorted: Adams Brown Jones Jones Smith Smyth. Brown deleted, Smyth merged
-// into Smith, the second Jones deleted twice: all three files change.
 void writeFixture(const std::string& dir) {
-  writeNameFile(dir,
-                std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown", "ADAMS"});
-  std::vector<IndividualRecord> people(5, blankIndividual());
-  for (int i = 0; i < 5; ++i)
-    people[static_cast<std::size_t>(i)].nameRefs[0] = static_cast<std::int16_t>(i % 6 + 1);
-  people[1].groups[2].refs[1] = 3;
-  writeIndividuals(dir, people);
-  std::vector<MarriageRecord> marriages(3, blankMarriage());
-  marriages[0].group.refs[0] = 3;
-  marriages[2].shortGroup.ref = 4;
-  writeMarriages(dir, marriages);
+  writeSixNameFixture(dir);
 }
 
-const char* const kKeys =
-    "F1 Down Ctrl+F10 End Down Down Down Down Down Enter \"smith\" Enter "
-    "Home Down Down Down Ctrl+F10 Ctrl+F10 Esc";
+const char* const kKeys = kSixNameDecisions;
 
 const char* const kDataFiles[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
 const std::vector<std::string> kJustTheData = {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"};
