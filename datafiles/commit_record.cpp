@@ -269,18 +269,22 @@ CommitRecovery recoverCommit(const std::string& directory) {
   if (allWhole) {
     for (const CommitEntry* entry : pending)
       renameFile(dataPath(directory, entry->workName), dataPath(directory, entry->dataName));
-  } else if (anyReplaced) {
+    flushDirectory(directory);
+    deleteFile(recordPath);
+    flushDirectory(directory);
+    return CommitRecovery::finished;
+  }
+  if (anyReplaced)
     failRun("Unfinished replacement cannot be completed",
             damaged + " missing or damaged; " + hostPathOf(recordPath) + " left in place");
-  } else {
-    for (const CommitEntry& entry : record.entries)
-      if (entryExists(dataPath(directory, entry.workName)))
-        deleteFile(dataPath(directory, entry.workName));
-  }
-  flushDirectory(directory);
+  // Undone: the record goes first, so that a kill from here leaves only
+  // leftovers, which the run clears at its start anyway.
   deleteFile(recordPath);
   flushDirectory(directory);
-  return allWhole ? CommitRecovery::finished : CommitRecovery::undone;
+  for (const CommitEntry& entry : record.entries)
+    if (entryExists(dataPath(directory, entry.workName)))
+      deleteFile(dataPath(directory, entry.workName));
+  return CommitRecovery::undone;
 }
 
 bool commitPending(const std::string& directory) {
