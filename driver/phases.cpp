@@ -1,6 +1,8 @@
 // The phase sequence; see phases.h.
 #include "driver/phases.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>

@@ -65,6 +65,11 @@ namespace {
 
 // The line about an earlier run's replacement, when the run met one.
 std::string recoveryLine(const RunReport& report) {
+  if (report.dryRun && report.recovery != CommitRecovery::none)
+    return std::string(
+               "An earlier run's unfinished replacement stays in the data folder: a run "
+               "would ") +
+           (report.recovery == CommitRecovery::finished ? "complete" : "undo") + " it first.\n";
   switch (report.recovery) {
     case CommitRecovery::finished:
       return "An earlier run's unfinished replacement was completed first: its new INDIV2.DAT, "

@@ -274,8 +274,9 @@ TEST_P(DryRun, WritesNothingIntoTheDataFolder) {
     const char* file;
     int status;
   };
+  // A file of the run is a usage error for a dry run as for a run.
   const Case cases[] = {{"--report", "report.csv", 1},
-                        {"--report", "NAME2.DAT", 1},
+                        {"--report", "NAME2.DAT", 2},
                         {"--screen-log", "screen.log", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.file);
