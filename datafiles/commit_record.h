@@ -49,8 +49,8 @@ FileSum sumOfFile(std::string_view dosPath);
 // Puts the complete, flushed and closed new versions named in `entries`
 // (work name and data file; the sums are taken here) in place of their data
 // files in `directory` together: the record is written and flushed with the
-// folder, every new version renamed over its data file, the folder flushed,
-// the record removed and the folder flushed again. From the moment the record
+// folder, every new version renamed over its data file, the folder flushed
+// and the record removed. From the moment the record
 // is on disk, the work files the run made are no longer its to remove: a
 // failure after it leaves the record for the next run to finish.
 void commitReplacements(const std::string& directory, std::vector<CommitEntry> entries);

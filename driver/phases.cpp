@@ -219,6 +219,9 @@ void runPhasesIn(const ProgramConstants& program, const std::string& directory,
                                         marriageCount, PutInPlace::later);
   report.individualReferences = applied.individualReferences;
   report.marriageReferences = applied.marriageReferences;
+  // The old files are read no more: their handles and windows go before the
+  // table is sorted and the new name file made.
+  closeDataFiles(run.files);
   stopBetweenPhases(choices.dryRun, applied, run.files);
 
   showPhase("Alphabetizing the names");
@@ -235,7 +238,6 @@ void runPhasesIn(const ProgramConstants& program, const std::string& directory,
 
   noteStep("Replacing NAME2.DAT");
   closeNameTable(run.table);
-  closeDataFiles(run.files);
   flushChanges(applied);
   drawTitleScreen();
   for (int i = 0; i < program.deletedAtEndCount; ++i)

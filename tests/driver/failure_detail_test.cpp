@@ -165,13 +165,16 @@ TEST(FailureDetail, TheFolderFlushAfterTheRenameIsReported) {
     std::string dir = scratchDir();
     writeTwoNameDatabase(dir);
     testing::internal::CaptureStderr();
-    int status = runInProcessWithFault(*program, dir, "F1 Esc", operations, false, EIO);
+    // The last operation removes the commit record; the one before it
+    // flushes the folder after the renames.
+    int status = runInProcessWithFault(*program, dir, "F1 Esc", operations - 1, false, EIO);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << program->programName;
     EXPECT_EQ(err, std::string(program->programName) + ": Device I/O error: " + dir + ": " +
                        std::strerror(EIO) + "\n");
     EXPECT_EQ(readFileBytes(dir + "NAME2.DAT"), readFileBytes(reference + "NAME2.DAT"))
         << "the rename is done";
+    EXPECT_TRUE(pathExists(dir + "COMMIT.REC")) << "left for the next run, which removes it";
   }
 }
 
