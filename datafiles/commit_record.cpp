@@ -93,7 +93,12 @@ std::uint32_t crcByTables(std::uint32_t crc, const std::uint8_t* bytes, std::siz
   return crc;
 }
 
-const bool kHaveCrcInstruction = __builtin_cpu_supports("sse4.2");
+// Asked once the processor's features are known: this may run before the
+// library's own start-up has looked at them.
+const bool kHaveCrcInstruction = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.2") != 0;
+}();
 #endif
 
 void putUnsigned(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
