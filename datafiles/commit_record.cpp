@@ -14,12 +14,10 @@
 #include <array>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 #include "datafiles/data_files.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
+#include "platform/processor_paths.h"
 #include "platform/run_end.h"
 #include "platform/signals.h"
 
@@ -76,31 +74,6 @@ std::uint32_t crcByTables(std::uint32_t crc, const std::uint8_t* bytes, std::siz
   return crc;
 }
 
-#if defined(__x86_64__)
-// The processor's own CRC-32C instruction, eight bytes a step: a new
-// version of a few MiB is summed in well under a millisecond.
-[[gnu::target("sse4.2")]] std::uint32_t crcByInstruction(std::uint32_t crc,
-                                                         const std::uint8_t* bytes,
-                                                         std::size_t count) {
-  std::uint64_t value = crc;
-  for (; count >= 8; count -= 8, bytes += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    value = _mm_crc32_u64(value, word);
-  }
-  crc = static_cast<std::uint32_t>(value);
-  for (; count > 0; --count, ++bytes) crc = _mm_crc32_u8(crc, *bytes);
-  return crc;
-}
-
-// Asked once the processor's features are known: this may run before the
-// library's own start-up has looked at them.
-const bool kHaveCrcInstruction = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse4.2") != 0;
-}();
-#endif
-
 void putUnsigned(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
   for (int k = 0; k < bytes; ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
 }
@@ -138,9 +111,7 @@ bool matches(const FileSum& sum, const CommitEntry& entry) {
 }  // namespace
 
 std::uint32_t crc32Of(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc) {
-#if defined(__x86_64__)
-  if (kHaveCrcInstruction) return ~crcByInstruction(~crc, bytes, count);
-#endif
+  if (hasCrcInstruction()) return ~crc32cByInstruction(~crc, bytes, count);
   return crc32OfByTables(bytes, count, crc);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/processor_paths.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +18,14 @@ void insertDown(std::int32_t* words, int k, int gap, std::int32_t moving, std::i
 
 void insertPassPlain(std::int32_t* words, int m, int gap) {
   for (int k = gap + 1; k <= m; ++k) insertDown(words, k, gap, words[k], words[k] | 0xFFFF);
+}
+
+std::uint32_t crc32cPlain(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count) {
+  for (; count > 0; --count, ++bytes) {
+    crc ^= *bytes;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0x82F63B78u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc;
 }
 
 #if defined(__x86_64__)
@@ -77,6 +86,32 @@ bool hasSixteenLanes() {
   static const bool has = __builtin_cpu_supports("avx512f");
   return has;
 }
+
+// Eight bytes a step: a new version of a few MiB is summed in well under a
+// millisecond.
+[[gnu::target("sse4.2")]] std::uint32_t crc32cByInstruction(std::uint32_t crc,
+                                                            const std::uint8_t* bytes,
+                                                            std::size_t count) {
+  std::uint64_t value = crc;
+  for (; count >= 8; count -= 8, bytes += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    value = _mm_crc32_u64(value, word);
+  }
+  crc = static_cast<std::uint32_t>(value);
+  for (; count > 0; --count, ++bytes) crc = _mm_crc32_u8(crc, *bytes);
+  return crc;
+}
+
+bool hasCrcInstruction() {
+  // Asked once the processor's features are known: this may run before the
+  // library's own start-up has looked at them.
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.2") != 0;
+  }();
+  return has;
+}
 #else
 void insertPassSixteenChains(std::int32_t* words, int m, int gap) {
   insertPassPlain(words, m, gap);
@@ -87,6 +122,14 @@ void insertPassSkippingUnmoved(std::int32_t* words, int m, int gap) {
 }
 
 bool hasSixteenLanes() {
+  return false;
+}
+
+std::uint32_t crc32cByInstruction(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count) {
+  return crc32cPlain(crc, bytes, count);
+}
+
+bool hasCrcInstruction() {
   return false;
 }
 #endif

@@ -1,11 +1,13 @@
 // The paths that use what some processors have beyond the plain instruction
 // set: the borrow chain of x86-64, which compares numbers of three 64-bit
-// words without a jump on each word, and the 512-bit registers of AVX-512,
-// which take sixteen insertions of a Shell sort pass at once. Each has a
-// plain form giving the same result; every other processor takes it, and the
-// tests hold the fast forms against it.
+// words without a jump on each word; the 512-bit registers of AVX-512, which
+// take sixteen insertions of a Shell sort pass at once; and the CRC-32C
+// instruction of SSE 4.2, which sums eight bytes a step. Each has a plain
+// form giving the same result; every other processor takes it, and the tests
+// hold the fast forms against it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__x86_64__)
@@ -52,3 +54,12 @@ bool hasSixteenLanes();
 void insertPassSixteenChains(std::int32_t* words, int m, int gap);
 void insertPassSkippingUnmoved(std::int32_t* words, int m, int gap);
 void insertPassPlain(std::int32_t* words, int m, int gap);
+
+// Whether this processor has the CRC-32C instruction.
+bool hasCrcInstruction();
+
+// The running CRC-32C (reflected, polynomial 0x82F63B78, the value not
+// inverted) of `count` bytes from `crc` on: by the instruction where
+// hasCrcInstruction(), one bit at a time otherwise (crc32cPlain).
+std::uint32_t crc32cByInstruction(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count);
+std::uint32_t crc32cPlain(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count);

@@ -1,8 +1,9 @@
 // The processor-specific paths against their plain forms: the borrow compare
 // of three-word numbers on the words where a borrow decides (equal high
-// words, all ones, zero), and the sixteen-lane Shell sort passes on words of
+// words, all ones, zero); the sixteen-lane Shell sort passes on words of
 // ranks with many ties, at gaps on both sides of sixteen and table sizes
-// around the lanes, where the plain pass is what every other processor does.
+// around the lanes, where the plain pass is what every other processor does;
+// and the CRC-32C instruction.
 #include "platform/processor_paths.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,23 @@ TEST(ShellPassTest, ThePlainPassOrdersEachChainStably) {
       }
     }
   }
+}
+
+// The instruction's sums against the plain one bit at a time, at every
+// length around its eight-byte steps and from any running value; the check
+// value of CRC-32C for "123456789" pins the plain form itself.
+TEST(Crc32cTest, TheInstructionGivesThePlainSum) {
+  const std::uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(~crc32cPlain(~0u, check, sizeof check), 0xE3069283u);
+  if (!hasCrcInstruction()) GTEST_SKIP() << "no CRC-32C instruction on this processor";
+  std::mt19937 random(21);
+  std::vector<std::uint8_t> bytes(100);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  for (std::size_t count = 0; count <= bytes.size(); ++count)
+    for (std::uint32_t from : {0u, 0xFFFFFFFFu, 0x12345678u})
+      ASSERT_EQ(crc32cByInstruction(from, bytes.data(), count),
+                crc32cPlain(from, bytes.data(), count))
+          << count << " bytes from " << from;
 }
 
 }  // namespace
