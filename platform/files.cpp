@@ -1,5 +1,6 @@
-// The file layer over POSIX: DOS path resolution, the block window, gathered
-// writes, durable replacement and fault injection; see files.h.
+// The file layer's POSIX half: DOS path resolution, descriptors, the system
+// calls and durable replacement; the window and the fault tally are in
+// file_window.cpp. See files.h.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -17,35 +18,22 @@
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/file_system.h"
 #include "platform/run_end.h"
 
 namespace {
 
-bool faultCrashes = false;
-int faultError = 0;
-// The host paths of the work files opened with createEmpty since the last
-// forgetCreatedFiles.
-std::vector<std::string> createdFiles;
-std::int64_t systemReads = 0;
+using Op = FileOp;
 
-// The host paths of the files changed since forgetFileChanges.
-std::vector<std::string> changedFiles;
-
-void noteChanged(const std::string& hostPath) {
-  if (std::find(changedFiles.begin(), changedFiles.end(), hostPath) == changedFiles.end())
-    changedFiles.push_back(hostPath);
+void countOperation(Op op, const std::string& where) {
+  countFileOperation(op, where);
 }
 
-// The window's reads start on multiples of this many bytes.
-constexpr std::int64_t kWindowBlock = 4096;
-// The blocks a read after a jump takes in.
-constexpr std::size_t kJumpBlocks = 4;
-
-enum class Op { open, read, write, flush, close, remove, rename };
+void noteChanged(const std::string& hostPath) {
+  noteFileChanged(hostPath);
+}
 
 }  // namespace
-
-FileOperationTally fileOperationTally;
 
 void failErrno(int error, const std::string& hostPath) {
   const char* text = "Path/File access error";
@@ -84,30 +72,6 @@ void failErrno(int error, const std::string& hostPath) {
 }
 
 namespace {
-
-// The text of an injected fault without a system error of its own.
-const char* faultText(Op op) {
-  switch (op) {
-    case Op::read:
-    case Op::close:
-      return "Device I/O error";
-    case Op::write:
-    case Op::flush:
-      return "Disk full";
-    default:
-      return "Path/File access error";
-  }
-}
-
-// Counts one operation on `where` and carries out an injected fault when it
-// is due.
-void countOperation(Op op, const std::string& where) {
-  if (++fileOperationTally.done != fileOperationTally.faultAt) return;
-  fileOperationTally.faultAt = 0;
-  if (faultCrashes) _exit(86);
-  if (faultError != 0) failErrno(faultError, where);
-  failRun(faultText(op), where + ": injected fault");
-}
 
 bool isDirectory(const std::string& path) {
   struct stat info;
@@ -212,22 +176,6 @@ std::size_t readUpTo(const FileHandle& file, std::int64_t offset, std::uint8_t* 
   return total;
 }
 
-std::int64_t windowEnd(const FileHandle& file) {
-  return file.windowStart + static_cast<std::int64_t>(file.window.size());
-}
-
-void writeOutWindow(FileHandle& file) {
-  if (file.dirtyTo > file.dirtyFrom) {
-    writeAll(file, file.dirtyFrom, file.window.data() + (file.dirtyFrom - file.windowStart),
-             static_cast<std::size_t>(file.dirtyTo - file.dirtyFrom));
-  }
-  file.dirtyFrom = file.dirtyTo = 0;
-}
-
-void requireOpen(const FileHandle& file) {
-  if (file.descriptor.fd < 0) failRun("Bad file number");
-}
-
 std::int64_t diskLength(const FileHandle& file) {
   struct stat info;
   if (fstat(file.descriptor.fd, &info) != 0) failErrno(errno, file.hostPath);
@@ -235,6 +183,20 @@ std::int64_t diskLength(const FileHandle& file) {
 }
 
 }  // namespace
+
+void systemWriteAt(const FileHandle& file, std::int64_t offset, const std::uint8_t* bytes,
+                   std::size_t count) {
+  writeAll(file, offset, bytes, count);
+}
+
+std::size_t systemReadAt(const FileHandle& file, std::int64_t offset, std::uint8_t* out,
+                         std::size_t count) {
+  return readUpTo(file, offset, out, count);
+}
+
+std::int64_t systemFileLength(const FileHandle& file) {
+  return diskLength(file);
+}
 
 namespace {
 
@@ -481,9 +443,7 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   if (fd < 0 && errno == EEXIST) failRun("File already exists", host);
   if (fd < 0) failErrno(errno, host);
   if (flags & O_NONBLOCK) requireRegularFile(fd, host);
-  if (mode == OpenMode::createEmpty &&
-      std::find(createdFiles.begin(), createdFiles.end(), host) == createdFiles.end())
-    createdFiles.push_back(host);
+  if (mode == OpenMode::createEmpty) noteFileCreated(host);
   file = FileHandle{};
   file.descriptor = FileDescriptor(fd);
   file.dosPath = dosPath;
@@ -493,146 +453,7 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) noteChanged(host);
 }
 
-bool isOpen(const FileHandle& file) {
-  return file.descriptor.fd >= 0;
-}
-
-namespace {
-
-// Makes the window hold bytes [offset, offset + count) and returns where they
-// lie in it. A miss next to the window (a walk going on) reads a whole
-// window placed on block boundaries: after the bytes asked for when the read
-// lies before the window (a walk backwards), from their block on otherwise,
-// so that a walk in either direction costs one system call per window. A
-// miss far from the window (a jump) reads only a few blocks around the bytes,
-// enough for a page of records on either side: a walk that starts there
-// reads its whole windows from the next miss on.
-const std::uint8_t* windowBytesAt(FileHandle& file, std::int64_t offset, std::size_t count) {
-  requireOpen(file);
-  std::int64_t end = offset + static_cast<std::int64_t>(count);
-  if (offset < file.windowStart || end > windowEnd(file)) {
-    writeOutWindow(file);
-    const bool jump =
-        file.windowBytes > kJumpBlocks * kWindowBlock &&
-        (offset > windowEnd(file) + kWindowBlock || end < file.windowStart - kWindowBlock);
-    const std::int64_t span = jump ? static_cast<std::int64_t>(kJumpBlocks) * kWindowBlock
-                                   : static_cast<std::int64_t>(file.windowBytes);
-    const std::int64_t firstBlock = offset / kWindowBlock * kWindowBlock;
-    const std::int64_t lastBlock = (end - 1) / kWindowBlock * kWindowBlock;
-    std::int64_t start = firstBlock;
-    if (jump)
-      start = std::max<std::int64_t>(
-          0, std::min(firstBlock - kWindowBlock, lastBlock + 2 * kWindowBlock - span));
-    else if (offset < file.windowStart)
-      // One block beyond the bytes asked for stays in the window, so that a
-      // page read forwards after a step back is served by the same read.
-      start = std::clamp<std::int64_t>(lastBlock + 2 * kWindowBlock - span, 0, firstBlock);
-    file.window.resize(static_cast<std::size_t>(std::max(span, end - start)));
-    std::size_t got = readUpTo(file, start, file.window.data(), file.window.size());
-    file.window.resize(got);
-    file.windowStart = start;
-    ++systemReads;
-    if (static_cast<std::int64_t>(got) < end - start)
-      failRun("Input past end of file", file.hostPath);
-  }
-  return file.window.data() + (offset - file.windowStart);
-}
-
-}  // namespace
-
-void readBytes(FileHandle& file, std::int64_t offset, std::size_t count, std::uint8_t* out) {
-  countOperation(Op::read, file.hostPath);
-  std::memcpy(out, windowBytesAt(file, offset, count), count);
-}
-
-const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t count) {
-  countOperation(Op::read, file.hostPath);
-  // Most views lie in the window.
-  if (file.descriptor.fd >= 0 && offset >= file.windowStart &&
-      offset + static_cast<std::int64_t>(count) <= windowEnd(file))
-    return file.window.data() + (offset - file.windowStart);
-  return windowBytesAt(file, offset, count);
-}
-
-const std::uint8_t* viewRecordPastWindow(FileHandle& file, std::int32_t recordNumber) {
-  if (recordNumber < 1) failRun("Bad record number", file.hostPath);
-  return viewBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
-                   static_cast<std::size_t>(file.recordLength));
-}
-
-const std::uint8_t* viewRecordRun(FileHandle& file, std::int32_t recordNumber, std::int32_t most,
-                                  std::int32_t& count) {
-  const std::uint8_t* first = viewRecord(file, recordNumber);
-  const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * file.recordLength;
-  std::int64_t taken = std::min<std::int64_t>((windowEnd(file) - offset) / file.recordLength, most);
-  if (fileOperationTally.faultAt > fileOperationTally.done)
-    taken = std::min(taken, fileOperationTally.faultAt - fileOperationTally.done);
-  taken = std::max<std::int64_t>(taken, 1);
-  fileOperationTally.done += taken - 1;
-  count = static_cast<std::int32_t>(taken);
-  return first;
-}
-
-void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
-                const std::uint8_t* bytes) {
-  countOperation(Op::write, file.hostPath);
-  requireOpen(file);
-  std::int64_t end = offset + static_cast<std::int64_t>(count);
-  if (file.writeThrough || count >= file.windowBytes) {
-    // A write as large as the window goes to the file at once, after what
-    // is gathered; the window keeps a copy of what it holds of it.
-    writeOutWindow(file);
-    writeAll(file, offset, bytes, count);
-    std::int64_t from = std::max(offset, file.windowStart), to = std::min(end, windowEnd(file));
-    if (from < to)
-      std::memcpy(file.window.data() + (from - file.windowStart), bytes + (from - offset),
-                  static_cast<std::size_t>(to - from));
-    return;
-  }
-  bool inside = offset >= file.windowStart &&
-                end <= file.windowStart + static_cast<std::int64_t>(file.windowBytes);
-  if (!inside) {
-    writeOutWindow(file);
-    file.window.clear();
-    file.windowStart = offset;
-  }
-  if (end > windowEnd(file)) {
-    // Grow the window; bytes between its end and the write come from the file.
-    // Room for the whole window at once: growing by doubling would hold the
-    // old and the new copy at the same time.
-    std::int64_t oldEnd = windowEnd(file);
-    file.window.reserve(std::max(file.windowBytes, count));
-    if (offset <= oldEnd) {
-      // The write covers all the window grows by (records appended one
-      // after another): nothing to clear first.
-      file.window.resize(static_cast<std::size_t>(end - file.windowStart));
-    } else {
-      file.window.resize(static_cast<std::size_t>(end - file.windowStart), 0);
-      readUpTo(file, oldEnd, file.window.data() + (oldEnd - file.windowStart),
-               static_cast<std::size_t>(offset - oldEnd));
-    }
-  }
-  std::memcpy(file.window.data() + (offset - file.windowStart), bytes, count);
-  if (file.dirtyTo <= file.dirtyFrom) {
-    file.dirtyFrom = offset;
-    file.dirtyTo = end;
-  } else {
-    file.dirtyFrom = std::min(file.dirtyFrom, offset);
-    file.dirtyTo = std::max(file.dirtyTo, end);
-  }
-}
-
-void readRecord(FileHandle& file, std::int32_t recordNumber, std::uint8_t* out) {
-  if (recordNumber < 1) failRun("Bad record number", file.hostPath);
-  readBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
-            static_cast<std::size_t>(file.recordLength), out);
-}
-
-void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t* bytes) {
-  if (recordNumber < 1) failRun("Bad record number", file.hostPath);
-  writeBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
-             static_cast<std::size_t>(file.recordLength), bytes);
-}
+namespace {}  // namespace
 
 void cutFile(FileHandle& file, std::int64_t length) {
   countOperation(Op::write, file.hostPath);
@@ -654,11 +475,6 @@ void cutFile(FileHandle& file, std::int64_t length) {
   noteChanged(file.hostPath);
 }
 
-std::int64_t fileLength(FileHandle& file) {
-  requireOpen(file);
-  return std::max(diskLength(file), windowEnd(file));
-}
-
 void flushFile(FileHandle& file) {
   countOperation(Op::flush, file.hostPath);
   requireOpen(file);
@@ -675,15 +491,6 @@ void closeFile(FileHandle& file) {
   std::string host = file.hostPath;
   file = FileHandle{};
   if (::close(fd) != 0) failErrno(errno, host);
-}
-
-void gatherWrites(FileHandle& file, bool gather) {
-  if (!gather) writeOutWindow(file);
-  file.writeThrough = !gather;
-}
-
-void setWindowBytes(FileHandle& file, std::size_t bytes) {
-  file.windowBytes = bytes;
 }
 
 void reserveBytes(FileHandle& file, std::int64_t length) {
@@ -807,13 +614,8 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool d
   if (durable) syncDirectoryOf(to);
 }
 
-void forgetCreatedFiles() {
-  createdFiles.clear();
-}
-
 void removeCreatedFiles() {
-  for (const std::string& host : createdFiles) ::unlink(host.c_str());
-  createdFiles.clear();
+  for (const std::string& host : takeCreatedFiles()) ::unlink(host.c_str());
 }
 
 bool renameIfAbsent(std::string_view fromDosPath, std::string_view toDosPath) {
@@ -854,34 +656,6 @@ bool entryExists(std::string_view dosPath) {
   return exists(hostPathOf(dosPath));
 }
 
-void forgetFileChanges() {
-  changedFiles.clear();
-}
-
-bool fileChanged(std::string_view dosPath) {
-  std::string host;
-  try {
-    host = hostPathOf(dosPath);
-  } catch (const RunFailure&) {
-    return false;
-  }
-  return std::find(changedFiles.begin(), changedFiles.end(), host) != changedFiles.end();
-}
-
-void setFileFault(std::int64_t at, bool crash, int error) {
-  fileOperationTally.faultAt = at == 0 ? 0 : fileOperationTally.done + at;
-  faultCrashes = crash;
-  faultError = error;
-}
-
-std::int64_t fileOperationCount() {
-  return fileOperationTally.done;
-}
-
-std::int64_t windowReadCount() {
-  return systemReads;
-}
-
 void startWriteBack(FileHandle& file) {
   countOperation(Op::write, file.hostPath);
   requireOpen(file);
@@ -890,33 +664,6 @@ void startWriteBack(FileHandle& file) {
   // to the flush, and a device error shows there again.
   if (sync_file_range(file.descriptor.fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno == EIO)
     failErrno(errno, file.hostPath);
-}
-
-void readBytesBesideWindow(FileHandle& file, std::int64_t offset, std::size_t count,
-                           std::uint8_t* out) {
-  countOperation(Op::read, file.hostPath);
-  requireOpen(file);
-  ++systemReads;
-  const std::int64_t end = offset + static_cast<std::int64_t>(count);
-  std::int64_t have = offset + static_cast<std::int64_t>(readUpTo(file, offset, out, count));
-  // The window's bytes stand for the file's, gathered writes and all.
-  const std::int64_t from = std::max(offset, file.windowStart);
-  const std::int64_t to = std::min(end, windowEnd(file));
-  if (from < to) {
-    std::memcpy(out + (from - offset), file.window.data() + (from - file.windowStart),
-                static_cast<std::size_t>(to - from));
-    if (from <= have) have = std::max(have, to);
-  }
-  if (have < end) failRun("Input past end of file", file.hostPath);
-}
-
-void readBytesPastWindow(FileHandle& file, std::int64_t offset, std::size_t count,
-                         std::uint8_t* out) {
-  countOperation(Op::read, file.hostPath);
-  requireOpen(file);
-  writeOutWindow(file);
-  ++systemReads;
-  if (readUpTo(file, offset, out, count) < count) failRun("Input past end of file", file.hostPath);
 }
 
 namespace {
