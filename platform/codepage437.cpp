@@ -1,11 +1,6 @@
 // The code page 437 glyph table and UTF-8 helpers; see codepage437.h.
 #include "platform/codepage437.h"
 
-#include <locale.h>
-
-#include <climits>
-#include <cwchar>
-
 namespace {
 
 // Glyphs of bytes 0-31 and 127-255; 32-126 are ASCII.
@@ -95,28 +90,4 @@ std::int32_t decodeUtf8(std::string_view text, std::size_t& pos) {
   }
   pos += extra + 1;
   return cp;
-}
-
-std::string localeTextOf(std::string_view bytes) {
-  locale_t userLocale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (userLocale == static_cast<locale_t>(0)) return std::string(bytes);
-  locale_t previous = uselocale(userLocale);
-  std::string out;
-  for (char c : bytes) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 128) {
-      out += c;
-      continue;
-    }
-    char encoded[MB_LEN_MAX];
-    std::mbstate_t state{};
-    std::size_t length = std::wcrtomb(encoded, static_cast<wchar_t>(kHigh[byte - 127]), &state);
-    if (length == static_cast<std::size_t>(-1))
-      out += c;
-    else
-      out.append(encoded, length);
-  }
-  uselocale(previous);
-  freelocale(userLocale);
-  return out;
 }

@@ -11,6 +11,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/signals.h"
 #include "platform/terminal_display.h"
+#include "platform/typed_keys.h"
 
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1
