@@ -1,7 +1,6 @@
 // Shared test helpers; see test_support.h.
 #include "tests/test_support.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,7 +21,6 @@
 #include "driver/run.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "tools/child_run.h"
 
 namespace {
 
@@ -60,11 +58,13 @@ std::string scratchDir() {
   for (;;) {
     std::string name = testing::TempDir() + "MENDER-";
     for (int i = 0; i < 10; ++i) name += letters[random() % 36];
-    if (mkdir(name.c_str(), 0700) == 0) {
+    std::error_code error;
+    if (std::filesystem::create_directory(name, error)) {
+      std::filesystem::permissions(name, std::filesystem::perms::owner_all, error);
       scratchFolders().paths.push_back(name);
-      return name + "/";
+      return name + static_cast<char>(std::filesystem::path::preferred_separator);
     }
-    if (errno != EEXIST) {
+    if (error) {
       ADD_FAILURE() << "cannot make " << name;
       return name + "/";
     }
@@ -232,14 +232,6 @@ int runArmed(const ProgramConstants& program, const std::string& dir, const std:
 }
 }  // namespace
 
-int runChild(const std::string& exe, const std::vector<std::string>& args, std::string* errorOutput,
-             std::string* output) {
-  ChildRun run = runChildProgram(exe, args, output != nullptr);
-  if (errorOutput) *errorOutput = run.errorOutput;
-  if (output) *output = run.output;
-  return run.status;
-}
-
 namespace {
 int savedStdout = -1;
 std::string capturePath;
@@ -341,41 +333,6 @@ Bytes nameRecordOf(const Bytes& file, int k) {
   if (file.size() < at + kNameRecordLength) return {};
   return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
                file.begin() + static_cast<std::ptrdiff_t>(at + kNameRecordLength));
-}
-
-std::vector<std::string> directoryListing(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(d)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string directoryState(const std::string& dir) {
-  std::string state;
-  for (const std::string& name : directoryListing(dir)) {
-    struct stat info;
-    if (lstat((dir + name).c_str(), &info) != 0) {
-      state += name + " unreadable\n";
-      continue;
-    }
-    std::uint64_t hash = 14695981039346656037u;  // FNV-1a of the bytes
-    for (std::uint8_t byte : readFileBytes(dir + name)) hash = (hash ^ byte) * 1099511628211u;
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  " size=%lld mode=%o mtime=%lld.%09ld ctime=%lld.%09ld %016llx\n",
-                  static_cast<long long>(info.st_size), static_cast<unsigned>(info.st_mode),
-                  static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec,
-                  static_cast<long long>(info.st_ctim.tv_sec), info.st_ctim.tv_nsec,
-                  static_cast<unsigned long long>(hash));
-    state += name + line;
-  }
-  return state;
 }
 
 const ScreenCell& screenCell(int row, int column) {

@@ -18,9 +18,9 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A new empty folder under the test's temporary folder, ending in "/". It is
-// removed when the test process ends, unless a test failed or
-// MENDER_KEEP_SCRATCH is set.
+// A new empty folder under the test's temporary folder, ending in the
+// system's separator ("/", on Windows "\"). It is removed when the test
+// process ends, unless a test failed or MENDER_KEEP_SCRATCH is set.
 std::string scratchDir();
 
 // A scratch folder removed with its contents when it goes.

@@ -506,8 +506,14 @@ TEST(ApplyChangesPutInPlaceLater, TheNewVersionsWaitBesideTheFilesUntilPutInPlac
 
 TEST(ApplyChangesPutInPlaceLater, AStopSignalWhileTheyWaitDropsThem) {
   const WaitingCase c = waitingCase();
-  const std::string dir = scratchDir();
-  // The stop is noted in a process of its own, as it cannot be taken back.
+  // The stop is noted in a process of its own, as it cannot be taken back;
+  // where that process runs the test again from its start (Windows), it
+  // finds the folder to report to in the environment.
+  static std::string folderSetting;
+  const char* given = std::getenv("MENDER_TEST_REPORT_FOLDER");
+  const std::string dir = given != nullptr ? std::string(given) : scratchDir();
+  folderSetting = "MENDER_TEST_REPORT_FOLDER=" + dir;
+  putenv(folderSetting.data());
   EXPECT_EXIT(
       {
         Session s;

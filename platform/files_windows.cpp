@@ -1,0 +1,663 @@
+// The file layer's Windows half: DOS paths as Windows paths, file handles,
+// the system calls and durable replacement; the window and the fault tally
+// are in file_window.cpp. See files.h.
+//
+// Paths are the system's own: "C:\KCB\DATA" is drive C, unless
+// MENDER_DRIVE_C names a folder to stand for it; letter case is looked up
+// by the file system. Texts are in the ANSI code page, as the command line
+// gives them, and every call takes them as UTF-16. A handle lives in the
+// descriptor's int (64-bit Windows keeps handles within 32 bits), -1 when
+// closed. Symbolic links and junctions are refused where a file is opened
+// for writing, as POSIX's O_NOFOLLOW refuses a symbolic link.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/file_system.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+
+namespace {
+
+using Op = FileOp;
+
+// The standard streams and the files the C library opens carry bytes as they
+// are, lines ending in LF alone, as on POSIX: the summary, the listings and
+// the reports are the same bytes on both systems, and a key script or a
+// screen log is read and written as it stands.
+const bool binaryStreams = [] {
+  _fmode = _O_BINARY;
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+  return true;
+}();
+
+HANDLE handleOf(const FileHandle& file) {
+  return LongToHandle(file.descriptor.fd);
+}
+
+int descriptorOf(HANDLE handle) {
+  return HandleToLong(handle);
+}
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The UTF-16 form of a path; a long absolute one gets the prefix that lifts
+// the 260-character limit.
+std::wstring widePath(const std::string& path) {
+  std::wstring wide;
+  if (!path.empty()) {
+    int size =
+        MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    wide.resize(static_cast<std::size_t>(size));
+    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
+  }
+  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  size = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  full.resize(size);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// The system's wording of `error`, without its line end.
+std::string systemText(DWORD error) {
+  char* text = nullptr;
+  DWORD size = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result = size > 0 && text != nullptr ? std::string(text, size) : std::string();
+  if (text != nullptr) LocalFree(text);
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
+                             result.back() == ' ' || result.back() == '.'))
+    result.pop_back();
+  if (result.empty()) result = "system error " + std::to_string(error);
+  return result;
+}
+
+DWORD attributesOf(const std::string& path) {
+  return GetFileAttributesW(widePath(path).c_str());
+}
+
+bool isDirectory(const std::string& path) {
+  DWORD attributes = attributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool exists(const std::string& path) {
+  return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A reparse point that stands for another path: a symbolic link or a
+// junction (mount point). Other reparse points, such as files kept in a
+// cloud folder, are files like any other.
+bool isLinkTag(DWORD tag) {
+  return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+bool isSymbolicLink(const std::string& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(widePath(path).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         isLinkTag(found.dwReserved0);
+}
+
+std::string join(const std::string& base, std::string_view name) {
+  if (base.empty()) return std::string(name);
+  if (isSeparator(base.back()) || base.back() == ':') return base + std::string(name);
+  return base + "\\" + std::string(name);
+}
+
+// Ends the run with the report of the Windows error `error` for `hostPath`,
+// worded as failErrno words the POSIX errors of the same kind.
+[[noreturn]] void failSystemError(DWORD error, const std::string& hostPath) {
+  const char* text = "Path/File access error";
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      failRun("File not found", hostPath);
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_DIRECTORY:
+      text = "Path not found";
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+      text = "Disk full";
+      break;
+    case ERROR_ACCESS_DENIED:
+      // A folder opened as a file is refused as access denied.
+      text = isDirectory(hostPath) ? "Folder in place of a file" : "Permission denied";
+      break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      text = "Permission denied";
+      break;
+    case ERROR_WRITE_PROTECT:
+      text = "Disk write-protected";
+      break;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_NOT_READY:
+      text = "Device I/O error";
+      break;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      text = "Too many files";
+      break;
+    default:
+      break;
+  }
+  failRun(text, hostPath + ": " + systemText(error));
+}
+
+}  // namespace
+
+void failErrno(int error, const std::string& hostPath) {
+  const char* text = "Path/File access error";
+  switch (error) {
+    case ENOENT:
+      failRun("File not found", hostPath);
+    case ENOTDIR:
+      text = "Path not found";
+      break;
+    case ENOSPC:
+    case EFBIG:
+      text = "Disk full";
+      break;
+    case EACCES:
+    case EPERM:
+      text = "Permission denied";
+      break;
+    case EROFS:
+      text = "Disk write-protected";
+      break;
+    case EISDIR:
+      text = "Folder in place of a file";
+      break;
+    case EIO:
+      text = "Device I/O error";
+      break;
+    case EMFILE:
+    case ENFILE:
+      text = "Too many files";
+      break;
+    default:
+      break;
+  }
+  failRun(text, hostPath + ": " + std::strerror(error));
+}
+
+namespace {
+
+[[noreturn]] void failLastError(const std::string& hostPath) {
+  failSystemError(GetLastError(), hostPath);
+}
+
+// The directory part of `hostPath`, up to and with its last separator; "."
+// when it has none.
+std::string directoryOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of("\\/:");
+  return slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+}
+
+// A rename with MOVEFILE_WRITE_THROUGH returns once it is on disk, so the
+// folder needs no flush of its own; the flush is still an operation, and a
+// folder that is gone fails it.
+void syncDirectoryOf(const std::string& hostPath) {
+  std::string directory = directoryOf(hostPath);
+  countFileOperation(Op::flush, directory);
+  if (!isDirectory(directory)) failLastError(directory);
+}
+
+// Resolves `dosPath` into a path of this system: a drive with its
+// MENDER_DRIVE_ variable set stands for that folder, any other path is the
+// system's own. Every folder on the way must exist ("Path not found"
+// otherwise); with `makeMissing` every component is a folder, and a missing
+// one is made.
+std::string resolvePath(std::string_view dosPath, bool makeMissing = false) {
+  std::size_t i = 0;
+  std::string base;
+  if (dosPath.size() >= 2 && dosPath[1] == ':' &&
+      ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z'))) {
+    char drive = static_cast<char>(dosPath[0] & ~0x20);
+    std::string variable = std::string("MENDER_DRIVE_") + drive;
+    const char* value = std::getenv(variable.c_str());
+    if (value != nullptr && *value != 0) {
+      if (!isDirectory(value))
+        failRun("Path not found", variable + "=" + value + " is not a folder");
+      base = value;
+    } else {
+      base = std::string(1, drive) + ":";
+      if (dosPath.size() > 2 && isSeparator(dosPath[2])) base += "\\";
+    }
+    i = 2;
+  } else if (dosPath.size() >= 2 && isSeparator(dosPath[0]) && isSeparator(dosPath[1])) {
+    // \\server\share: the share is where the path starts.
+    std::size_t server = dosPath.find_first_of("\\/", 2);
+    std::size_t share =
+        server == std::string_view::npos ? server : dosPath.find_first_of("\\/", server + 1);
+    if (share == std::string_view::npos) share = dosPath.size();
+    base = "\\\\" + std::string(dosPath.substr(2, share - 2)) + "\\";
+    std::replace(base.begin(), base.end(), '/', '\\');
+    i = share;
+  } else if (!dosPath.empty() && isSeparator(dosPath[0])) {
+    base = "\\";
+  }
+  std::vector<std::string_view> parts;
+  while (i < dosPath.size()) {
+    std::size_t end = dosPath.find_first_of("\\/", i);
+    if (end == std::string_view::npos) end = dosPath.size();
+    if (end > i) parts.push_back(dosPath.substr(i, end - i));
+    i = end + 1;
+  }
+  bool endsInSeparator = !dosPath.empty() && isSeparator(dosPath.back());
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    bool last = k + 1 == parts.size() && !endsInSeparator && !makeMissing;
+    std::string next = join(base, parts[k]);
+    if (!last && !isDirectory(next)) {
+      if (!makeMissing) failRun("Path not found", next);
+      if (!CreateDirectoryW(widePath(next).c_str(), nullptr) &&
+          !(GetLastError() == ERROR_ALREADY_EXISTS && isDirectory(next)))
+        failLastError(next);
+    }
+    base = next;
+  }
+  return base.empty() ? "." : base;
+}
+
+// The DataDirectory of the run, as settled: its DOS text, the folder it was
+// found to be, a handle that keeps the folder from being renamed or removed
+// while the run works in it, and the named mutex of the folder's identity
+// (its volume and file number) that is the run's lock.
+std::string settledDos;
+std::string settledHost;
+HANDLE settledFolder = INVALID_HANDLE_VALUE;
+HANDLE settledLock = nullptr;
+constexpr int kLockTries = 50;
+constexpr DWORD kLockPauseMilliseconds = 10;
+
+// The name of the lock of the folder open as `folder`: the same for every
+// path that leads to it.
+std::wstring lockNameOf(HANDLE folder, const std::string& host) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(folder, &info)) failLastError(host);
+  wchar_t name[96];
+  swprintf(name, 96, L"Local\\NameMender-%08lX-%08lX%08lX",
+           static_cast<unsigned long>(info.dwVolumeSerialNumber),
+           static_cast<unsigned long>(info.nFileIndexHigh),
+           static_cast<unsigned long>(info.nFileIndexLow));
+  return name;
+}
+
+}  // namespace
+
+void systemWriteAt(const FileHandle& file, std::int64_t offset, const std::uint8_t* bytes,
+                   std::size_t count) {
+  while (count > 0) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD done = 0;
+    if (!WriteFile(handleOf(file), bytes, chunk, &done, &at)) failLastError(file.hostPath);
+    if (done == 0) failSystemError(ERROR_WRITE_FAULT, file.hostPath);
+    noteFileChanged(file.hostPath);
+    bytes += done;
+    offset += done;
+    count -= done;
+  }
+}
+
+std::size_t systemReadAt(const FileHandle& file, std::int64_t offset, std::uint8_t* out,
+                         std::size_t count) {
+  std::size_t total = 0;
+  while (total < count) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - total, 1u << 30));
+    std::int64_t at64 = offset + static_cast<std::int64_t>(total);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(at64 & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(at64 >> 32);
+    DWORD done = 0;
+    if (!ReadFile(handleOf(file), out + total, chunk, &done, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      failLastError(file.hostPath);
+    }
+    if (done == 0) break;
+    total += done;
+  }
+  return total;
+}
+
+std::int64_t systemFileLength(const FileHandle& file) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handleOf(file), &size)) failLastError(file.hostPath);
+  return size.QuadPart;
+}
+
+std::string hostPathOf(std::string_view dosPath) {
+  std::size_t separator = dosPath.find_last_of("\\/");
+  if (separator == std::string_view::npos || separator + 1 == dosPath.size()) {
+    // "X:NAME" names a file in drive X's current folder (or its stand-in).
+    if (separator == std::string_view::npos && dosPath.size() > 2 && dosPath[1] == ':')
+      return join(resolvePath(dosPath.substr(0, 2)), dosPath.substr(2));
+    return resolvePath(dosPath);
+  }
+  std::string_view directory = dosPath.substr(0, separator + 1);
+  std::string_view name = dosPath.substr(separator + 1);
+  if (settledLock != nullptr && directory == settledDos) return join(settledHost, name);
+  return join(resolvePath(directory), name);
+}
+
+void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory,
+                         FolderUse use) {
+  if (settledFolder != INVALID_HANDLE_VALUE && settledDos == dosDirectory) return;
+  releaseDataDirectory();
+  std::string host = resolvePath(writtenDirectory);
+  HANDLE folder =
+      CreateFileW(widePath(host).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) failLastError(host);
+  HANDLE lock = nullptr;
+  if (use == FolderUse::run) {
+    std::wstring name = lockNameOf(folder, host);
+    lock = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (lock == nullptr) {
+      DWORD error = GetLastError();
+      CloseHandle(folder);
+      failSystemError(error, host);
+    }
+    // A run that is just ending is given a moment to let go; the lock of a
+    // run that died is free (abandoned).
+    for (int tries = 1;; ++tries) {
+      DWORD waited = WaitForSingleObject(lock, 0);
+      if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) break;
+      if (waited == WAIT_TIMEOUT && tries < kLockTries) {
+        Sleep(kLockPauseMilliseconds);
+        continue;
+      }
+      DWORD error = GetLastError();
+      CloseHandle(lock);
+      CloseHandle(folder);
+      if (waited == WAIT_TIMEOUT) failRun("Database in use by another run", host);
+      failSystemError(error, host);
+    }
+  }
+  settledDos = dosDirectory;
+  settledHost = host;
+  settledFolder = folder;
+  settledLock = lock != nullptr ? lock : INVALID_HANDLE_VALUE;
+}
+
+void releaseDataDirectory() {
+  if (settledLock != nullptr && settledLock != INVALID_HANDLE_VALUE) {
+    ReleaseMutex(settledLock);
+    CloseHandle(settledLock);
+  }
+  if (settledFolder != INVALID_HANDLE_VALUE) CloseHandle(settledFolder);
+  settledLock = nullptr;
+  settledFolder = INVALID_HANDLE_VALUE;
+  settledDos.clear();
+  settledHost.clear();
+}
+
+bool isSymbolicLinkFile(std::string_view dosPath) {
+  return isSymbolicLink(hostPathOf(dosPath));
+}
+
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd(other.fd) {
+  other.fd = -1;
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd != -1) CloseHandle(LongToHandle(fd));
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (fd != -1) CloseHandle(LongToHandle(fd));
+}
+
+void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
+  std::string host = hostPathOf(dosPath);
+  countFileOperation(Op::open, host);
+  const std::wstring wide = widePath(host);
+  // A file is never written through a symbolic link or a junction; one in
+  // the place of a work file is taken away, not written through.
+  const bool writing = mode != OpenMode::readOnly;
+  if (mode == OpenMode::createEmpty && isSymbolicLink(host) && !DeleteFileW(wide.c_str()))
+    failLastError(host);
+  DWORD disposition = OPEN_EXISTING;
+  if (mode == OpenMode::createEmpty) disposition = CREATE_ALWAYS;
+  if (mode == OpenMode::createNew) disposition = CREATE_NEW;
+  // Others may read, write, rename and delete the file while it is open, as
+  // on POSIX; the run's own lock on the folder keeps a second run out.
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const DWORD access = writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  DWORD flags = FILE_ATTRIBUTE_NORMAL | (writing ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE handle = CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (mode == OpenMode::createNew &&
+        (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS))
+      failRun("File already exists", host);
+    failSystemError(error, host);
+  }
+  if (writing) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) {
+      DWORD error = GetLastError();
+      CloseHandle(handle);
+      failSystemError(error, host);
+    }
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      CloseHandle(handle);
+      if (isLinkTag(tag.ReparseTag))
+        failRun("Path/File access error", host + ": a symbolic link or junction is not followed");
+      // Any other reparse point is opened as the file it is.
+      handle = CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE) failLastError(host);
+    }
+  }
+  if (mode == OpenMode::createEmpty) noteFileCreated(host);
+  file = FileHandle{};
+  file.descriptor = FileDescriptor(descriptorOf(handle));
+  file.dosPath = dosPath;
+  file.hostPath = host;
+  file.recordLength = recordLength;
+  file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
+  if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) noteFileChanged(host);
+}
+
+namespace {
+
+// Sets the file's end at `length` bytes.
+void setFileEnd(const FileHandle& file, std::int64_t length) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = length;
+  if (!SetFileInformationByHandle(handleOf(file), FileEndOfFileInfo, &end, sizeof end))
+    failLastError(file.hostPath);
+}
+
+}  // namespace
+
+void cutFile(FileHandle& file, std::int64_t length) {
+  countFileOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  if (length >= fileLength(file)) return;
+  // Nothing gathered beyond the cut is written; the rest goes out first.
+  if (file.dirtyTo > length) file.dirtyTo = std::max(file.dirtyFrom, length);
+  writeOutWindow(file);
+  if (windowEnd(file) > length) {
+    if (file.windowStart >= length) {
+      file.window.clear();
+      file.windowStart = 0;
+    } else {
+      file.window.resize(static_cast<std::size_t>(length - file.windowStart));
+    }
+  }
+  setFileEnd(file, length);
+  noteFileChanged(file.hostPath);
+}
+
+void flushFile(FileHandle& file) {
+  countFileOperation(Op::flush, file.hostPath);
+  requireOpen(file);
+  writeOutWindow(file);
+  if (!FlushFileBuffers(handleOf(file))) failLastError(file.hostPath);
+}
+
+void closeFile(FileHandle& file) {
+  if (file.descriptor.fd == -1) return;
+  countFileOperation(Op::close, file.hostPath);
+  writeOutWindow(file);
+  HANDLE handle = handleOf(file);
+  file.descriptor.fd = -1;
+  std::string host = file.hostPath;
+  file = FileHandle{};
+  if (!CloseHandle(handle)) failLastError(host);
+}
+
+void reserveBytes(FileHandle& file, std::int64_t length) {
+  countFileOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  if (length <= 0) return;
+  // A longer end of file takes its clusters at once; a full disk refuses it.
+  if (systemFileLength(file) >= length) return;
+  setFileEnd(file, length);
+  noteFileChanged(file.hostPath);
+}
+
+std::int64_t freeDiskBytes(FileHandle& file) {
+  requireOpen(file);
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExW(widePath(directoryOf(file.hostPath)).c_str(), &available, nullptr,
+                           nullptr))
+    return -1;
+  return static_cast<std::int64_t>(available.QuadPart);
+}
+
+void copyBytes(FileHandle& from, FileHandle& to, std::int64_t offset, std::int64_t count) {
+  countFileOperation(Op::write, to.hostPath);
+  requireOpen(from);
+  requireOpen(to);
+  writeOutWindow(from);
+  writeOutWindow(to);
+  std::vector<std::uint8_t> buffer;
+  std::int64_t at = offset;
+  while (count > 0) {
+    buffer.resize(static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 20)));
+    std::size_t got = systemReadAt(from, at, buffer.data(), buffer.size());
+    if (got == 0) failRun("Input past end of file");
+    systemWriteAt(to, at, buffer.data(), got);
+    at += static_cast<std::int64_t>(got);
+    count -= static_cast<std::int64_t>(got);
+  }
+  // What the window held of the copied range is stale now; the next write
+  // most likely follows the copy.
+  to.window.clear();
+  to.windowStart = at;
+}
+
+void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath) {
+  countFileOperation(Op::open, file.hostPath);
+  requireOpen(file);
+  // A file made in the folder has the folder's access rights, as the file it
+  // replaces most likely had; owner and permission bits have no meaning here.
+  // The model's hidden and system attributes are kept.
+  DWORD model = attributesOf(hostPathOf(modelDosPath));
+  if (model == INVALID_FILE_ATTRIBUTES) return;
+  DWORD kept = model & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  if (kept == 0) return;
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(handleOf(file), FileBasicInfo, &basic, sizeof basic))
+    failLastError(file.hostPath);
+  basic.FileAttributes = (basic.FileAttributes & ~FILE_ATTRIBUTE_NORMAL) | kept;
+  if (!SetFileInformationByHandle(handleOf(file), FileBasicInfo, &basic, sizeof basic))
+    failLastError(file.hostPath);
+}
+
+void deleteFile(std::string_view dosPath) {
+  std::string host = hostPathOf(dosPath);
+  countFileOperation(Op::remove, host);
+  if (!DeleteFileW(widePath(host).c_str())) failLastError(host);
+  noteFileChanged(host);
+}
+
+void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable) {
+  std::string from = hostPathOf(fromDosPath);
+  std::string to = hostPathOf(toDosPath);
+  countFileOperation(Op::rename, from);
+  // The new version takes the old one's place in one step, on disk when the
+  // call returns.
+  if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    failLastError(from);
+  noteFileChanged(from);
+  noteFileChanged(to);
+  if (durable) syncDirectoryOf(to);
+}
+
+void removeCreatedFiles() {
+  for (const std::string& host : takeCreatedFiles()) DeleteFileW(widePath(host).c_str());
+}
+
+bool renameIfAbsent(std::string_view fromDosPath, std::string_view toDosPath) {
+  std::string from = hostPathOf(fromDosPath);
+  std::string to = hostPathOf(toDosPath);
+  countFileOperation(Op::rename, from);
+  // Without MOVEFILE_REPLACE_EXISTING the check and the rename are one step.
+  if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+    failSystemError(error, from);
+  }
+  noteFileChanged(from);
+  noteFileChanged(to);
+  return true;
+}
+
+void flushDirectory(std::string_view dosPath) {
+  std::string folder = resolvePath(dosPath);
+  syncDirectoryOf(folder + "\\");
+}
+
+void makeDirectory(std::string_view dosPath) {
+  countFileOperation(Op::open, std::string(dosPath));
+  resolvePath(dosPath, true);
+}
+
+bool entryExists(std::string_view dosPath) {
+  return exists(hostPathOf(dosPath));
+}
+
+void startWriteBack(FileHandle& file) {
+  countFileOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  // The system writes back on its own; the flush that follows waits for it.
+  writeOutWindow(file);
+}
