@@ -124,6 +124,10 @@ std::vector<std::string> directoryListing(const std::string& dir);
 // that nothing in the folder was created, removed, written or touched.
 std::string directoryState(const std::string& dir);
 
+// How many files, folders and other system objects this process holds open:
+// a count that grows by one with each file left open.
+int openFileCount();
+
 // The console's cell at `row` (1-25), `column` (1-80).
 const ScreenCell& screenCell(int row, int column);
 

@@ -51,3 +51,13 @@ std::string directoryState(const std::string& dir) {
   }
   return state;
 }
+
+int openFileCount() {
+  int count = 0;
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) return -1;
+  while (dirent* entry = readdir(dir))
+    if (entry->d_name[0] != '.') ++count;
+  closedir(dir);
+  return count;
+}

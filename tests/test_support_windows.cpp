@@ -111,3 +111,9 @@ std::string directoryState(const std::string& dir) {
   }
   return state;
 }
+
+int openFileCount() {
+  DWORD count = 0;
+  if (!GetProcessHandleCount(GetCurrentProcess(), &count)) return -1;
+  return static_cast<int>(count);
+}

@@ -1,6 +1,5 @@
 // Tests of the header record: the count read from bytes 2-11, its range, and
 // readHeaderCount over missing and short files.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -71,16 +70,6 @@ TEST(HeaderCountTest, ACountOutsideSixteenBitsEndsTheRunNamingTheFile) {
 }
 
 // How many descriptors this process has open.
-int openDescriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  if (!dir) return -1;
-  while (dirent* entry = readdir(dir))
-    if (entry->d_name[0] != '.') ++count;
-  closedir(dir);
-  return count;
-}
-
 class ReadHeaderTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -132,13 +121,13 @@ TEST_F(ReadHeaderTest, AShortFileEndsTheRunWithInputPastEndOfFile) {
 TEST_F(ReadHeaderTest, AFailedReadLeavesNoFileOpen) {
   writeFileBytes(dir + "MARR2.DAT", Bytes(10, ' '));
   writeFileBytes(dir + "NAME2.DAT", headerBytes(40000, 21));
-  int before = openDescriptors();
+  int before = openFileCount();
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(readFailure("MARR2.DAT"), "Input past end of file");
     EXPECT_NE(readFailure("NAME2.DAT"), "");
     EXPECT_EQ(readFailure("INDIV2.DAT"), "File not found");
   }
-  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(openFileCount(), before);
 }
 
 TEST_F(ReadHeaderTest, ACountTooLargeNamesTheFile) {
