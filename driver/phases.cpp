@@ -1,8 +1,6 @@
 // The phase sequence; see phases.h.
 #include "driver/phases.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>

@@ -721,3 +721,13 @@ PathLanding landingOf(std::string_view path) {
 FileIdentity identityOf(std::string_view dosPath) {
   return identityOfHost(hostPathOrText(dosPath));
 }
+
+bool sameHostEntry(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::size_t lastHostSeparator(std::string_view hostPath) {
+  return hostPath.rfind('/');
+}

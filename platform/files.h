@@ -330,3 +330,11 @@ void startWriteBack(FileHandle& file);
 // readBytes does where the file ends before the bytes.
 void readBytesPastWindow(FileHandle& file, std::int64_t offset, std::size_t count,
                          std::uint8_t* out);
+
+// True when the host paths `a` and `b` both lead to one existing file or
+// folder, by whatever names.
+bool sameHostEntry(const std::string& a, const std::string& b);
+
+// Where the folder part of the host path ends: the place of its last
+// separator, or npos when it has none.
+std::size_t lastHostSeparator(std::string_view hostPath);
