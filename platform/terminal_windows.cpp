@@ -309,15 +309,21 @@ void startTerminal() {
   if (terminal.active) return;
   installStopSignals();
   terminal.input = GetStdHandle(STD_INPUT_HANDLE);
-  terminal.userOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!GetConsoleMode(terminal.input, &terminal.userInputMode))
-    failRun("Cannot use the console", "give --keys FILE to run without a console");
+  // The buffer shown now, by a handle of its own: the standard output's
+  // handle need not be one that can be made active again.
+  terminal.userOutput =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   terminal.output =
       CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (terminal.output == INVALID_HANDLE_VALUE || !SetConsoleActiveScreenBuffer(terminal.output)) {
-    if (terminal.output != INVALID_HANDLE_VALUE) CloseHandle(terminal.output);
-    terminal.output = INVALID_HANDLE_VALUE;
+  if (terminal.userOutput == INVALID_HANDLE_VALUE || terminal.output == INVALID_HANDLE_VALUE ||
+      !GetConsoleMode(terminal.input, &terminal.userInputMode) ||
+      !SetConsoleActiveScreenBuffer(terminal.output)) {
+    for (HANDLE* handle : {&terminal.userOutput, &terminal.output}) {
+      if (*handle != INVALID_HANDLE_VALUE) CloseHandle(*handle);
+      *handle = INVALID_HANDLE_VALUE;
+    }
     failRun("Cannot use the console", "give --keys FILE to run without a console");
   }
   // Keys one by one as records, resizes as events; Ctrl+C stays a stop,
@@ -340,6 +346,8 @@ void stopTerminal() {
   // The user's own buffer comes back as it was, with its cursor; the run's
   // buffer goes.
   SetConsoleActiveScreenBuffer(terminal.userOutput);
+  CloseHandle(terminal.userOutput);
+  terminal.userOutput = INVALID_HANDLE_VALUE;
   CloseHandle(terminal.output);
   terminal.output = INVALID_HANDLE_VALUE;
   SetConsoleMode(terminal.input, terminal.userInputMode);

@@ -201,7 +201,7 @@ TEST(ConsoleStops, ConsoleEventsAreNotedAsStopsAtTheSafePoints) {
       {
         installStopSignals();
         holdStops(true);
-        GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
         for (int wait = 0; wait < 200 && !stopSignalArrived(); ++wait) Sleep(10);
         // Held, the stop waits; let go, the next safe point acts on it.
         stopOnSignal();
@@ -210,7 +210,7 @@ TEST(ConsoleStops, ConsoleEventsAreNotedAsStopsAtTheSafePoints) {
         try {
           stopOnSignal();
         } catch (const ProgramExit& ended) {
-          std::exit(noted == 15 ? 40 + ended.status : 3);
+          std::exit(noted == 2 ? 40 + ended.status : 3);
         }
         std::exit(4);
       },
