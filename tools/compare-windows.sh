@@ -35,9 +35,11 @@ databases=(
   "largest|--names 32767 --individuals 32767 --marriages 20000 --seed 3"
 )
 
-# The key scripts: deletions, renames and merges, F2, F3, F9 taking
-# decisions back, --merge-duplicates, and ways to fail (a key script that
-# ends, a refusal at the warning).
+# The key scripts, with the options before them where a case has any:
+# deletions, renames and merges, F2, F3, F4, F9 taking decisions back,
+# --merge-duplicates, a report of the decisions and a decisions file taken
+# (decisions.csv: the report of the "merge" script on the database), and
+# ways to fail (a key script that ends, a refusal at the warning).
 scripts=(
   "abort|Esc"
   "quit|F1 Esc"
@@ -48,7 +50,10 @@ scripts=(
   "find|F1 Down F3 \"b\" Enter Enter \"Jones\" Enter PageDown PageUp Home End Esc"
   "take-back|F1 Down Down Ctrl+F10 Down Down Enter \"smith\" Enter Home Enter \"BROWNE\" Enter F9 F9 Esc"
   "edit|F1 Down Enter \"ab cd\" Ctrl+Left \"X\" Ctrl+Right Delete End Home Insert \"Z\" Left Backspace Enter Esc"
+  "sounds|F1 Down F4 F4 Enter \"smith\" Enter F4 Esc"
   "duplicates|--merge-duplicates|F1 Esc"
+  "report|--report report.csv|F1 Down Ctrl+F10 Down Down Enter \"smith\" Enter Esc"
+  "decisions|--decisions decisions.csv --report report.tsv|F1 Down Ctrl+F10 Esc"
   "script-ends|F1 Down Ctrl+F10"
   "location|F1 Esc \"D:\\DATA\" Enter Esc"
 )
@@ -93,7 +98,8 @@ run() {
 # compare CASE_DIR LABEL: everything the two runs left.
 compare() {
   local case_dir=$1 label=$2 file
-  for file in status out.normal err.normal log.txt DATA/NAME2.DAT DATA/INDIV2.DAT DATA/MARR2.DAT; do
+  for file in status out.normal err.normal log.txt report.csv report.tsv DATA/NAME2.DAT \
+    DATA/INDIV2.DAT DATA/MARR2.DAT; do
     if [[ -e $case_dir/linux/$file || -e $case_dir/windows/$file ]]; then
       cmp -s "$case_dir/linux/$file" "$case_dir/windows/$file" || differ "$label: $file"
     fi
@@ -137,6 +143,18 @@ all_databases=()
 for entry in "${databases[@]}"; do all_databases+=("${entry%%|*}"); done
 all_databases+=("${damaged[@]}")
 
+# The decisions file of each database: the report of a run of the "merge"
+# script (an empty file where that run fails).
+for db in "${all_databases[@]}"; do
+  made=$scratch/decisions-made
+  rm -rf "$made"
+  cp -r "$scratch/db-$db" "$made"
+  printf '%s\n' 'F1 Down Ctrl+F10 End Down Down Down Down Down Enter "smith" Enter Esc' >"$scratch/keys"
+  "$linux/mender-mem" --quiet --keys "$scratch/keys" --report "$scratch/decisions-$db.csv" "$made" \
+    </dev/null >/dev/null 2>&1 || true
+  touch "$scratch/decisions-$db.csv"
+done
+
 for db in "${all_databases[@]}"; do
   pristine=$scratch/db-$db
   for program in mender-mem mender-disk; do
@@ -146,7 +164,7 @@ for db in "${all_databases[@]}"; do
       rest=${entry#*|}
       extra=()
       if [[ $rest == *"|"* ]]; then
-        extra=("${rest%%|*}")
+        read -ra extra <<<"${rest%%|*}"
         rest=${rest#*|}
       fi
       if [[ $db == largest && $label != merge && $label != duplicates ]]; then continue; fi
@@ -154,6 +172,8 @@ for db in "${all_databases[@]}"; do
       fresh "$case_dir" "$pristine"
       printf '%s\n' "$rest" >"$case_dir/linux/keys.txt"
       cp "$case_dir/linux/keys.txt" "$case_dir/windows/keys.txt"
+      cp "$scratch/decisions-$db.csv" "$case_dir/linux/decisions.csv"
+      cp "$scratch/decisions-$db.csv" "$case_dir/windows/decisions.csv"
       for system in linux windows; do
         run "$system" "$program" "$case_dir" --keys keys.txt --screen-log log.txt "${extra[@]}" \
           'D:\DATA'
