@@ -159,6 +159,31 @@ tmux -S "$TMUX_SOCKET" kill-server
 TMUX_SOCKET=
 echo "Ctrl+C: the run stopped with status 1, the files as they were"
 
+# A console smaller than 80x25 shows the notice and drops the keys typed;
+# Ctrl+C still stops the run. (Wine's console in a terminal never learns of
+# a later resize, so a window made larger is not tried here.)
+cp -r "$stop_dir/pristine/." "$stop_dir/DATA/"
+start_tmux 70 20
+send_line "cd '$stop_dir' && export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all \
+MENDER_DRIVE_D='$(windows_path "$stop_dir")' && clear && wine '$windows/mender-disk.exe' \
+--screen-log small.log 'D:\\DATA'; \
+echo \"STATUS\"=\$?"
+wait_for_text "Please make this window larger:" 20
+wait_for_text "(now 70 x 20)"
+send F1
+sleep 1
+send C-c
+wait_for_line '^STATUS=[0-9]+' 30
+[[ "$(pane_text | grep -oE '^STATUS=[0-9]+')" == STATUS=1 ]] || fail "Ctrl+C did not stop the run"
+[[ "$(ls "$stop_dir/DATA")" == "$(ls "$stop_dir/pristine")" ]] || fail "too small: files left behind"
+# The run ended where it began: no key was taken, and the warning stood.
+grep -q '^@key' "$stop_dir/small.log" && fail "a key typed in too small a window was taken"
+snapshot_rows "$stop_dir/small.log" 1 | grep -qF "Push the F1 key to continue" ||
+  fail "too small: the run did not end on the warning screen"
+tmux -S "$TMUX_SOCKET" kill-server
+TMUX_SOCKET=
+echo "too small: the notice showed, the key was dropped, Ctrl+C stopped the run"
+
 # The console tests, in a console of 80x25 whose output is the console.
 start_tmux 80 25
 results=$SCRATCH/unit.xml
