@@ -48,3 +48,6 @@ void systemWriteAt(const FileHandle& file, std::int64_t offset, const std::uint8
 std::size_t systemReadAt(const FileHandle& file, std::int64_t offset, std::uint8_t* out,
                          std::size_t count);
 std::int64_t systemFileLength(const FileHandle& file);
+
+// Sets the file's length on disk to `length` bytes, cutting or growing it.
+void systemSetLength(const FileHandle& file, std::int64_t length);

@@ -306,3 +306,22 @@ void readBytesPastWindow(FileHandle& file, std::int64_t offset, std::size_t coun
   if (systemReadAt(file, offset, out, count) < count)
     failRun("Input past end of file", file.hostPath);
 }
+
+void cutFile(FileHandle& file, std::int64_t length) {
+  countFileOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  if (length >= fileLength(file)) return;
+  // Nothing gathered beyond the cut is written; the rest goes out first.
+  if (file.dirtyTo > length) file.dirtyTo = std::max(file.dirtyFrom, length);
+  writeOutWindow(file);
+  if (windowEnd(file) > length) {
+    if (file.windowStart >= length) {
+      file.window.clear();
+      file.windowStart = 0;
+    } else {
+      file.window.resize(static_cast<std::size_t>(length - file.windowStart));
+    }
+  }
+  systemSetLength(file, length);
+  noteFileChanged(file.hostPath);
+}

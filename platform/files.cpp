@@ -455,24 +455,9 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
 
 namespace {}  // namespace
 
-void cutFile(FileHandle& file, std::int64_t length) {
-  countOperation(Op::write, file.hostPath);
-  requireOpen(file);
-  if (length >= fileLength(file)) return;
-  // Nothing gathered beyond the cut is written; the rest goes out first.
-  if (file.dirtyTo > length) file.dirtyTo = std::max(file.dirtyFrom, length);
-  writeOutWindow(file);
-  if (windowEnd(file) > length) {
-    if (file.windowStart >= length) {
-      file.window.clear();
-      file.windowStart = 0;
-    } else {
-      file.window.resize(static_cast<std::size_t>(length - file.windowStart));
-    }
-  }
+void systemSetLength(const FileHandle& file, std::int64_t length) {
   while (ftruncate(file.descriptor.fd, length) != 0)
     if (errno != EINTR) failErrno(errno, file.hostPath);
-  noteChanged(file.hostPath);
 }
 
 void flushFile(FileHandle& file) {

@@ -493,35 +493,11 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) noteFileChanged(host);
 }
 
-namespace {
-
-// Sets the file's end at `length` bytes.
-void setFileEnd(const FileHandle& file, std::int64_t length) {
+void systemSetLength(const FileHandle& file, std::int64_t length) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = length;
   if (!SetFileInformationByHandle(handleOf(file), FileEndOfFileInfo, &end, sizeof end))
     failLastError(file.hostPath);
-}
-
-}  // namespace
-
-void cutFile(FileHandle& file, std::int64_t length) {
-  countFileOperation(Op::write, file.hostPath);
-  requireOpen(file);
-  if (length >= fileLength(file)) return;
-  // Nothing gathered beyond the cut is written; the rest goes out first.
-  if (file.dirtyTo > length) file.dirtyTo = std::max(file.dirtyFrom, length);
-  writeOutWindow(file);
-  if (windowEnd(file) > length) {
-    if (file.windowStart >= length) {
-      file.window.clear();
-      file.windowStart = 0;
-    } else {
-      file.window.resize(static_cast<std::size_t>(length - file.windowStart));
-    }
-  }
-  setFileEnd(file, length);
-  noteFileChanged(file.hostPath);
 }
 
 void flushFile(FileHandle& file) {
@@ -548,7 +524,7 @@ void reserveBytes(FileHandle& file, std::int64_t length) {
   if (length <= 0) return;
   // A longer end of file takes its clusters at once; a full disk refuses it.
   if (systemFileLength(file) >= length) return;
-  setFileEnd(file, length);
+  systemSetLength(file, length);
   noteFileChanged(file.hostPath);
 }
 
