@@ -107,11 +107,9 @@ bool liesInFolderOf(const std::string& path, const std::string& directory) {
   } catch (const RunFailure&) {
     return false;
   }
-  const std::size_t slash = path.find_last_of('/');
+  const std::size_t slash = lastHostSeparator(path);
   const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  struct stat folder, given;
-  return stat(folderHost.c_str(), &folder) == 0 && stat(parent.c_str(), &given) == 0 &&
-         folder.st_dev == given.st_dev && folder.st_ino == given.st_ino;
+  return sameHostEntry(folderHost, parent);
 }
 
 void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,

@@ -286,8 +286,7 @@ std::string resolvePath(std::string_view dosPath, bool makeMissing = false) {
 }
 
 // The DataDirectory of the run, as settled: its DOS text, the folder it was
-// found to be, a handle that keeps the folder from being renamed or removed
-// while the run works in it, and the named mutex of the folder's identity
+// found to be, a handle of the folder, and the named mutex of the folder's identity
 // (its volume and file number) that is the run's lock.
 std::string settledDos;
 std::string settledHost;
@@ -307,6 +306,32 @@ std::wstring lockNameOf(HANDLE folder, const std::string& host) {
            static_cast<unsigned long>(info.nFileIndexHigh),
            static_cast<unsigned long>(info.nFileIndexLow));
   return name;
+}
+
+}  // namespace
+
+namespace {
+
+// The lock and the folder handle of a DataDirectory kept while another
+// folder is settled in its place (keepDataDirectoryLocked).
+HANDLE keptLock = nullptr;
+HANDLE keptFolder = INVALID_HANDLE_VALUE;
+
+void closeLock(HANDLE& lock, HANDLE& folder) {
+  if (lock != nullptr && lock != INVALID_HANDLE_VALUE) {
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+  }
+  if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+  lock = nullptr;
+  folder = INVALID_HANDLE_VALUE;
+}
+
+// Forgets the settled folder, giving back its handle and so its lock.
+void releaseSettledFolder() {
+  closeLock(settledLock, settledFolder);
+  settledDos.clear();
+  settledHost.clear();
 }
 
 }  // namespace
@@ -364,18 +389,21 @@ std::string hostPathOf(std::string_view dosPath) {
   }
   std::string_view directory = dosPath.substr(0, separator + 1);
   std::string_view name = dosPath.substr(separator + 1);
-  if (settledLock != nullptr && directory == settledDos) return join(settledHost, name);
+  if (settledFolder != INVALID_HANDLE_VALUE && directory == settledDos)
+    return join(settledHost, name);
   return join(resolvePath(directory), name);
 }
 
 void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory,
                          FolderUse use) {
   if (settledFolder != INVALID_HANDLE_VALUE && settledDos == dosDirectory) return;
-  releaseDataDirectory();
+  releaseSettledFolder();
   std::string host = resolvePath(writtenDirectory);
-  HANDLE folder =
-      CreateFileW(widePath(host).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // Shared as a POSIX descriptor of a folder is: the folder may still be
+  // renamed or removed (a dry run's copy is removed before the lock goes).
+  HANDLE folder = CreateFileW(widePath(host).c_str(), FILE_LIST_DIRECTORY,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) failLastError(host);
   HANDLE lock = nullptr;
   if (use == FolderUse::run) {
@@ -408,16 +436,20 @@ void settleDataDirectory(std::string_view dosDirectory, std::string_view written
   settledLock = lock != nullptr ? lock : INVALID_HANDLE_VALUE;
 }
 
-void releaseDataDirectory() {
-  if (settledLock != nullptr && settledLock != INVALID_HANDLE_VALUE) {
-    ReleaseMutex(settledLock);
-    CloseHandle(settledLock);
-  }
-  if (settledFolder != INVALID_HANDLE_VALUE) CloseHandle(settledFolder);
+void keepDataDirectoryLocked() {
+  if (settledFolder == INVALID_HANDLE_VALUE) return;
+  closeLock(keptLock, keptFolder);
+  keptLock = settledLock;
+  keptFolder = settledFolder;
   settledLock = nullptr;
   settledFolder = INVALID_HANDLE_VALUE;
   settledDos.clear();
   settledHost.clear();
+}
+
+void releaseDataDirectory() {
+  releaseSettledFolder();
+  closeLock(keptLock, keptFolder);
 }
 
 bool isSymbolicLinkFile(std::string_view dosPath) {

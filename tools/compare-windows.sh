@@ -37,7 +37,7 @@ databases=(
 
 # The key scripts, with the options before them where a case has any:
 # deletions, renames and merges, F2, F3, F4, F9 taking decisions back,
-# --merge-duplicates, a report of the decisions and a decisions file taken
+# --merge-duplicates, a dry run, a report of the decisions and a decisions file taken
 # (decisions.csv: the report of the "merge" script on the database), and
 # ways to fail (a key script that ends, a refusal at the warning).
 scripts=(
@@ -52,6 +52,7 @@ scripts=(
   "edit|F1 Down Enter \"ab cd\" Ctrl+Left \"X\" Ctrl+Right Delete End Home Insert \"Z\" Left Backspace Enter Esc"
   "sounds|F1 Down F4 F4 Enter \"smith\" Enter F4 Esc"
   "duplicates|--merge-duplicates|F1 Esc"
+  "dry-run|--dry-run --report report.csv|F1 Down Ctrl+F10 Down Down Enter \"smith\" Enter Esc"
   "report|--report report.csv|F1 Down Ctrl+F10 Down Down Enter \"smith\" Enter Esc"
   "decisions|--decisions decisions.csv --report report.tsv|F1 Down Ctrl+F10 Esc"
   "script-ends|F1 Down Ctrl+F10"

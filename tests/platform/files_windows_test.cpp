@@ -163,6 +163,26 @@ TEST(WindowsLock, ALookAtTheDatabaseTakesNoLock) {
   releaseDataDirectory();
 }
 
+TEST(WindowsDryRun, TheCopyIsMadeAndRemovedInTheTemporaryFolderWhateverDriveCStandsFor) {
+  ScratchFolder data, temporary;
+  writeTwoNameDatabase(data.path);
+  const std::string keys = temporary.path + "keys.txt";
+  writeFileBytes(keys, Bytes{'F', '1', ' ', 'D', 'o', 'w', 'n', ' ', 'C', 't', 'r',
+                             'l', '+', 'F', '1', '0', ' ', 'E', 's', 'c', '\n'});
+  const std::string before = directoryState(data.path);
+  Setting tmp("TMP", temporary.path), temp("TEMP", temporary.path);
+  // Drive C stands for the data folder (as for a DOSBox drive): the copy,
+  // in the temporary folder on the real drive C, must not follow it there.
+  Setting drive("MENDER_DRIVE_C", data.path);
+  std::string errors, output;
+  EXPECT_EQ(runChild(MENDER_MEM_EXE, {"--dry-run", "--keys", keys, "C:\\"}, &errors, &output), 0)
+      << errors;
+  EXPECT_NE(output.find("Dry run: nothing was written"), std::string::npos) << output;
+  EXPECT_EQ(directoryState(data.path), before);
+  for (const std::string& name : directoryListing(temporary.path))
+    EXPECT_NE(name.rfind("mender-dry-run-", 0), 0u) << name << " was left behind";
+}
+
 // A symbolic link to `target`, or false where the system does not let this
 // process make one, or makes none that it shows as a reparse point (Wine
 // reports success and makes nothing).
