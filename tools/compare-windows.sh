@@ -37,7 +37,7 @@ databases=(
 
 # The key scripts, with the options before them where a case has any:
 # deletions, renames and merges, F2, F3, F4, F9 taking decisions back,
-# --merge-duplicates, a dry run, a report of the decisions and a decisions file taken
+# --merge-duplicates, a backup, a dry run, a report of the decisions and a decisions file taken
 # (decisions.csv: the report of the "merge" script on the database), and
 # ways to fail (a key script that ends, a refusal at the warning).
 scripts=(
@@ -52,6 +52,7 @@ scripts=(
   "edit|F1 Down Enter \"ab cd\" Ctrl+Left \"X\" Ctrl+Right Delete End Home Insert \"Z\" Left Backspace Enter Esc"
   "sounds|F1 Down F4 F4 Enter \"smith\" Enter F4 Esc"
   "duplicates|--merge-duplicates|F1 Esc"
+  "backup|--backup SAVED|F1 Down Ctrl+F10 Esc"
   "dry-run|--dry-run --report report.csv|F1 Down Ctrl+F10 Down Down Enter \"smith\" Enter Esc"
   "report|--report report.csv|F1 Down Ctrl+F10 Down Down Enter \"smith\" Enter Esc"
   "decisions|--decisions decisions.csv --report report.tsv|F1 Down Ctrl+F10 Esc"
@@ -70,11 +71,13 @@ windows_path() {
   wine winepath -w "$1" 2>/dev/null | tr -d '\r'
 }
 
-# Report text with the folder's path put aside and separators made alike.
+# Report text with the folder's path put aside, separators made alike, and
+# a dry run's copy (a folder of a random name in the temporary folder) named
+# alike.
 normalized() {
   local text=$1 folder=$2
   text=${text//"$folder"/DIR}
-  printf '%s' "${text//\\//}"
+  printf '%s' "${text//\\//}" | sed -E 's#[^ ]*mender-dry-run-[A-Za-z0-9]{6}/#SCRATCH/#g'
 }
 
 # run SYSTEM PROGRAM CASE_DIR ARGS...: one run in CASE_DIR/SYSTEM, whose
@@ -100,7 +103,7 @@ run() {
 compare() {
   local case_dir=$1 label=$2 file
   for file in status out.normal err.normal log.txt report.csv report.tsv DATA/NAME2.DAT \
-    DATA/INDIV2.DAT DATA/MARR2.DAT; do
+    DATA/INDIV2.DAT DATA/MARR2.DAT SAVED/NAME2.DAT SAVED/INDIV2.DAT SAVED/MARR2.DAT; do
     if [[ -e $case_dir/linux/$file || -e $case_dir/windows/$file ]]; then
       cmp -s "$case_dir/linux/$file" "$case_dir/windows/$file" || differ "$label: $file"
     fi
@@ -108,6 +111,10 @@ compare() {
   # No work file is left behind by either.
   if [[ "$(ls "$case_dir/linux/DATA")" != "$(ls "$case_dir/windows/DATA")" ]]; then
     differ "$label: the files left in the folder"
+  fi
+  if [[ "$(ls "$case_dir/linux/SAVED" 2>/dev/null)" != "$(ls "$case_dir/windows/SAVED" 2>/dev/null)" ]]
+  then
+    differ "$label: the files of the backup folder"
   fi
 }
 
