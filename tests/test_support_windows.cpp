@@ -54,8 +54,19 @@ int runChild(const std::string& exe, const std::vector<std::string>& args, std::
   start.hStdError = err;
   PROCESS_INFORMATION child{};
   DWORD status = 127;
-  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
-                     &child)) {
+  // Under Wine a busy machine now and then fails to start a process; a few
+  // tries tell that from a program that cannot be started.
+  bool started = false;
+  DWORD startError = 0;
+  for (int tries = 0; tries < 5 && !started; ++tries) {
+    started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &start, &child) != 0;
+    if (!started) {
+      startError = GetLastError();
+      Sleep(200);
+    }
+  }
+  if (started) {
     WaitForSingleObject(child.hProcess, INFINITE);
     GetExitCodeProcess(child.hProcess, &status);
     CloseHandle(child.hThread);
@@ -66,6 +77,8 @@ int runChild(const std::string& exe, const std::vector<std::string>& args, std::
   CloseHandle(err);
   Bytes errBytes = readFileBytes(errPath);
   if (errorOutput) *errorOutput = std::string(errBytes.begin(), errBytes.end());
+  if (!started && errorOutput)
+    *errorOutput += "(" + exe + " could not be started: error " + std::to_string(startError) + ")";
   if (output) {
     Bytes outBytes = readFileBytes(outPath);
     *output = std::string(outBytes.begin(), outBytes.end());
