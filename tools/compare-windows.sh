@@ -8,7 +8,8 @@
 # case (MENDER_DRIVE_D), so that their screens show the same path.
 #
 # Usage: compare-windows.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
-# WINEPREFIX defaults to a prefix in the Windows build folder.
+# WINEPREFIX defaults to a prefix in the Windows build folder; with
+# MENDER_COMPARE_KEEP set, the folders of the cases that differ are kept there.
 # Exit 0 when everything is the same, 1 with the differences otherwise.
 set -euo pipefail
 
@@ -101,13 +102,21 @@ run() {
 
 # compare CASE_DIR LABEL: everything the two runs left.
 compare() {
-  local case_dir=$1 label=$2 file
+  local case_dir=$1 label=$2 file before=$failures
   for file in status out.normal err.normal log.txt report.csv report.tsv DATA/NAME2.DAT \
     DATA/INDIV2.DAT DATA/MARR2.DAT SAVED/NAME2.DAT SAVED/INDIV2.DAT SAVED/MARR2.DAT; do
     if [[ -e $case_dir/linux/$file || -e $case_dir/windows/$file ]]; then
       cmp -s "$case_dir/linux/$file" "$case_dir/windows/$file" || differ "$label: $file"
     fi
   done
+  if ((failures > before)) && [[ -n ${MENDER_COMPARE_KEEP:-} ]]; then
+    mkdir -p "$MENDER_COMPARE_KEEP"
+    cp -r "$case_dir" "$MENDER_COMPARE_KEEP/${label// /-}"
+  fi
+  if ! cmp -s "$case_dir/linux/status" "$case_dir/windows/status"; then
+    echo "  Linux: status $(cat "$case_dir/linux/status"), $(head -c 300 "$case_dir/linux/err")" >&2
+    echo "  Windows: status $(cat "$case_dir/windows/status"), $(head -c 300 "$case_dir/windows/err")" >&2
+  fi
   # No work file is left behind by either.
   if [[ "$(ls "$case_dir/linux/DATA")" != "$(ls "$case_dir/windows/DATA")" ]]; then
     differ "$label: the files left in the folder"
