@@ -112,10 +112,12 @@ MENDER_DRIVE_D='$(windows_path "$case_dir/console")' && clear && wine '$windows/
   done
   wait_for_line '^STATUS=[0-9]+' 60
   [[ "$(pane_text | grep -oE '^STATUS=[0-9]+')" == STATUS=0 ]] || fail "$program: the console run failed"
-  # The summary shows in the user's own screen, given back, a row a line.
-  local line
+  # The summary shows in the user's own screen, given back; a line longer
+  # than the pane is wide goes on in the next row.
+  local line shown
+  shown=$(pane_text | tr -d '\n')
   while IFS= read -r line; do
-    pane_text | grep -qxF -- "$line" || fail "$program: the summary line \"$line\" did not show"
+    [[ $shown == *"$line"* ]] || fail "$program: the summary line \"$line\" did not show"
   done <"$case_dir/linux/out"
   tmux -S "$TMUX_SOCKET" kill-server
   TMUX_SOCKET=
