@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/files.h"
@@ -473,18 +474,70 @@ FileDescriptor::~FileDescriptor() {
   if (fd != -1) CloseHandle(LongToHandle(fd));
 }
 
+namespace {
+
+// The folder (as found) and the name of `dosPath`'s last component.
+std::pair<std::string, std::string> folderAndName(std::string_view dosPath) {
+  std::size_t separator = dosPath.find_last_of("\\/");
+  if (separator == std::string_view::npos) {
+    if (dosPath.size() >= 2 && dosPath[1] == ':')
+      return {resolvePath(dosPath.substr(0, 2)), std::string(dosPath.substr(2))};
+    return {".", std::string(dosPath)};
+  }
+  std::string_view directory = dosPath.substr(0, separator + 1);
+  std::string folder = settledFolder != INVALID_HANDLE_VALUE && directory == settledDos
+                           ? settledHost
+                           : resolvePath(directory);
+  return {folder, std::string(dosPath.substr(separator + 1))};
+}
+
+// Refuses, closing it, a handle that is not of a plain file on a disk (a
+// console, a pipe, a device such as NUL), with the text a seek on it would
+// give.
+void requireRegularFile(HANDLE handle, const std::string& host) {
+  if (GetFileType(handle) == FILE_TYPE_DISK) return;
+  CloseHandle(handle);
+  failRun("Path/File access error", host + ": not a regular file");
+}
+
+}  // namespace
+
+void removeLeftovers(std::string_view dosPath) {
+  auto [folder, name] = folderAndName(dosPath);
+  const std::string host = join(folder, name);
+  countFileOperation(Op::remove, host);
+  // The file system matches names in any letter case itself: there is at
+  // most one entry of the name.
+  const DWORD attributes = attributesOf(host);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  const std::wstring wide = widePath(host);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A junction or a link to a folder is a link, taken away as any other.
+    if (!isSymbolicLink(host)) failRun("Folder in place of a work file", host);
+    if (!RemoveDirectoryW(wide.c_str())) failLastError(host);
+    return;
+  }
+  if (!DeleteFileW(wide.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) failLastError(host);
+}
+
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
-  std::string host = hostPathOf(dosPath);
+  std::string host;
+  if (mode == OpenMode::createEmpty) {
+    // A work file is always a new file: whatever carries its name (a
+    // leftover, a link, a second name of a data file) goes first, and the
+    // file is made where nothing is.
+    removeLeftovers(dosPath);
+    auto [folder, name] = folderAndName(dosPath);
+    host = join(folder, name);
+  } else {
+    host = hostPathOf(dosPath);
+  }
   countFileOperation(Op::open, host);
   const std::wstring wide = widePath(host);
-  // A file is never written through a symbolic link or a junction; one in
-  // the place of a work file is taken away, not written through.
+  // A file is never written through a symbolic link or a junction.
   const bool writing = mode != OpenMode::readOnly;
-  if (mode == OpenMode::createEmpty && isSymbolicLink(host) && !DeleteFileW(wide.c_str()))
-    failLastError(host);
-  DWORD disposition = OPEN_EXISTING;
-  if (mode == OpenMode::createEmpty) disposition = CREATE_ALWAYS;
-  if (mode == OpenMode::createNew) disposition = CREATE_NEW;
+  const bool making = mode == OpenMode::createEmpty || mode == OpenMode::createNew;
+  const DWORD disposition = making ? CREATE_NEW : OPEN_EXISTING;
   // Others may read, write, rename and delete the file while it is open, as
   // on POSIX; the run's own lock on the folder keeps a second run out.
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -493,8 +546,7 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   HANDLE handle = CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    if (mode == OpenMode::createNew &&
-        (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS))
+    if (making && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS))
       failRun("File already exists", host);
     failSystemError(error, host);
   }
@@ -515,6 +567,7 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
       if (handle == INVALID_HANDLE_VALUE) failLastError(host);
     }
   }
+  if (!making) requireRegularFile(handle, host);
   if (mode == OpenMode::createEmpty) noteFileCreated(host);
   file = FileHandle{};
   file.descriptor = FileDescriptor(descriptorOf(handle));
@@ -522,7 +575,7 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   file.hostPath = host;
   file.recordLength = recordLength;
   file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
-  if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) noteFileChanged(host);
+  if (making) noteFileChanged(host);
 }
 
 void systemSetLength(const FileHandle& file, std::int64_t length) {
@@ -607,6 +660,14 @@ void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath) {
   basic.FileAttributes = (basic.FileAttributes & ~FILE_ATTRIBUTE_NORMAL) | kept;
   if (!SetFileInformationByHandle(handleOf(file), FileBasicInfo, &basic, sizeof basic))
     failLastError(file.hostPath);
+}
+
+void takeExtendedAttributes(FileHandle& file, std::string_view modelDosPath) {
+  countFileOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  // The access rights a new file takes from its folder stand for the
+  // attributes and ACLs a POSIX file system keeps apart; nothing to copy.
+  static_cast<void>(modelDosPath);
 }
 
 void deleteFile(std::string_view dosPath) {
@@ -695,4 +756,78 @@ bool sameHostEntry(const std::string& a, const std::string& b) {
 
 std::size_t lastHostSeparator(std::string_view hostPath) {
   return hostPath.find_last_of("\\/:");
+}
+
+namespace {
+
+FileIdentity identityOfHost(const std::string& host) {
+  FileIdentity id;
+  HANDLE handle = CreateFileW(widePath(host).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return id;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info)) {
+    id.exists = true;
+    id.isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    id.isPlainFile = !id.isFolder && GetFileType(handle) == FILE_TYPE_DISK;
+    id.device = info.dwVolumeSerialNumber;
+    id.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  }
+  CloseHandle(handle);
+  return id;
+}
+
+// The host path of `path` as far as it can be found, or the text itself.
+std::string hostPathOrText(std::string_view path) {
+  try {
+    return hostPathOf(path);
+  } catch (const RunFailure&) {
+    return std::string(path);
+  }
+}
+
+// The path a link at `host` leads to, as the system resolves it; `host`
+// itself when it is no link or leads nowhere.
+std::string finalPathOf(const std::string& host) {
+  HANDLE handle = CreateFileW(widePath(host).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return host;
+  wchar_t buffer[32768];
+  DWORD length = GetFinalPathNameByHandleW(handle, buffer, 32768, FILE_NAME_NORMALIZED);
+  CloseHandle(handle);
+  if (length == 0 || length >= 32768) return host;
+  const std::wstring wide(buffer, length);
+  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                 nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                      nullptr, nullptr);
+  return text;
+}
+
+}  // namespace
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+PathLanding landingOf(std::string_view path) {
+  PathLanding landing;
+  std::string host = hostPathOrText(path);
+  landing.target = identityOfHost(host);
+  // A link at the end is followed to where a file would be made.
+  if (isSymbolicLink(host)) host = finalPathOf(host);
+  std::size_t slash = lastHostSeparator(host);
+  std::string folder = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+  if (name == "." || name == "..") name.clear();
+  landing.folder = identityOfHost(name.empty() ? host : folder);
+  landing.name = name;
+  return landing;
+}
+
+FileIdentity identityOf(std::string_view dosPath) {
+  return identityOfHost(hostPathOrText(dosPath));
 }
