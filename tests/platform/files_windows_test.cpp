@@ -83,6 +83,29 @@ TEST(WindowsPaths, DrivesAreTheSystemsUnlessAVariableMapsThem) {
       "Folder in place of a file");
 }
 
+TEST(WindowsWorkFiles, AWorkFileIsAlwaysNewAndADeviceIsNoDataFile) {
+  ScratchFolder scratch;
+  // A leftover in another letter case goes; the work file is made anew.
+  writeFileBytes(scratch.path + "name2.new", Bytes(8, 'l'));
+  FileHandle file;
+  openFile(file, scratch.path + "NAME2.NEW", 1, OpenMode::createEmpty);
+  EXPECT_EQ(fileLength(file), 0);
+  closeFile(file);
+  EXPECT_EQ(directoryListing(scratch.path).size(), 1u);
+  EXPECT_EQ(readFileBytes(scratch.path + "NAME2.NEW"), Bytes{});
+  // A folder under a work file's name is not taken away.
+  makeDirectory(scratch.path + "MARR2.TMP");
+  EXPECT_EQ(
+      failureOf([&] { openFile(file, scratch.path + "MARR2.TMP", 1, OpenMode::createEmpty); }),
+      "Folder in place of a work file");
+  EXPECT_TRUE(entryExists(scratch.path + "MARR2.TMP"));
+  // A device is no data file, whatever the mode it is opened in.
+  for (OpenMode mode : {OpenMode::readOnly, OpenMode::existing}) {
+    EXPECT_EQ(failureOf([&] { openFile(file, "NUL", 1, mode); }), "Path/File access error");
+    EXPECT_FALSE(isOpen(file));
+  }
+}
+
 TEST(WindowsReplacement, AFileOpenHereIsReplacedOrTheRunFailsWithBothIntact) {
   ScratchFolder scratch;
   writeFileBytes(scratch.path + "NAME2.DAT", Bytes(10, 'o'));
