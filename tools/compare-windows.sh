@@ -95,6 +95,16 @@ run() {
     drive=$(windows_path "$where")
     (cd "$where" && MENDER_DRIVE_D=$drive wine "$windows/$program.exe" "$@" </dev/null \
       >"$where/out" 2>"$where/err"; echo $? >"$where/status") || true
+    # Status 1 with nothing on stdout or stderr is Wine failing to start the
+    # program (seen on a heavily loaded machine): the program itself says
+    # why whenever it ends with 1. Such a start is tried once more, from a
+    # fresh copy of the folder, and named.
+    if [[ $(cat "$where/status") == 1 && ! -s $where/out && ! -s $where/err ]]; then
+      echo "compare-windows: Wine gave status 1 and no output for $program $*; once more" >&2
+      rm -rf "$where/DATA" && cp -r "$(cat "$case_dir/pristine")" "$where/DATA"
+      (cd "$where" && MENDER_DRIVE_D=$drive wine "$windows/$program.exe" "$@" </dev/null \
+        >"$where/out" 2>"$where/err"; echo $? >"$where/status") || true
+    fi
   fi
   normalized "$(cat "$where/err")" "$drive" >"$where/err.normal"
   normalized "$(cat "$where/out")" "$drive" >"$where/out.normal"
@@ -135,6 +145,7 @@ fresh() {
     mkdir -p "$case_dir/$system"
     cp -r "$pristine" "$case_dir/$system/DATA"
   done
+  echo "$pristine" >"$case_dir/pristine"
 }
 
 runs=0
