@@ -13,7 +13,10 @@ cmake --build --preset windows -j "$jobs"
 # HTML engines no test needs.
 export WINEPREFIX="$PWD/build-windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i >/dev/null 2>&1
-ctest --preset windows -j "$jobs"
+# A test that fails is run once more: now and then Wine ends a start of the
+# test program at once (a failure in 0.01 s with no output of the test), which
+# a second start does not repeat. A test that fails twice fails the stage.
+ctest --preset windows -j "$jobs" --repeat until-pass:2
 bash tools/compare-windows.sh "$linux_build" build-windows
 bash tests/windows/console_run.sh build-windows "$linux_build"
 cmake --build --preset windows --target package
