@@ -2,6 +2,7 @@
 // serves reads, gathered writes, records, the fault tally and the lists of
 // the files a run changed and created; see files.h and file_system.h.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -324,4 +325,43 @@ void cutFile(FileHandle& file, std::int64_t length) {
   }
   systemSetLength(file, length);
   noteFileChanged(file.hostPath);
+}
+
+// The same report texts for the errno values of either system.
+void failErrno(int error, const std::string& hostPath) {
+  const char* text = "Path/File access error";
+  switch (error) {
+    case ENOENT:
+      failRun("File not found", hostPath);
+    case ENOTDIR:
+      text = "Path not found";
+      break;
+    case ENOSPC:
+#ifdef EDQUOT  // a quota, where the system has them
+    case EDQUOT:
+#endif
+    case EFBIG:  // past the file size limit (SIGXFSZ is ignored)
+      text = "Disk full";
+      break;
+    case EACCES:
+    case EPERM:
+      text = "Permission denied";
+      break;
+    case EROFS:
+      text = "Disk write-protected";
+      break;
+    case EISDIR:
+      text = "Folder in place of a file";
+      break;
+    case EIO:
+      text = "Device I/O error";
+      break;
+    case EMFILE:
+    case ENFILE:
+      text = "Too many files";
+      break;
+    default:
+      break;
+  }
+  failRun(text, hostPath + ": " + std::strerror(error));
 }

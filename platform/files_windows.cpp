@@ -173,41 +173,6 @@ std::string join(const std::string& base, std::string_view name) {
 
 }  // namespace
 
-void failErrno(int error, const std::string& hostPath) {
-  const char* text = "Path/File access error";
-  switch (error) {
-    case ENOENT:
-      failRun("File not found", hostPath);
-    case ENOTDIR:
-      text = "Path not found";
-      break;
-    case ENOSPC:
-    case EFBIG:
-      text = "Disk full";
-      break;
-    case EACCES:
-    case EPERM:
-      text = "Permission denied";
-      break;
-    case EROFS:
-      text = "Disk write-protected";
-      break;
-    case EISDIR:
-      text = "Folder in place of a file";
-      break;
-    case EIO:
-      text = "Device I/O error";
-      break;
-    case EMFILE:
-    case ENFILE:
-      text = "Too many files";
-      break;
-    default:
-      break;
-  }
-  failRun(text, hostPath + ": " + std::strerror(error));
-}
-
 namespace {
 
 [[noreturn]] void failLastError(const std::string& hostPath) {
