@@ -63,13 +63,13 @@ std::uint8_t anyByte(Rng& rng) {
 }
 
 template <std::size_t N>
-const char* pick(Rng& rng, const std::array<const char*, N>& list) {
+const char* pick(Rng& rng, const char* const (&list)[N]) {
   return list[static_cast<std::size_t>(below(rng, static_cast<int>(N)))];
 }
 
 // ---------------------------------------------------------------- name lists
 
-constexpr std::array kSurnames = {
+constexpr const char* kSurnames[] = {
     // English and Welsh
     "Smith", "Jones", "Williams", "Brown", "Taylor", "Davies", "Wilson", "Evans", "Thomas",
     "Roberts", "Johnson", "Walker", "Wright", "Robinson", "Thompson", "White", "Hughes", "Edwards",
@@ -114,7 +114,7 @@ constexpr std::array kSurnames = {
     "Cohen", "Levy", "Friedman", "Katz", "Goldberg", "Kim", "Park", "Chen", "Wang", "Li", "Nguyen",
     "Tran", "Yamamoto", "Tanaka", "Singh", "Kaur", "Khan", "Ali", "Ahmed"};
 
-constexpr std::array kGivenNames = {
+constexpr const char* kGivenNames[] = {
     // English
     "John", "William", "James", "George", "Thomas", "Charles", "Henry", "Joseph", "Robert",
     "Edward", "Richard", "Samuel", "David", "Walter", "Arthur", "Albert", "Frederick", "Harry",
@@ -186,16 +186,16 @@ constexpr const char* kNeighbours[][5] = {
     {"Sarah", "Sara", "Sarai", "Sarrah", "Zarah"},
 };
 
-constexpr std::array kParticles = {"van", "van der", "von", "de",  "de la", "del",
-                                   "di",  "du",      "le",  "St.", "la",    "ten"};
-constexpr std::array kPlaceWords = {"'S FERRY",   "'s Creek", " Mill", " Hollow",
-                                    "'s Landing", " or ",     " of "};
+constexpr const char* kParticles[] = {"van", "van der", "von", "de",  "de la", "del",
+                                      "di",  "du",      "le",  "St.", "la",    "ten"};
+constexpr const char* kPlaceWords[] = {"'S FERRY",   "'s Creek", " Mill", " Hollow",
+                                       "'s Landing", " or ",     " of "};
 
 // Names of code page 437 with letters above 127: 0x81 u-umlaut, 0x9A
 // U-umlaut, 0x87 c-cedilla, 0x80 C-cedilla, 0x82 e-acute, 0x94 o-umlaut,
 // 0xA4 n-tilde, 0x8F A-ring, 0x84 a-umlaut, 0x8E A-umlaut, 0x99 O-umlaut.
 // clang-format off
-constexpr std::array kCodePageNames = {
+constexpr const char* kCodePageNames[] = {
     "M\x81ller", "M\x9aLLER", "m\x81ller", "Fran\x87ois", "FRAN\x80OIS", "Jos\x82",
     "Ren\x82" "e", "G\x94tz", "Sch\x94n", "Pe\xa4" "a", "Nu\xa4" "ez", "\x8fngstr\x94m",
     "J\x84ger", "K\x94nig", "\x8e" "rzte", "\x99ZT\x9aRK", "Z\x81rich", "\x81" "ber den Berg",
@@ -204,59 +204,59 @@ constexpr std::array kCodePageNames = {
 
 // Forms that the capitalisation treats specially, each placed at least once
 // in every database that has room for them.
-constexpr std::array kShowcase = {"SMITH",
-                                  "smith",
-                                  "Smith",
-                                  "Smyth",
-                                  "Smithe",
-                                  "SMYTHE",
-                                  "Johnson",
-                                  "JOHNSON",
-                                  "Jonson",
-                                  "johnsen",
-                                  "McDONALD",
-                                  "macdonald",
-                                  "MACDONALD",
-                                  "mcdonald",
-                                  "O'NEIL",
-                                  "o'neil",
-                                  "de la cruz",
-                                  "DE LA CRUZ",
-                                  "SMITH'S FERRY",
-                                  "iii",
-                                  "usa",
-                                  "Usa",
-                                  "IV",
-                                  "iv",
-                                  "smith-jones",
-                                  "[UNKNOWN]",
-                                  "(unknown)",
-                                  "Smith   ",
-                                  "JONES  ",
-                                  "ST. JOHN",
-                                  "BLACK OR WHITE",
-                                  "house of lords",
-                                  "HOUSE OF",
-                                  "van der berg",
-                                  "mack",
-                                  "o'k",
-                                  "JO",
-                                  "a",
-                                  "MC DONALD",
-                                  "DE MAC",
-                                  "III JR",
-                                  " smith",
-                                  "?",
-                                  "Featherstonehaugh",
-                                  "WORTHINGTON-SMYTH",
-                                  "Montgomery-Hughes",
-                                  "Fitzwilliam-Jones",
-                                  "M\x81ller",
-                                  "M\x9aLLER",
-                                  "Fran\x87ois",
-                                  "",
-                                  "",
-                                  "   "};
+constexpr const char* kShowcase[] = {"SMITH",
+                                     "smith",
+                                     "Smith",
+                                     "Smyth",
+                                     "Smithe",
+                                     "SMYTHE",
+                                     "Johnson",
+                                     "JOHNSON",
+                                     "Jonson",
+                                     "johnsen",
+                                     "McDONALD",
+                                     "macdonald",
+                                     "MACDONALD",
+                                     "mcdonald",
+                                     "O'NEIL",
+                                     "o'neil",
+                                     "de la cruz",
+                                     "DE LA CRUZ",
+                                     "SMITH'S FERRY",
+                                     "iii",
+                                     "usa",
+                                     "Usa",
+                                     "IV",
+                                     "iv",
+                                     "smith-jones",
+                                     "[UNKNOWN]",
+                                     "(unknown)",
+                                     "Smith   ",
+                                     "JONES  ",
+                                     "ST. JOHN",
+                                     "BLACK OR WHITE",
+                                     "house of lords",
+                                     "HOUSE OF",
+                                     "van der berg",
+                                     "mack",
+                                     "o'k",
+                                     "JO",
+                                     "a",
+                                     "MC DONALD",
+                                     "DE MAC",
+                                     "III JR",
+                                     " smith",
+                                     "?",
+                                     "Featherstonehaugh",
+                                     "WORTHINGTON-SMYTH",
+                                     "Montgomery-Hughes",
+                                     "Fitzwilliam-Jones",
+                                     "M\x81ller",
+                                     "M\x9aLLER",
+                                     "Fran\x87ois",
+                                     "",
+                                     "",
+                                     "   "};
 
 // ---------------------------------------------------------------- names
 
@@ -569,7 +569,7 @@ std::vector<std::uint8_t> buildNames(const SampleOptions& options) {
   // The showcase forms go to distinct records chosen at random.
   std::vector<int> places(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) places[static_cast<std::size_t>(k)] = k + 1;
-  std::size_t shown = kShowcase.size() < places.size() ? kShowcase.size() : places.size();
+  std::size_t shown = std::size(kShowcase) < places.size() ? std::size(kShowcase) : places.size();
   for (std::size_t i = 0; i < shown; ++i) {
     std::size_t j = i + static_cast<std::size_t>(below(rng, static_cast<int>(places.size() - i)));
     std::swap(places[i], places[j]);

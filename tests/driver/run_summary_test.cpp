@@ -6,9 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "datafiles/data_files.h"
 #include "platform/signals.h"
@@ -119,7 +120,20 @@ bool toldChanged(const std::string& out, const std::string& file) {
       file != "NAME2.DAT")
     return false;
   if (file == "NAME2.DAT") return out.find("NAME2.DAT was replaced") != std::string::npos;
-  return std::regex_search(out, std::regex(file + "( and [A-Z0-9]+\\.DAT)? (was|were) changed"));
+  // "FILE was changed", "FILE were changed" or "FILE and OTHER.DAT were changed".
+  for (std::size_t at = out.find(file); at != std::string::npos; at = out.find(file, at + 1)) {
+    std::string_view rest = std::string_view(out).substr(at + file.size());
+    if (rest.starts_with(" and ")) {
+      std::size_t end = 5;
+      while (end < rest.size() && (std::isupper(static_cast<unsigned char>(rest[end])) ||
+                                   std::isdigit(static_cast<unsigned char>(rest[end]))))
+        ++end;
+      if (end == 5 || !rest.substr(end).starts_with(".DAT")) continue;
+      rest = rest.substr(end + 4);
+    }
+    if (rest.starts_with(" was changed") || rest.starts_with(" were changed")) return true;
+  }
+  return false;
 }
 
 TEST_P(RunSummary, AfterEachFailingOperationTheChangedFilesAreTheOnesNamed) {
