@@ -158,7 +158,7 @@ std::string farText(const std::vector<std::string>& sorted, bool before) {
   std::vector<std::string> candidates;
   for (int c = 33; c <= 255; ++c) {
     candidates.push_back(std::string(1, static_cast<char>(c)));
-    candidates.push_back(" " + std::string(1, static_cast<char>(c)));
+    candidates.push_back(std::string{' ', static_cast<char>(c)});
   }
   candidates.push_back("\xFF\xFF");
   auto less = [](const std::string& a, const std::string& b) { return compareNames(a, b) < 0; };

@@ -87,7 +87,10 @@ std::string matchEntry(const std::string& directory, std::string_view name, bool
   if (found.size() > 1) {
     std::sort(found.begin(), found.end());
     std::string detail = std::string(name) + " could be any of";
-    for (const std::string& entry : found) detail += " " + join(directory, entry);
+    for (const std::string& entry : found) {
+      detail += ' ';
+      detail += join(directory, entry);
+    }
     failRun("Path not found", detail);
   }
   return join(directory, found.front());

@@ -363,9 +363,9 @@ void encodeName(Rng& rng, const std::string& name, std::int16_t left, std::int16
 // Record 1 of a file: a mark, the count in bytes 2-11 (after blanks or
 // followed by them), a text, and the rest of the record length filled.
 void fillHeader(Rng& rng, int count, int recordLength, std::uint8_t* bytes) {
-  constexpr std::array kMarks = {" ", "#", "*", "H", "\x1a"};
-  constexpr std::array kLabels = {"SAMPLE    ", "DATA FILE ", "RECORDS v2", "  HEADER  ",
-                                  "Names     "};
+  constexpr const char* kMarks[] = {" ", "#", "*", "H", "\x1a"};
+  constexpr const char* kLabels[] = {"SAMPLE    ", "DATA FILE ", "RECORDS v2", "  HEADER  ",
+                                     "Names     "};
   constexpr std::string_view kFiller = "Sample data file, header record. ";
   bytes[0] = static_cast<std::uint8_t>(pick(rng, kMarks)[0]);
   std::string digits = std::to_string(count);
@@ -457,8 +457,8 @@ std::uint8_t drawStatus(Rng& rng, const SampleOptions& options) {
 }
 
 void fillTag(Rng& rng, std::uint8_t* tag, int width) {
-  constexpr std::array kEvents = {"BIRT", "DEAT", "BURI", "CHR ", "BAPT",
-                                  "MARR", "RESI", "OCCU", "EMIG", "NOTE"};
+  constexpr const char* kEvents[] = {"BIRT", "DEAT", "BURI", "CHR ", "BAPT",
+                                     "MARR", "RESI", "OCCU", "EMIG", "NOTE"};
   int kind = below(rng, 10);
   const char* event = pick(rng, kEvents);
   for (int i = 0; i < width; ++i) {

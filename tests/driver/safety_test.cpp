@@ -82,7 +82,9 @@ TEST_P(Safety, AFolderLockedByAnotherProcessIsRefusedUntouched) {
 bool holdsLock(pid_t pid) {
   std::ifstream locks("/proc/locks");
   std::string line;
-  std::string mark = " " + std::to_string(pid) + " ";
+  std::string mark = " ";
+  mark += std::to_string(pid);
+  mark += ' ';
   while (std::getline(locks, line))
     if (line.find("FLOCK") != std::string::npos && line.find(mark) != std::string::npos)
       return true;

@@ -32,7 +32,8 @@ void writeDatabase(const std::string& dir, const Scenario& s) {
   std::mt19937 random(s.seed);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   std::vector<std::string> names;
-  for (int k = 1; k <= s.names; ++k) names.push_back("N" + std::to_string(pick(s.names / 2 + 1)));
+  for (int k = 1; k <= s.names; ++k)
+    names.push_back(std::string("N").append(std::to_string(pick(s.names / 2 + 1))));
   writeNameFile(dir, names);
   auto reference = [&]() -> std::int16_t {
     int r = pick(100);

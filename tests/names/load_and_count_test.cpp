@@ -103,7 +103,8 @@ TEST(WorkFileViewTest, AViewShowsTheRecordAsTheWorkFileHoldsIt) {
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     std::mt19937 random(seed);
     std::vector<std::string> names;
-    for (int k = 0; k < 700; ++k) names.push_back("N" + std::to_string(random() % 90));
+    for (int k = 0; k < 700; ++k)
+      names.push_back(std::string("N").append(std::to_string(random() % 90)));
     const std::string dir = scratchDir();
     writeNameFile(dir, names);
     NameTable table;
@@ -127,7 +128,7 @@ TEST(WorkFileViewTest, AViewShowsTheRecordAsTheWorkFileHoldsIt) {
       expectAsHeld(near, step);
       switch (random() % 3) {
         case 0:
-          renameEntry(table, p, "R" + std::to_string(step));
+          renameEntry(table, p, std::string("R").append(std::to_string(step)));
           break;
         case 1:
           storeEntryLinks(table, p, static_cast<std::int16_t>(step), position());
@@ -147,7 +148,8 @@ TEST_P(LoadNameTableTest, AStretchOfViewsIsTheViewsOneByOne) {
   // Stretches at both ends of the table and across it, of one entry to the
   // most a call takes, after renames and stored links.
   std::vector<std::string> names;
-  for (int k = 0; k < 600; ++k) names.push_back("N" + std::to_string((k * 37) % 101));
+  for (int k = 0; k < 600; ++k)
+    names.push_back(std::string("N").append(std::to_string((k * 37) % 101)));
   writeNameFile(dir, names);
   loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
   alphabetizeNames(table);
