@@ -29,7 +29,7 @@ for compiler in gcc clang; do
         failed=1
         echo "$name: FAILED to configure ($dir/configure.log):"
         cat "$dir/configure.log"
-      elif ! ninja -C "$dir" -j "$jobs" >"$dir/build.log" 2>&1; then
+      elif ! ninja -C "$dir" -j "$jobs" -k 0 >"$dir/build.log" 2>&1; then
         failed=1
         echo "$name: FAILED to build ($dir/build.log):"
         grep -v '^\[[0-9]*/[0-9]*\] ' "$dir/build.log"

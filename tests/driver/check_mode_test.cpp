@@ -139,7 +139,8 @@ struct Fixture {
 
 void cutFile(const std::string& path, std::size_t bytes) {
   Bytes file = readFileBytes(path);
-  file.resize(file.size() - bytes);
+  ASSERT_LE(bytes, file.size()) << path;
+  file.erase(file.end() - static_cast<std::ptrdiff_t>(bytes), file.end());
   writeFileBytes(path, file);
 }
 

@@ -347,13 +347,13 @@ TEST(ListMode, DamagedDatabasesFailWithTheTextsOfARun) {
       {"NAME2.DAT short of its count",
        [](const std::string& dir) {
          Bytes names = readFileBytes(dir + "NAME2.DAT");
-         names.resize(names.size() - 21);
+         names.erase(names.end() - 21, names.end());
          writeFileBytes(dir + "NAME2.DAT", names);
        }},
       {"INDIV2.DAT short of its count",
        [](const std::string& dir) {
          Bytes people = readFileBytes(dir + "INDIV2.DAT");
-         people.resize(people.size() - 1);
+         people.pop_back();
          writeFileBytes(dir + "INDIV2.DAT", people);
        }},
       {"header of 20 bytes",
