@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target briefly,
-# and the Windows build under Wine (tools/test-windows.sh).
-set -euo pipefail
+# Builds everything and runs every test, stage by stage: a normal build, a
+# build under AddressSanitizer and UndefinedBehaviorSanitizer, an optimised
+# clang build under both sanitizers, each fuzz target briefly, and the
+# Windows build under Wine (tools/test-windows.sh). One line
+# per stage (per fuzz target), a failing test's whole output after its
+# stage's line, and last "N passed, N failed" over all stages
+# (tools/test-stages.sh tells what counts). Exits non-zero when anything
+# failed. MENDER_JOBS sets the parallel jobs of builds and tests (default:
+# every core).
+#   bash tools/test.sh
+#   MENDER_JOBS=4 bash tools/test.sh
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build
-ctest --test-dir build --output-on-failure -j "$jobs"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMENDER_SANITIZE=ON \
-  -DMENDER_BENCH=OFF >/dev/null
-ninja -C build-sanitize
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+source tools/test-stages.sh
+jobs=${MENDER_JOBS:-$(nproc 2>/dev/null || echo 2)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "MENDER_JOBS must be a number of jobs, 1 or more, not \"$jobs\"" >&2
+  exit 2
+fi
+bash tools/install-deps.sh || exit 1
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+
+# One line a stage.
+build_and_test "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_and_test "sanitizer build" build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMENDER_SANITIZE=ON \
+  -DMENDER_BENCH=OFF
+build_and_test "clang optimised sanitizer build" build-clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMENDER_SANITIZE=ON
 # Every fuzz target for a short while (tools/fuzz.sh SECONDS runs them longer).
-bash tools/fuzz.sh 20
-# The Windows build, its tests under Wine and its results against this build's.
-bash tools/test-windows.sh build
+fuzz_targets 20
+# The Windows build, its tests under Wine and its results against this
+# build's, counted as one.
+command_stage "windows build" bash tools/test-windows.sh build
+
+test_summary
