@@ -1,21 +1,40 @@
 #!/usr/bin/env bash
 # Builds the programs, makes a fresh sample database in a scratch folder and
-# starts mender-mem on it (in the terminal; headless with a short key script
-# when there is no terminal). Never touches any other data.
+# starts mender-mem on it in this terminal (at least 80x25). The scratch
+# folder goes when the demo ends; --keep keeps it and says where it is.
+# Never touches any other data. Without a terminal on stdin and stdout it
+# says so and ends with status 1 before building anything.
+#   bash tools/demo.sh
+#   bash tools/demo.sh --keep
 set -euo pipefail
+keep=0
+for argument in "$@"; do
+  case $argument in
+    --keep) keep=1 ;;
+    *)
+      echo "usage: bash tools/demo.sh [--keep]" >&2
+      exit 2
+      ;;
+  esac
+done
+if ! [ -t 0 ] || ! [ -t 1 ]; then
+  echo "tools/demo.sh needs a terminal: run \`bash tools/demo.sh\` in a terminal of at least 80x25" >&2
+  exit 1
+fi
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build mender-mem mender-disk mender-sampledb
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/mender-demo-XXXXXX")
+if [ "$keep" = 1 ]; then
+  trap 'echo "the sample database is kept in $scratch"' EXIT
+else
+  trap 'rm -rf "$scratch"' EXIT
+fi
+# A signal ends the script through its EXIT trap.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 build/mender-sampledb --names 2000 --individuals 3000 --marriages 1000 --seed 1 --search-tree \
   --out-of-range-percent 0 "$scratch"
-echo "sample database in $scratch"
-if [ -t 0 ] && [ -t 1 ]; then
-  build/mender-mem "$scratch"
-else
-  printf 'F1 Down Down Ctrl+F10 Esc\n' >"$scratch/demo.keys"
-  build/mender-mem --keys "$scratch/demo.keys" --screen-log "$scratch/screen.log" "$scratch"
-  echo "headless run done; screens in $scratch/screen.log"
-fi
-ls -l "$scratch"
+build/mender-mem "$scratch"
