@@ -214,7 +214,7 @@ std::string usageText(const char* programName) {
          "                      0 when it is sound, 1 when not\n"
          "                      (--list and --check open every file for reading only)\n"
          "  -h, --help          print this help\n"
-         "  --version           print the version\n"
+         "  --version           print the version and the build\n"
          "\n"
          "Options go before or after the directory; a value follows its option after\n"
          "\"=\" or as the next word; -- ends the options.\n"

@@ -10,6 +10,7 @@
 #include <new>
 #include <string_view>
 
+#include "driver/build_info.h"
 #include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure_report.h"
@@ -236,7 +237,7 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
     return 0;
   }
   if (line.version) {
-    std::printf("%s %s\n", program.programName, MENDER_VERSION);
+    std::fputs(buildDescription(program.programName).c_str(), stdout);
     return 0;
   }
   if (line.look != LookMode::none) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The manual page against the programs: every option that --help lists is in
 # the page, and every key it names (of the review screen, of a key script),
-# -h prints the same help, the page renders with man -l without a
-# warning, and cmake --install puts both programs and the page under each
-# program's name below the prefix, where they work.
+# -h prints the same help, the page renders with man -l without a warning,
+# and cmake --install --strip puts both programs, stripped, and the page
+# under each program's name below the prefix, where they work.
 # Usage: man_page.sh MENDER_MEM MENDER_DISK PAGE BUILD_DIR
 set -euo pipefail
 mem=$1 disk=$2 page=$3 build=$4
@@ -80,10 +80,15 @@ render "$page"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/mender-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
-if cmake --install "$build" --prefix "$prefix" >/dev/null; then
+if cmake --install "$build" --strip --prefix "$prefix" >/dev/null; then
   for program in mender-mem mender-disk; do
     [ -x "$prefix/bin/$program" ] || fail "no $prefix/bin/$program"
-    "$prefix/bin/$program" --version | grep -q "^$program " || fail "installed $program --version"
+    [ "$("$prefix/bin/$program" --version)" = "$("$build/$program" --version)" ] ||
+      fail "installed $program --version is not the built one's"
+    # Stripped: no symbol table and no debugging sections.
+    if readelf -S -W "$prefix/bin/$program" | grep -qE ' \.(symtab|debug_[a-z]+) '; then
+      fail "installed $program is not stripped"
+    fi
     installed="$prefix/share/man/man1/$program.1"
     if [ -f "$installed" ]; then
       render "$installed"
