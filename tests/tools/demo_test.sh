@@ -19,12 +19,12 @@ fail() {
 }
 
 # The copy: tools/demo.sh, stand-ins for install-deps.sh, cmake, ninja and
-# the two programs it runs. Each notes its call in $scratch/calls.
+# the two programs it runs. Each notes its call in $DEMO_CALLS.
 tree=$scratch/tree
 mkdir -p "$tree/tools" "$tree/build" "$scratch/bin"
 cp "$demo" "$tree/tools/demo.sh"
 note() {
-  printf '#!/usr/bin/env bash\necho "%s $*" >>"%s/calls"\n%s\n' "$1" "$scratch" "$2" >"$3"
+  printf '#!/usr/bin/env bash\necho "%s $*" >>"$DEMO_CALLS"\n%s\n' "$1" "$2" >"$3"
   chmod +x "$3"
 }
 note install-deps '' "$tree/tools/install-deps.sh"
@@ -35,7 +35,7 @@ note ninja '' "$scratch/bin/ninja"
 # ends with $DEMO_STATUS.
 note sampledb 'for last in "$@"; do :; done; echo names >"$last/NAME2.DAT"' \
   "$tree/build/mender-sampledb"
-note mender-mem '[ -f "$1/NAME2.DAT" ] && echo "database there" >>'"$scratch/calls"'; exit "${DEMO_STATUS:-0}"' \
+note mender-mem '[ -f "$1/NAME2.DAT" ] && echo "database there" >>"$DEMO_CALLS"; exit "${DEMO_STATUS:-0}"' \
   "$tree/build/mender-mem"
 
 # demo HOW [ARGUMENT...]: runs the copy with a fresh TMPDIR, HOW being
@@ -48,11 +48,13 @@ demo() {
   rm -rf "$scratch/tmp" "$scratch/calls" "$scratch/out"
   mkdir -p "$scratch/tmp"
   : >"$scratch/calls"
-  local command="bash $tree/tools/demo.sh $*"
+  local command out_q
+  command=$(printf '%q ' bash "$tree/tools/demo.sh" "$@")
+  out_q=$(printf '%q' "$scratch/out")
   status=0
   case $how in
-    none) $command </dev/null >"$scratch/out" 2>&1 || status=$? ;;
-    stdin) script -qec "$command >$scratch/out 2>&1" /dev/null </dev/null >/dev/null || status=$? ;;
+    none) bash "$tree/tools/demo.sh" "$@" </dev/null >"$scratch/out" 2>&1 || status=$? ;;
+    stdin) script -qec "$command >$out_q 2>&1" /dev/null </dev/null >/dev/null || status=$? ;;
     stdout) script -qec "$command </dev/null" "$scratch/out" </dev/null >/dev/null || status=$? ;;
     both) script -qec "$command" "$scratch/out" </dev/null >/dev/null || status=$? ;;
   esac
@@ -66,7 +68,7 @@ leftNothing() {
   [ -z "$(ls -A "$scratch/tmp")" ] || fail "$1: left behind:" "$(ls -A "$scratch/tmp")"
 }
 
-export PATH="$scratch/bin:$PATH" TMPDIR="$scratch/tmp"
+export PATH="$scratch/bin:$PATH" TMPDIR="$scratch/tmp" DEMO_CALLS="$scratch/calls"
 
 for how in none stdin stdout; do
   demo "$how"
