@@ -25,25 +25,48 @@ _stage_time() {
   fi
 }
 
-# Prints the failed tests' blocks of a ctest log made with
-# --output-on-failure: each status line other than Passed or Skipped and the
-# output under it, up to the next status line or ctest's closing figures.
-_failed_test_output() {
+# Reads the list of tests of `ctest -N` ($1) and the log of their run with
+# --output-on-failure ($2) and prints "PASSED FAILED SKIPPED" on its first
+# line, then the failed tests' blocks: each status line other than Passed,
+# Skipped or Disabled and the output under it (less ctest's "Start" lines),
+# up to the next status line or ctest's closing figures. A status or Start
+# line is ctest's only when it names a test of the list by its number and
+# name, so that the output of a failed test that shows another ctest run is
+# shown, not counted.
+_read_ctest_log() {
   awk '
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
-      showing = ($0 !~ /  Passed +[0-9.]+ sec$/ && $0 !~ /\*\*\*Skipped +[0-9.]+ sec$/)
-      if (showing) print
+    FNR == NR {
+      if (match($0, /^ *Test +#[0-9]+: /)) {
+        number = $0; sub(/^ *Test +#/, "", number); number = number + 0
+        text = $0; sub(/^ *Test +#[0-9]+: /, "", text); name[number] = text
+      }
       next
     }
-    /^ *Start +[0-9]+: / { next }
-    /^[0-9]+% tests passed, / { showing = 0 }
-    showing { print }
-  ' "$1"
+    match($0, /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /) {
+      number = substr($0, index($0, "#") + 1) + 0
+      rest = substr($0, RLENGTH + 1)
+      if ((number in name) && index(rest, name[number] " ") == 1 && !(number in seen)) {
+        seen[number] = 1
+        showing = 0
+        if ($0 ~ /   Passed +[0-9.]+ sec$/) passed++
+        else if ($0 ~ /\*\*\*(Skipped|Not Run \(Disabled\)) +[0-9.]+ sec$/) skipped++
+        else { failed++; showing = 1; blocks = blocks $0 "\n" }
+        next
+      }
+    }
+    match($0, /^ *Start +[0-9]+: /) {
+      number = substr($0, index($0, "Start") + 6) + 0
+      if ((number in name) && substr($0, RLENGTH + 1) == name[number]) next
+    }
+    /^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$/ { showing = 0 }
+    showing { blocks = blocks $0 "\n" }
+    END { printf "%d %d %d\n%s", passed, failed, skipped, blocks }
+  ' "$1" "$2"
 }
 
 # build_and_test NAME DIR CMAKE-ARGUMENT...: configures DIR with Ninja from
 # the project in the current folder, builds everything and runs every test.
-# The logs stay in DIR: configure.log, build.log, test.log and ctest.xml.
+# The logs stay in DIR: configure.log, build.log, tests.list and test.log.
 build_and_test() {
   local name=$1 dir=$2 start=$SECONDS
   shift 2
@@ -64,23 +87,25 @@ build_and_test() {
 }
 
 # run_tests NAME DIR [START]: runs the tests of the built DIR with ctest and
-# counts them; START is when the stage began (default: now).
+# counts them from its log; START is when the stage began (default: now).
 run_tests() {
-  local name=$1 dir=$2 start=${3:-$SECONDS} total failures skipped
-  rm -f "$dir/ctest.xml"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --output-junit ctest.xml \
-    >"$dir/test.log" 2>&1
-  # ctest's JUnit report gives the counts; without it nothing ran.
-  total=$(grep -o -m1 '[[:space:]]tests="[0-9]*"' "$dir/ctest.xml" 2>/dev/null | grep -o '[0-9]*')
-  failures=$(grep -o -m1 '[[:space:]]failures="[0-9]*"' "$dir/ctest.xml" 2>/dev/null | grep -o '[0-9]*')
-  skipped=$(grep -o -m1 '[[:space:]]skipped="[0-9]*"' "$dir/ctest.xml" 2>/dev/null | grep -o '[0-9]*')
-  if [ -z "$total" ] || [ -z "$failures" ] || [ -z "$skipped" ] || [ "$total" -eq 0 ]; then
+  local name=$1 dir=$2 start=${3:-$SECONDS} status=0 total report passed failures skipped
+  ctest --test-dir "$dir" -N >"$dir/tests.list" 2>&1
+  total=$(grep -cE '^ *Test +#[0-9]+: ' "$dir/tests.list")
+  if [ "$total" -eq 0 ]; then
     test_failed=$((test_failed + 1))
-    echo "$name: FAILED, no test ran, $(_stage_time "$start"); $dir/test.log:"
-    cat "$dir/test.log"
+    echo "$name: FAILED, no test to run, $(_stage_time "$start"); $dir/tests.list:"
+    cat "$dir/tests.list"
     return 0
   fi
-  local passed=$((total - failures - skipped))
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure >"$dir/test.log" 2>&1 || status=$?
+  report=$(_read_ctest_log "$dir/tests.list" "$dir/test.log")
+  read -r passed failures skipped <<<"$(head -n 1 <<<"$report")"
+  if [ $((passed + failures + skipped)) -ne "$total" ] || { [ "$status" -ne 0 ] && [ "$failures" -eq 0 ]; }; then
+    # ctest ended otherwise than its lines tell: one failure more.
+    report+=$'\n'"ctest ended with status $status after $((passed + failures + skipped)) of $total tests"
+    failures=$((failures + 1))
+  fi
   test_passed=$((test_passed + passed))
   test_failed=$((test_failed + failures))
   test_skipped=$((test_skipped + skipped))
@@ -88,7 +113,7 @@ run_tests() {
   [ "$skipped" -eq 0 ] || line+=", $skipped skipped"
   echo "$line, $(_stage_time "$start")"
   if [ "$failures" -gt 0 ]; then
-    _failed_test_output "$dir/test.log"
+    tail -n +2 <<<"$report"
     echo "($dir/test.log holds the whole ctest run)"
   fi
 }

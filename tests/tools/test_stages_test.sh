@@ -41,14 +41,16 @@ last() {
 }
 
 # A project whose tests pass, fail (with output of several lines, one of
-# them looking like a status line of ctest's), are skipped and time out.
+# them looking like a passed test's line of another ctest run), are skipped,
+# time out and cannot be started.
 mkdir -p "$scratch/mixed"
 cat >"$scratch/mixed/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(mixed NONE)
 enable_testing()
 add_test(NAME good COMMAND sh -c "echo output of the good test")
-add_test(NAME bad COMMAND sh -c "echo first line of bad; echo '  Passed'; echo last line of bad; exit 3")
+add_test(NAME bad COMMAND sh -c "echo first line of bad; echo '1/5 Test #1: fake ...   Passed    0.00 sec'; echo last line of bad; exit 3")
+add_test(NAME missing COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/no-such-program)
 add_test(NAME skipped COMMAND sh -c "echo output of the skipped test; exit 77")
 set_tests_properties(skipped PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME slow COMMAND sh -c "echo slow begins; sleep 5")
@@ -56,15 +58,16 @@ set_tests_properties(slow PROPERTIES TIMEOUT 1)
 EOF
 run mixed 'build_and_test "fake build" build; test_summary'
 [ "$status" -eq 1 ] || fail "mixed: status $status, not 1" "$out"
-grep -qx 'fake build: 1 tests passed, 2 failed, 1 skipped, [0-9]*s' <<<"$out" ||
+grep -qx 'fake build: 1 tests passed, 3 failed, 1 skipped, [0-9]*s' <<<"$out" ||
   fail "mixed: no stage line with the counts in:" "$out"
 has mixed "first line of bad"
-has mixed "  Passed"
+has mixed "1/5 Test #1: fake ...   Passed    0.00 sec"
 has mixed "last line of bad"
 has mixed "slow begins"
+grep -q 'missing .*Not Run' <<<"$out" || fail "mixed: the test not run is not shown" "$out"
 lacks mixed "output of the good test"
 lacks mixed "output of the skipped test"
-last mixed "1 passed, 2 failed, 1 skipped"
+last mixed "1 passed, 3 failed, 1 skipped"
 
 # The counts add up over stages; a project that does not configure is one
 # failure, shown with cmake's words, and the stages after it still run.
@@ -82,9 +85,9 @@ run broken 'build_and_test "broken build" build
 [ "$status" -eq 1 ] || fail "broken: status $status, not 1" "$out"
 grep -q '^broken build: FAILED to configure' <<<"$out" || fail "broken: no failed stage line" "$out"
 grep -q 'this project is broken' <<<"$out" || fail "broken: cmake's words not shown" "$out"
-grep -q '^second build: 1 tests passed, 2 failed, 1 skipped' <<<"$out" ||
+grep -q '^second build: 1 tests passed, 3 failed, 1 skipped' <<<"$out" ||
   fail "broken: the second stage did not run" "$out"
-last broken "1 passed, 3 failed, 1 skipped"
+last broken "1 passed, 4 failed, 1 skipped"
 
 # Fuzz targets: one line each, a failing one with its report; the jobs are
 # passed on.
@@ -140,7 +143,7 @@ printf 'cmake_minimum_required(VERSION 3.25)\nproject(empty NONE)\nenable_testin
   >"$scratch/empty/CMakeLists.txt"
 run empty 'build_and_test "empty build" build; test_summary'
 [ "$status" -eq 1 ] || fail "empty: status $status, not 1" "$out"
-grep -q '^empty build: FAILED, no test ran' <<<"$out" || fail "empty: no failed stage line" "$out"
+grep -q '^empty build: FAILED, no test to run' <<<"$out" || fail "empty: no failed stage line" "$out"
 last empty "0 passed, 1 failed"
 
 exit $((failures > 0))
