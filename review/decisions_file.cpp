@@ -108,7 +108,10 @@ bool codePageText(std::string_view text, std::string& out) {
 
 // A text as the messages quote it.
 std::string quoted(std::string_view codePage) {
-  return "\"" + utf8OfText(codePage) + "\"";
+  std::string text = "\"";
+  text += utf8OfText(codePage);
+  text += '"';
+  return text;
 }
 
 struct Columns {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, stage by stage: a normal build, a
-# build under AddressSanitizer and UndefinedBehaviorSanitizer, an optimised
-# clang build under both sanitizers, each fuzz target briefly, and the
-# Windows build under Wine (tools/test-windows.sh). One line
+# build under AddressSanitizer and UndefinedBehaviorSanitizer, a Release
+# build, an optimised clang build under both sanitizers, each fuzz target
+# briefly, and the Windows build under Wine (tools/test-windows.sh);
+# tools/build-configs.sh builds every configuration. One line
 # per stage (per fuzz target), a failing test's whole output after its
 # stage's line, and last "N passed, N failed" over all stages
 # (tools/test-stages.sh tells what counts). Exits non-zero when anything
@@ -25,6 +26,8 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 build_and_test "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build_and_test "sanitizer build" build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMENDER_SANITIZE=ON \
   -DMENDER_BENCH=OFF
+# The configuration the README installs from.
+build_and_test "release build" build-release -DCMAKE_BUILD_TYPE=Release
 build_and_test "clang optimised sanitizer build" build-clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMENDER_SANITIZE=ON
 # Every fuzz target for a short while (tools/fuzz.sh SECONDS runs them longer).
