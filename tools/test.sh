@@ -12,6 +12,9 @@
 #   bash tools/test.sh
 #   MENDER_JOBS=4 bash tools/test.sh
 set -uo pipefail
+# Read whole before it runs (the braces, to the exit at the end): a rebase
+# or an edit while the tests run does not change what runs.
+{
 cd "$(dirname "$0")/.."
 source tools/test-stages.sh
 jobs=${MENDER_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -37,3 +40,5 @@ fuzz_targets 20
 command_stage "windows build" bash tools/test-windows.sh build
 
 test_summary
+exit
+}
