@@ -31,8 +31,8 @@ std::vector<std::string> planText(const DecisionsFilePlan& plan) {
     line += d.kind == PlannedKind::deletion ? "delete"
             : d.kind == PlannedKind::merge  ? "merge"
                                             : "rename";
-    line += " " + std::to_string(d.number);
-    if (d.kind == PlannedKind::merge) line += ">" + std::to_string(d.target);
+    line.append(" ").append(std::to_string(d.number));
+    if (d.kind == PlannedKind::merge) line.append(">").append(std::to_string(d.target));
     if (d.kind == PlannedKind::rename) line += "=" + d.text;
     out.push_back(line);
   }
