@@ -22,22 +22,32 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
   echo "MENDER_JOBS must be a number of jobs, 1 or more, not \"$jobs\"" >&2
   exit 2
 fi
-bash tools/install-deps.sh || exit 1
+# One run at a time in a checkout: two would build in the same folders.
+mkdir -p build
+exec 9>build/test-sh.lock
+if ! flock -n 9; then
+  echo "another tools/test.sh is running in this checkout; wait for it to end" >&2
+  exit 1
+fi
+bash tools/install-deps.sh 9>&- || exit 1
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 
-# One line a stage.
-build_and_test "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-build_and_test "sanitizer build" build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMENDER_SANITIZE=ON \
-  -DMENDER_BENCH=OFF
-# The configuration the README installs from.
-build_and_test "release build" build-release -DCMAKE_BUILD_TYPE=Release
-build_and_test "clang optimised sanitizer build" build-clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMENDER_SANITIZE=ON
-# Every fuzz target for a short while (tools/fuzz.sh SECONDS runs them longer).
-fuzz_targets 20
-# The Windows build, its tests under Wine and its results against this
-# build's, counted as one.
-command_stage "windows build" bash tools/test-windows.sh build
+# One line a stage. The stages' commands do not get the lock's descriptor,
+# so that nothing they leave running holds it.
+{
+  build_and_test "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  build_and_test "sanitizer build" build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMENDER_SANITIZE=ON \
+    -DMENDER_BENCH=OFF
+  # The configuration the README installs from.
+  build_and_test "release build" build-release -DCMAKE_BUILD_TYPE=Release
+  build_and_test "clang optimised sanitizer build" build-clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMENDER_SANITIZE=ON
+  # Every fuzz target for a short while (tools/fuzz.sh SECONDS runs them longer).
+  fuzz_targets 20
+  # The Windows build, its tests under Wine and its results against this
+  # build's, counted as one.
+  command_stage "windows build" bash tools/test-windows.sh build
+} 9>&-
 
 test_summary
 exit
