@@ -232,7 +232,7 @@ std::string reviewKeysText() {
       text += "\n ";
       column = 1;
     }
-    text += " " + std::string(key.name);
+    text.append(" ").append(key.name);
     column += 1 + key.name.size();
   }
   text +=
