@@ -520,7 +520,9 @@ void addFault(Generator& g, Fault fault, Layout& layout, std::vector<Row>& rows)
       layout.finalLineEnd = false;
       break;
     case Fault::headerQuoteOpen:
-      layout.columns.back() = "\"" + layout.columns.back();
+      // An earlier fault of the same file may have left no header.
+      if (!layout.columns.empty())
+        layout.columns.back() = std::string("\"").append(layout.columns.back());
       break;
     case Fault::kinds:
       break;

@@ -57,7 +57,9 @@ std::string untouchedState(const std::string& dir) {
   };
   struct stat folder;
   EXPECT_EQ(stat(dir.c_str(), &folder), 0);
-  std::string state = "." + timesOf(folder) + "\n";
+  std::string state = ".";
+  state += timesOf(folder);
+  state += '\n';
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME);
   EXPECT_GE(fd, 0) << "the test owns the folder";
   DIR* listing = fdopendir(fd);
