@@ -163,7 +163,8 @@ TEST(CommitRecovery, ARecordNotWholeOrANewVersionNotWholeBeforeAnyRenameIsUndone
     layOut(f, 0);
     if (c.cutRecord) {
       Bytes record = readFileBytes(f.dir + "COMMIT.REC");
-      record.resize(record.size() - 7);
+      ASSERT_GE(record.size(), 7u);
+      record.erase(record.end() - 7, record.end());
       writeFileBytes(f.dir + "COMMIT.REC", record);
     }
     if (c.damaged && std::strcmp(c.damaged, "NAME2.NEW") == 0)
