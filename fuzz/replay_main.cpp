@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& file : files) {
       if (!replay(file)) {
-        std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
+        std::fprintf(stderr, "%s: cannot be read\n", file.string().c_str());
         return 1;
       }
       ++inputs;
