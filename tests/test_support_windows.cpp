@@ -42,7 +42,7 @@ int runChild(const std::string& exe, const std::vector<std::string>& args, std::
   const std::string outPath = folder + "child-stdout.txt";
   const std::string errPath = folder + "child-stderr.txt";
   std::string line = quoted(exe);
-  for (const std::string& arg : args) line += " " + quoted(arg);
+  for (const std::string& arg : args) line.append(" ").append(quoted(arg));
   HANDLE in = inheritedFile("NUL", GENERIC_READ, OPEN_EXISTING);
   HANDLE out = inheritedFile(output ? outPath : "NUL", GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = inheritedFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
