@@ -11,7 +11,9 @@
 # WINEPREFIX defaults to a prefix in the Windows build folder; with
 # MENDER_COMPARE_KEEP set, the folders of the cases that differ are kept there.
 # Exit 0 when everything is the same, 1 with the differences otherwise.
-set -euo pipefail
+set -Eeuo pipefail
+# A command that ends the script says so: under -e it would end it silently.
+trap 'echo "compare-windows: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 
 if (($# != 2)); then
   echo "usage: $0 LINUX_BUILD_DIR WINDOWS_BUILD_DIR" >&2
@@ -67,9 +69,19 @@ differ() {
   failures=$((failures + 1))
 }
 
-# The Windows form of a Linux path, as Wine maps it.
+# The Windows form of a Linux path, as Wine maps it. A start of winepath that
+# Wine ends at once (as it ends a program's start now and then, see run) is
+# tried again, twice at the most.
 windows_path() {
-  wine winepath -w "$1" 2>/dev/null | tr -d '\r'
+  local tries path
+  for tries in 1 2 3; do
+    if path=$(wine winepath -w "$1" 2>/dev/null | tr -d '\r') && [[ -n $path ]]; then
+      printf '%s' "$path"
+      return 0
+    fi
+  done
+  echo "compare-windows: winepath gave no Windows form of $1" >&2
+  return 1
 }
 
 # Report text with the folder's path put aside, separators made alike, and

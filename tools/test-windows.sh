@@ -3,7 +3,10 @@
 # their tests, the tests run under Wine, the same results as the Linux build
 # in LINUX_BUILD_DIR on generated cases, a run in a console, and the zip.
 # Usage: test-windows.sh LINUX_BUILD_DIR (built already)
-set -euo pipefail
+set -Eeuo pipefail
+# A step that ends the stage says which it was: under -e it would end it
+# without a word.
+trap 'echo "test-windows: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 cd "$(dirname "$0")/.."
 linux_build=$(realpath "$1")
 jobs=${MENDER_JOBS:-$(nproc 2>/dev/null || echo 2)}

@@ -80,7 +80,18 @@ wait_for_snapshot() {
 }
 
 windows_path() {
-  wine winepath -w "$1" 2>/dev/null | tr -d '\r'
+  # A start that Wine ends at once (now and then, on a loaded machine) is
+  # tried again, twice at the most.
+  local tries path
+  for tries in 1 2 3; do
+    path=$(wine winepath -w "$1" 2>/dev/null | tr -d '\r') || true
+    if [[ -n $path ]]; then
+      printf '%s' "$path"
+      return 0
+    fi
+  done
+  echo "console_run: winepath gave no Windows form of $1" >&2
+  return 1
 }
 
 run_program() {
