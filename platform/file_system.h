@@ -1,8 +1,10 @@
 // Inside the file layer: what the system-independent half (the block window,
-// gathered writes, the fault tally and the lists of changed and created
-// files, file_window.cpp) and each system's half (paths, descriptors and the
-// system calls, files.cpp for POSIX, files_windows.cpp for Windows) give each
-// other. Nothing outside platform/files*.cpp and file_window.cpp includes it.
+// gathered writes and the lists of changed and created files,
+// file_window.cpp) and each system's half (paths, descriptors and the system
+// calls, files.cpp for POSIX, files_windows.cpp for Windows) give each other,
+// and the count of file operations they call. Nothing outside
+// platform/files*.cpp, file_window.cpp and the two definitions of the count
+// includes it.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +16,20 @@ struct FileHandle;  // files.h
 
 enum class FileOp { open, read, write, flush, close, remove, rename };
 
+// The count of file operations. The programs' (file_faults_off.cpp) counts
+// nothing. The tests' support library defines these routines and
+// fileOperationsCounted (files.h) itself, so that the linker takes its own and
+// leaves that member of the library out: there every operation counts, and a
+// fault is injected where a test asks (tests/support/file_faults.h).
+//
 // Counts one operation on `where` and carries out an injected fault when it
 // is due: the process ends with status 86, or the run fails as the system's
 // error given to setFileFault would fail it, or with the operation's own text.
 void countFileOperation(FileOp op, const std::string& where);
+// Counts up to `views` more views of records in a run (viewRecordRun), one
+// operation each, stopping before an operation due to fail; returns how many
+// it counted.
+std::int64_t countRecordViews(std::int64_t views);
 
 // Notes that the file `hostPath` changed (see fileChanged).
 void noteFileChanged(const std::string& hostPath);

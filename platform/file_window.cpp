@@ -1,9 +1,8 @@
 // The system-independent half of the file layer: the block window that
-// serves reads, gathered writes, records, the fault tally and the lists of
-// the files a run changed and created; see files.h and file_system.h.
+// serves reads, gathered writes, records and the lists of the files a run
+// changed and created; see files.h and file_system.h.
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/file_system.h"
@@ -12,8 +11,6 @@
 
 namespace {
 
-bool faultCrashes = false;
-int faultError = 0;
 // The host paths of the work files opened with createEmpty since the last
 // forgetCreatedFiles.
 std::vector<std::string> createdFiles;
@@ -28,26 +25,6 @@ constexpr std::int64_t kWindowBlock = 4096;
 constexpr std::size_t kJumpBlocks = 4;
 
 using Op = FileOp;
-
-}  // namespace
-
-FileOperationTally fileOperationTally;
-
-namespace {
-
-// The text of an injected fault without a system error of its own.
-const char* faultText(Op op) {
-  switch (op) {
-    case Op::read:
-    case Op::close:
-      return "Device I/O error";
-    case Op::write:
-    case Op::flush:
-      return "Disk full";
-    default:
-      return "Path/File access error";
-  }
-}
 
 // Makes the window hold bytes [offset, offset + count) and returns where they
 // lie in it. A miss next to the window (a walk going on) reads a whole
@@ -110,16 +87,6 @@ void noteSystemRead() {
   ++systemReads;
 }
 
-// Counts one operation on `where` and carries out an injected fault when it
-// is due.
-void countFileOperation(FileOp op, const std::string& where) {
-  if (++fileOperationTally.done != fileOperationTally.faultAt) return;
-  fileOperationTally.faultAt = 0;
-  if (faultCrashes) std::_Exit(86);
-  if (faultError != 0) failErrno(faultError, where);
-  failRun(faultText(op), where + ": injected fault");
-}
-
 std::int64_t windowEnd(const FileHandle& file) {
   return file.windowStart + static_cast<std::int64_t>(file.window.size());
 }
@@ -154,6 +121,10 @@ const std::uint8_t* viewBytes(FileHandle& file, std::int64_t offset, std::size_t
   return windowBytesAt(file, offset, count);
 }
 
+void countRecordView(const FileHandle& file) {
+  countFileOperation(Op::read, file.hostPath);
+}
+
 const std::uint8_t* viewRecordPastWindow(FileHandle& file, std::int32_t recordNumber) {
   if (recordNumber < 1) failRun("Bad record number", file.hostPath);
   return viewBytes(file, static_cast<std::int64_t>(recordNumber - 1) * file.recordLength,
@@ -164,12 +135,9 @@ const std::uint8_t* viewRecordRun(FileHandle& file, std::int32_t recordNumber, s
                                   std::int32_t& count) {
   const std::uint8_t* first = viewRecord(file, recordNumber);
   const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * file.recordLength;
-  std::int64_t taken = std::min<std::int64_t>((windowEnd(file) - offset) / file.recordLength, most);
-  if (fileOperationTally.faultAt > fileOperationTally.done)
-    taken = std::min(taken, fileOperationTally.faultAt - fileOperationTally.done);
-  taken = std::max<std::int64_t>(taken, 1);
-  fileOperationTally.done += taken - 1;
-  count = static_cast<std::int32_t>(taken);
+  const std::int64_t taken =
+      std::min<std::int64_t>((windowEnd(file) - offset) / file.recordLength, most);
+  count = static_cast<std::int32_t>(1 + countRecordViews(std::max<std::int64_t>(taken, 1) - 1));
   return first;
 }
 
@@ -264,16 +232,6 @@ bool fileChanged(std::string_view dosPath) {
     return false;
   }
   return std::find(changedFiles.begin(), changedFiles.end(), host) != changedFiles.end();
-}
-
-void setFileFault(std::int64_t at, bool crash, int error) {
-  fileOperationTally.faultAt = at == 0 ? 0 : fileOperationTally.done + at;
-  faultCrashes = crash;
-  faultError = error;
-}
-
-std::int64_t fileOperationCount() {
-  return fileOperationTally.done;
 }
 
 std::int64_t windowReadCount() {

@@ -137,25 +137,24 @@ void writeBytes(FileHandle& file, std::int64_t offset, std::size_t count,
 // "Bad record number".
 void readRecord(FileHandle& file, std::int32_t recordNumber, std::uint8_t* out);
 void writeRecord(FileHandle& file, std::int32_t recordNumber, const std::uint8_t* bytes);
-// The file operations counted so far and the one due to fail (0 for none),
-// kept by the routines below; see setFileFault.
-struct FileOperationTally {
-  std::int64_t done = 0;
-  std::int64_t faultAt = 0;
-};
-extern FileOperationTally fileOperationTally;
+// Whether file operations are counted, for the fault injection of the tests:
+// never in the programs. The tests' support library counts them
+// (tests/support/file_faults.h); see file_system.h.
+extern const bool fileOperationsCounted;
+// Counts the view of a record that lies in the window as one read, as
+// viewBytes counts it, with its fault when one is due.
+void countRecordView(const FileHandle& file);
 
 // Record k seen in the window, as viewBytes. A record that lies in the window
-// is answered here, counted as an operation like any other; the others, and
-// an operation due to fail, go the long way.
+// is answered here, counted as an operation like any other; the others go
+// the long way.
 const std::uint8_t* viewRecordPastWindow(FileHandle& file, std::int32_t recordNumber);
 inline const std::uint8_t* viewRecord(FileHandle& file, std::int32_t recordNumber) {
   const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * file.recordLength;
   if (recordNumber >= 1 && file.descriptor.fd >= 0 && offset >= file.windowStart &&
       offset + file.recordLength <=
-          file.windowStart + static_cast<std::int64_t>(file.window.size()) &&
-      fileOperationTally.done + 1 != fileOperationTally.faultAt) {
-    ++fileOperationTally.done;
+          file.windowStart + static_cast<std::int64_t>(file.window.size())) {
+    if (fileOperationsCounted) countRecordView(file);
     return file.window.data() + (offset - file.windowStart);
   }
   return viewRecordPastWindow(file, recordNumber);
@@ -298,14 +297,6 @@ bool entryExists(std::string_view dosPath);
 // as hostPathOf does; a path that cannot be resolved counts as unchanged.
 void forgetFileChanges();
 bool fileChanged(std::string_view dosPath);
-
-// Fault injection for tests. Every operation above (open, read, write, flush,
-// close, delete, rename) counts as one; the `at`-th from now fails with the
-// text it would give, or, with `error`, as if the system had answered with
-// that errno value; with `crash` it ends the process at once with status 86
-// instead, with whatever is gathered unwritten. 0 disarms.
-void setFileFault(std::int64_t at, bool crash = false, int error = 0);
-std::int64_t fileOperationCount();
 
 // Reads bytes [offset, offset + count) into `out` as readBytes reads them,
 // leaving the window where it is and what it gathered unwritten: the bytes

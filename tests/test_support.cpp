@@ -21,6 +21,7 @@
 #include "driver/run.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tests/support/file_faults.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/data_files.h"
+#include "tests/support/file_faults.h"
 #include "tests/test_support.h"
 
 namespace {

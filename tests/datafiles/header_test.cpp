@@ -8,6 +8,7 @@
 #include "datafiles/data_files.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "tests/support/file_faults.h"
 #include "tests/test_support.h"
 
 namespace {

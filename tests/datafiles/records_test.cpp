@@ -14,6 +14,7 @@
 #include "datafiles/marriage_record.h"
 #include "datafiles/name_record.h"
 #include "platform/run_end.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/whole_records.h"
 #include "tests/test_support.h"
 

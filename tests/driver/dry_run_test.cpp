@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_faults.h"
 #include "tests/test_support.h"
 
 namespace {

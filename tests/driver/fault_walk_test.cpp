@@ -14,6 +14,7 @@
 #include "datafiles/commit_record.h"
 #include "datafiles/data_files.h"
 #include "platform/files.h"
+#include "tests/support/file_faults.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "datafiles/data_files.h"
 #include "platform/signals.h"
+#include "tests/support/file_faults.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "tests/names/sort_model.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/sorted_table.h"
 #include "tests/test_support.h"
 

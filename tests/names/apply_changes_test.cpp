@@ -25,6 +25,7 @@
 #include "platform/run_end.h"
 #include "platform/signals.h"
 #include "tests/support/apply_changes_literal.h"
+#include "tests/support/file_faults.h"
 #include "tests/test_support.h"
 
 namespace {

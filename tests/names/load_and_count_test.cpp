@@ -18,6 +18,7 @@
 #include "names/reference_count.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "tests/support/file_faults.h"
 #include "tests/test_support.h"
 
 namespace {
