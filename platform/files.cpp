@@ -1,6 +1,6 @@
 // The file layer's POSIX half: DOS path resolution, descriptors, the system
-// calls and durable replacement; the window and the fault tally are in
-// file_window.cpp. See files.h.
+// calls and durable replacement; the window is in file_window.cpp. See
+// files.h.
 #include "platform/files.h"
 
 #include <dirent.h>

@@ -1,6 +1,6 @@
 // The file layer's Windows half: DOS paths as Windows paths, file handles,
-// the system calls and durable replacement; the window and the fault tally
-// are in file_window.cpp. See files.h.
+// the system calls and durable replacement; the window is in
+// file_window.cpp. See files.h.
 //
 // Paths are the system's own: "C:\KCB\DATA" is drive C, unless
 // MENDER_DRIVE_C names a folder to stand for it; letter case is looked up
