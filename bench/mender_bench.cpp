@@ -276,7 +276,8 @@ std::vector<std::string> sortedNames(const std::string& master, const std::strin
   copyDatabase(master, work);
   std::string dir = work + "/";
   NameTable table;
-  loadNameTable(table, kMemProgram, dir, kRunCapitals);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  loadNameTable(table, kMemProgram, folder, kRunCapitals);
   alphabetizeNames(table);
   std::vector<std::string> names(static_cast<std::size_t>(table.size) + 1);
   for (std::int32_t k = 1; k <= table.size; ++k)
@@ -291,12 +292,13 @@ double timeChangeApplication(const ProgramConstants& program, const std::string&
                              bool literal, std::string& result) {
   copyDatabase(master, work);
   std::string dir = work + "/";
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
   NameTable table;
   DataFileSet files;
   std::int16_t individuals = 0, marriages = 0;
-  gatherNames(program, dir, TableUse::run, kRunCapitals, files, table, individuals, marriages);
+  gatherNames(program, folder, TableUse::run, kRunCapitals, files, table, individuals, marriages);
   ChangeList changes;
-  openChangeList(changes, dir);
+  openChangeList(changes, folder);
   for (const PlannedDecision& decision : plan) {
     std::int16_t target = 0;
     if (!decision.deletion) {
@@ -358,13 +360,14 @@ ReviewOutcome outcomeOf(const std::string& master, const std::string& work,
   copyDatabase(master, work);
   std::string dir = work + "/";
   NameTable table;
-  loadNameTable(table, kMemProgram, dir, kRunCapitals);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  loadNameTable(table, kMemProgram, folder, kRunCapitals);
   alphabetizeNames(table);
   std::vector<std::string> before(static_cast<std::size_t>(table.size) + 1);
   for (int k = 1; k <= table.size; ++k)
     before[k] = fetchEntry(table, static_cast<std::int16_t>(k)).name;
   ChangeList changes;
-  openChangeList(changes, dir);
+  openChangeList(changes, folder);
   std::vector<KeyCode> keys;
   std::string error;
   if (!parseKeyScript(script, keys, error)) {

@@ -4,9 +4,8 @@
 #include "datafiles/codec.h"
 #include "datafiles/data_files.h"
 
-void openChangeList(ChangeList& list, std::string_view directory) {
-  openFile(list.file, dataPath(directory, fileNames::changes), kChangeRecordLength,
-           OpenMode::createEmpty);
+void openChangeList(ChangeList& list, const DataFolder& folder) {
+  openFile(list.file, folder, fileNames::changes, kChangeRecordLength, OpenMode::createEmpty);
   list.count = 0;
 }
 

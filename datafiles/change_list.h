@@ -21,7 +21,7 @@ struct ChangeList {
 };
 
 // Creates (empties) DataDirectory + "CHANGES.LST" and sets the count to 0.
-void openChangeList(ChangeList& list, std::string_view directory);
+void openChangeList(ChangeList& list, const DataFolder& folder);
 
 // Writes (source, target) as the next record.
 void appendChange(ChangeList& list, std::int16_t source, std::int16_t target);

@@ -159,11 +159,11 @@ bool decodeCommitRecord(const std::uint8_t* bytes, std::size_t count, CommitReco
 // largest set, where pieces of 1 MiB cost more memory and no less time).
 constexpr std::int64_t kSumBlock = 256 * 1024;
 
-FileSum sumOfFile(std::string_view dosPath) {
+FileSum sumOfFile(const DataFolder& folder, std::string_view name) {
   FileSum sum;
-  if (!entryExists(dosPath) || isSymbolicLinkFile(dosPath)) return sum;
+  if (!entryExists(folder, name) || isSymbolicLinkFile(folder, name)) return sum;
   FileHandle file;
-  openFile(file, dosPath, 1, OpenMode::readOnly);
+  openFile(file, folder, name, 1, OpenMode::readOnly);
   sum.present = true;
   sum.size = fileLength(file);
   std::vector<std::uint8_t> block(
@@ -179,49 +179,48 @@ FileSum sumOfFile(std::string_view dosPath) {
   return sum;
 }
 
-void commitReplacements(const std::string& directory, std::vector<CommitEntry> entries) {
+void commitReplacements(const DataFolder& folder, std::vector<CommitEntry> entries) {
   StopsHeld held;
   CommitRecord record;
   for (CommitEntry& entry : entries) {
-    const FileSum sum = sumOfFile(dataPath(directory, entry.workName));
-    if (!sum.present) failRun("File not found", hostPathOf(dataPath(directory, entry.workName)));
+    const FileSum sum = sumOfFile(folder, entry.workName);
+    if (!sum.present) failRun("File not found", hostPathIn(folder, entry.workName));
     entry.size = sum.size;
     entry.crc = sum.crc;
     record.entries.push_back(entry);
   }
   const std::vector<std::uint8_t> bytes = encodeCommitRecord(record);
-  const std::string recordPath = dataPath(directory, fileNames::commitRecord);
   FileHandle file;
-  openFile(file, recordPath, 1, OpenMode::createEmpty);
+  openFile(file, folder, fileNames::commitRecord, 1, OpenMode::createEmpty);
   writeBytes(file, 0, bytes.size(), bytes.data());
   flushFile(file);
   closeFile(file);
-  flushDirectory(directory);
+  flushDirectory(folder);
   // The replacement stands from here: what the run made is the next run's to
   // finish, not this run's to remove.
   forgetCreatedFiles();
   for (const CommitEntry& entry : record.entries)
-    renameFile(dataPath(directory, entry.workName), dataPath(directory, entry.dataName));
-  flushDirectory(directory);
+    renameFile(folder, entry.workName, entry.dataName);
+  flushDirectory(folder);
   // A record that comes back after a crash names replacements all done: the
   // next run only removes it.
-  deleteFile(recordPath);
+  deleteFile(folder, fileNames::commitRecord);
 }
 
-CommitRecovery recoverCommit(const std::string& directory) {
-  const std::string recordPath = dataPath(directory, fileNames::commitRecord);
-  if (!entryExists(recordPath)) return CommitRecovery::none;
-  const FileIdentity found = identityOf(recordPath);
-  if (found.isFolder) failRun("Folder in place of a work file", hostPathOf(recordPath));
+CommitRecovery recoverCommit(const DataFolder& folder) {
+  const char* const recordName = fileNames::commitRecord;
+  if (!entryExists(folder, recordName)) return CommitRecovery::none;
+  const FileIdentity found = identityOf(folder, recordName);
+  if (found.isFolder) failRun("Folder in place of a work file", hostPathIn(folder, recordName));
   // A pipe or a device under the record's name is no record; it goes with
   // the other leftovers.
   if (!found.isPlainFile) return CommitRecovery::none;
   StopsHeld held;
   CommitRecord record;
   bool whole = false;
-  if (!isSymbolicLinkFile(recordPath)) {
+  if (!isSymbolicLinkFile(folder, recordName)) {
     FileHandle file;
-    openFile(file, recordPath, 1, OpenMode::readOnly);
+    openFile(file, folder, recordName, 1, OpenMode::readOnly);
     const std::int64_t length = fileLength(file);
     if (length > 0 && length <= static_cast<std::int64_t>(kMostRecordBytes)) {
       std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
@@ -235,13 +234,12 @@ CommitRecovery recoverCommit(const std::string& directory) {
   std::string damaged;
   std::vector<const CommitEntry*> pending;
   for (const CommitEntry& entry : record.entries) {
-    const std::string workPath = dataPath(directory, entry.workName);
-    const FileSum work = sumOfFile(workPath);
+    const FileSum work = sumOfFile(folder, entry.workName);
     if (matches(work, entry)) {
       pending.push_back(&entry);
       continue;
     }
-    if (!work.present && matches(sumOfFile(dataPath(directory, entry.dataName)), entry)) {
+    if (!work.present && matches(sumOfFile(folder, entry.dataName), entry)) {
       anyReplaced = true;
       continue;
     }
@@ -249,27 +247,25 @@ CommitRecovery recoverCommit(const std::string& directory) {
     damaged += (damaged.empty() ? "" : ", ") + entry.workName;
   }
   if (allWhole) {
-    for (const CommitEntry* entry : pending)
-      renameFile(dataPath(directory, entry->workName), dataPath(directory, entry->dataName));
-    flushDirectory(directory);
-    deleteFile(recordPath);
-    flushDirectory(directory);
+    for (const CommitEntry* entry : pending) renameFile(folder, entry->workName, entry->dataName);
+    flushDirectory(folder);
+    deleteFile(folder, recordName);
+    flushDirectory(folder);
     return CommitRecovery::finished;
   }
   if (anyReplaced)
     failRun("Unfinished replacement cannot be completed",
-            damaged + " missing or damaged; " + hostPathOf(recordPath) + " left in place");
+            damaged + " missing or damaged; " + hostPathIn(folder, recordName) + " left in place");
   // Undone: the record goes first, so that a kill from here leaves only
   // leftovers, which the run clears at its start anyway.
-  deleteFile(recordPath);
-  flushDirectory(directory);
+  deleteFile(folder, recordName);
+  flushDirectory(folder);
   for (const CommitEntry& entry : record.entries)
-    if (entryExists(dataPath(directory, entry.workName)))
-      deleteFile(dataPath(directory, entry.workName));
+    if (entryExists(folder, entry.workName)) deleteFile(folder, entry.workName);
   return CommitRecovery::undone;
 }
 
-bool commitPending(const std::string& directory) {
-  return entryExists(dataPath(directory, fileNames::commitRecord)) ||
-         isSymbolicLinkFile(dataPath(directory, fileNames::commitRecord));
+bool commitPending(const DataFolder& folder) {
+  return entryExists(folder, fileNames::commitRecord) ||
+         isSymbolicLinkFile(folder, fileNames::commitRecord);
 }

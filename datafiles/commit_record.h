@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 // One replacement: the new version's work name, the data file it replaces,
 // and the new version's length and CRC-32C.
 struct CommitEntry {
@@ -44,16 +46,16 @@ struct FileSum {
   std::int64_t size = 0;
   std::uint32_t crc = 0;
 };
-FileSum sumOfFile(std::string_view dosPath);
+FileSum sumOfFile(const DataFolder& folder, std::string_view name);
 
 // Puts the complete, flushed and closed new versions named in `entries`
 // (work name and data file; the sums are taken here) in place of their data
-// files in `directory` together: the record is written and flushed with the
+// files in `folder` together: the record is written and flushed with the
 // folder, every new version renamed over its data file, the folder flushed
 // and the record removed. From the moment the record
 // is on disk, the work files the run made are no longer its to remove: a
 // failure after it leaves the record for the next run to finish.
-void commitReplacements(const std::string& directory, std::vector<CommitEntry> entries);
+void commitReplacements(const DataFolder& folder, std::vector<CommitEntry> entries);
 
 // What a run found of an earlier run's commit record.
 enum class CommitRecovery : std::uint8_t {
@@ -63,16 +65,16 @@ enum class CommitRecovery : std::uint8_t {
              // replaced yet: the new versions and the record were removed
 };
 
-// Finishes or undoes the replacements of a commit record in `directory`
+// Finishes or undoes the replacements of a commit record in `folder`
 // (see CommitRecovery), with the folder flushed. A record whose new versions
 // are not all whole after some data file was already replaced can be neither
 // finished nor undone: the run ends with "Unfinished replacement cannot be
 // completed", the files left as they are.
-CommitRecovery recoverCommit(const std::string& directory);
+CommitRecovery recoverCommit(const DataFolder& folder);
 
-// Whether a commit record lies in `directory`; for the looks at a database,
+// Whether a commit record lies in `folder`; for the looks at a database,
 // which change nothing and refuse a folder in the middle of a replacement.
-bool commitPending(const std::string& directory);
+bool commitPending(const DataFolder& folder);
 
 // The text a look at a database gives for a pending commit record.
 extern const char* const kUnfinishedReplacementText;

@@ -31,9 +31,9 @@ std::int16_t headerCountOf(const std::uint8_t* header, std::string_view fileName
   return static_cast<std::int16_t>(any ? value : 0);
 }
 
-HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileName, OpenMode mode) {
+HeaderRecord readHeaderCount(const DataFolder& folder, std::string_view fileName, OpenMode mode) {
   FileHandle file;
-  openFile(file, dataPath(directory, fileName), kHeaderBytes, mode);
+  openFile(file, folder, fileName, kHeaderBytes, mode);
   HeaderRecord header{};
   readBytes(file, 0, kHeaderBytes, header.bytes);
   closeFile(file);
@@ -41,16 +41,16 @@ HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileNa
   return header;
 }
 
-void openDataFile(FileHandle& file, std::string_view directory, std::string_view fileName,
+void openDataFile(FileHandle& file, const DataFolder& folder, std::string_view fileName,
                   int recordLength) {
   if (isOpen(file)) return;
-  openFile(file, dataPath(directory, fileName), recordLength, OpenMode::existing);
+  openFile(file, folder, fileName, recordLength, OpenMode::existing);
 }
 
 void openDataFilesReadOnly(DataFileSet& files) {
-  openFile(files.individuals, dataPath(files.directory, fileNames::individuals),
-           kIndividualRecordLength, OpenMode::readOnly);
-  openFile(files.marriages, dataPath(files.directory, fileNames::marriages), kMarriageRecordLength,
+  openFile(files.individuals, *files.folder, fileNames::individuals, kIndividualRecordLength,
+           OpenMode::readOnly);
+  openFile(files.marriages, *files.folder, fileNames::marriages, kMarriageRecordLength,
            OpenMode::readOnly);
 }
 

@@ -4,7 +4,8 @@
 //
 // The DataDirectory is the folder of the database as the DOS program names
 // it: the directory text, always ending in "\", to which each file name is
-// appended; it is settled once at start-up. nameCount, individualCount and
+// appended; it is settled once at start-up into a DataFolder (files.h), and
+// every file of the set is opened relative to it. nameCount, individualCount and
 // marriageCount are the record counts of the three headers, and nameHeader
 // the header record of NAME2.DAT.
 #pragma once
@@ -46,7 +47,7 @@ struct HeaderRecord {
 
 // The database files of one run, each opened at its first use and kept open.
 struct DataFileSet {
-  std::string directory;  // the DataDirectory, always ending in "\"
+  const DataFolder* folder = nullptr;  // the DataDirectory, settled
   FileHandle individuals;
   FileHandle marriages;
 };
@@ -62,11 +63,11 @@ std::int16_t headerCountOf(const std::uint8_t* header, std::string_view fileName
 // Opens DataDirectory + `fileName` (which must exist: "File not found"),
 // reads its first 21 bytes ("Input past end of file" when shorter), takes the
 // count and closes the file. `mode` is existing or readOnly.
-HeaderRecord readHeaderCount(std::string_view directory, std::string_view fileName,
+HeaderRecord readHeaderCount(const DataFolder& folder, std::string_view fileName,
                              OpenMode mode = OpenMode::existing);
 
 // Opens a database file of the set for its records when not open yet.
-void openDataFile(FileHandle& file, std::string_view directory, std::string_view fileName,
+void openDataFile(FileHandle& file, const DataFolder& folder, std::string_view fileName,
                   int recordLength);
 
 // Opens INDIV2.DAT and MARR2.DAT of the set for reading only, so that the

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-StoredNameFile readStoredNameFile(std::string_view directory) {
+StoredNameFile readStoredNameFile(const DataFolder& folder) {
   StoredNameFile stored;
   FileHandle file;
-  openFile(file, dataPath(directory, fileNames::names), kNameRecordLength, OpenMode::readOnly);
+  openFile(file, folder, fileNames::names, kNameRecordLength, OpenMode::readOnly);
   stored.length = fileLength(file);
   readBytes(file, 0, kHeaderBytes, stored.header.bytes);
   stored.header.count = headerCountOf(stored.header.bytes, fileNames::names);

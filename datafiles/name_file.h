@@ -17,9 +17,9 @@ struct StoredNameFile {
                                     // file holds whole; element 0 unused
 };
 
-// Opens NAME2.DAT of `directory` for reading only and reads its header and
+// Opens NAME2.DAT of `folder` for reading only and reads its header and
 // its name records, up to the header's count. A missing file ends the run
 // with "File not found", one shorter than its header with "Input past end of
 // file", a count out of range as headerCountOf says; a file that holds fewer
 // records than its count gives the records it holds.
-StoredNameFile readStoredNameFile(std::string_view directory);
+StoredNameFile readStoredNameFile(const DataFolder& folder);

@@ -6,7 +6,7 @@
 FileHandle& openSlotRecordFile(DataFileSet& files, const SlotRecordFile& file) {
   FileHandle& handle = files.*file.handle;
   // Open after the first record: a walk over the file asks once per record.
-  if (!isOpen(handle)) openDataFile(handle, files.directory, file.fileName, file.recordLength);
+  if (!isOpen(handle)) openDataFile(handle, *files.folder, file.fileName, file.recordLength);
   return handle;
 }
 

@@ -23,12 +23,12 @@ std::string asFolder(std::string folder) {
   return folder;
 }
 
-// Writes `source` whole into the new file `copyPath`, noted in `made` once
+// Writes the file `name` of `folder` whole into the new file `copyPath`, noted in `made` once
 // it exists, and makes it durable.
-void copyFile(const std::string& sourcePath, const std::string& copyPath,
+void copyFile(const DataFolder& folder, const char* name, const std::string& copyPath,
               std::vector<std::string>& made) {
   FileHandle source, copy;
-  openFile(source, sourcePath, 1, OpenMode::readOnly);
+  openFile(source, folder, name, 1, OpenMode::readOnly);
   openFile(copy, copyPath, 1, OpenMode::createNew);
   made.push_back(copyPath);
   std::vector<std::uint8_t> chunk(kChunk);
@@ -44,10 +44,11 @@ void copyFile(const std::string& sourcePath, const std::string& copyPath,
   closeFile(source);
 }
 
-// Reads `copyPath` back and compares it with `sourcePath`, byte for byte.
-void compareCopy(const std::string& sourcePath, const std::string& copyPath) {
+// Reads `copyPath` back and compares it with the file `name` of `folder`,
+// byte for byte.
+void compareCopy(const DataFolder& folder, const char* name, const std::string& copyPath) {
   FileHandle source, copy;
-  openFile(source, sourcePath, 1, OpenMode::readOnly);
+  openFile(source, folder, name, 1, OpenMode::readOnly);
   openFile(copy, copyPath, 1, OpenMode::readOnly);
   const std::int64_t length = fileLength(source);
   if (fileLength(copy) != length) failRun("Backup copy differs", copy.hostPath);
@@ -75,7 +76,7 @@ void removeQuietly(const std::vector<std::string>& made) {
 
 }  // namespace
 
-std::string backUpDataFiles(const std::string& directory, const std::string& backupDirectory) {
+std::string backUpDataFiles(const DataFolder& dataFolder, const std::string& backupDirectory) {
   const std::string folder = asFolder(backupDirectory);
   makeDirectory(folder);
   for (const char* name : kBackedUp)
@@ -84,12 +85,11 @@ std::string backUpDataFiles(const std::string& directory, const std::string& bac
   std::vector<std::string> made;  // the files in the backup folder made so far
   try {
     for (const char* name : kBackedUp) {
-      const std::string sourcePath = dataPath(directory, name);
       const std::string copyPath =
           dataPath(folder, std::string(name) + ".partial-" + std::to_string(getpid()));
       const std::string finalPath = dataPath(folder, name);
-      copyFile(sourcePath, copyPath, made);
-      compareCopy(sourcePath, copyPath);
+      copyFile(dataFolder, name, copyPath, made);
+      compareCopy(dataFolder, name, copyPath);
       if (!renameIfAbsent(copyPath, finalPath))
         failRun(std::string("Backup folder holds ") + name, hostPathOf(finalPath));
       made.back() = finalPath;

@@ -5,7 +5,9 @@
 
 #include <string>
 
-// Copies the three data files of `directory` (the DataDirectory) into the
+#include "platform/files.h"
+
+// Copies the three data files of `dataFolder` (the DataDirectory) into the
 // folder `backupDirectory`, made with the folders above it when missing.
 // Each copy is written under a name of its own, flushed to disk, read back
 // and compared with its source, and only then given the file's name, which
@@ -14,4 +16,4 @@
 // is copied; any other failure ends it with its report. Either way the data
 // directory is untouched and the copies made so far are removed again.
 // Returns the host path of the backup folder.
-std::string backUpDataFiles(const std::string& directory, const std::string& backupDirectory);
+std::string backUpDataFiles(const DataFolder& dataFolder, const std::string& backupDirectory);

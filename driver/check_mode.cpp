@@ -52,13 +52,13 @@ struct FileFacts {
 // the text a run would show. Reports a file shorter than its count promises,
 // and records or bytes beyond it: a problem for NAME2.DAT, whose records
 // beyond the count a run would drop, a note for the other two.
-FileFacts examineFile(const std::string& directory, const char* fileName, int recordLength,
+FileFacts examineFile(const DataFolder& folder, const char* fileName, int recordLength,
                       Report& report) {
   FileFacts facts;
   std::int64_t length = 0;
   try {
     FileHandle file;
-    openFile(file, dataPath(directory, fileName), recordLength, OpenMode::readOnly);
+    openFile(file, folder, fileName, recordLength, OpenMode::readOnly);
     length = fileLength(file);
     std::uint8_t header[kHeaderBytes];
     readBytes(file, 0, kHeaderBytes, header);
@@ -250,14 +250,14 @@ void checkReferences(DataFileSet& files, const FileFacts& individuals, const Fil
   }
 }
 
-Report examine(const std::string& directory, CapitalsMode capitals) {
+Report examine(const DataFolder& folder, CapitalsMode capitals) {
   Report report;
   // A replacement left unfinished: the files may be old and new at once.
-  if (commitPending(directory)) report.problems.push_back(kUnfinishedReplacementText);
-  FileFacts names = examineFile(directory, fileNames::names, kNameRecordLength, report);
+  if (commitPending(folder)) report.problems.push_back(kUnfinishedReplacementText);
+  FileFacts names = examineFile(folder, fileNames::names, kNameRecordLength, report);
   FileFacts individuals =
-      examineFile(directory, fileNames::individuals, kIndividualRecordLength, report);
-  FileFacts marriages = examineFile(directory, fileNames::marriages, kMarriageRecordLength, report);
+      examineFile(folder, fileNames::individuals, kIndividualRecordLength, report);
+  FileFacts marriages = examineFile(folder, fileNames::marriages, kMarriageRecordLength, report);
   if (names.usable) report.facts.push_back("NAME2.DAT: " + plural(names.count, "name", "names"));
   if (individuals.usable)
     report.facts.push_back("INDIV2.DAT: " + plural(individuals.count, "individual", "individuals"));
@@ -265,15 +265,15 @@ Report examine(const std::string& directory, CapitalsMode capitals) {
     report.facts.push_back("MARR2.DAT: " + plural(marriages.count, "marriage", "marriages"));
   if (!names.usable) return report;
 
-  StoredNameFile stored = readStoredNameFile(directory);
+  StoredNameFile stored = readStoredNameFile(folder);
   checkTree(stored, names.count, report);
   DataFileSet files;
-  files.directory = directory;
+  files.folder = &folder;
   if (individuals.usable)
-    openFile(files.individuals, dataPath(directory, fileNames::individuals),
-             kIndividualRecordLength, OpenMode::readOnly);
+    openFile(files.individuals, folder, fileNames::individuals, kIndividualRecordLength,
+             OpenMode::readOnly);
   if (marriages.usable)
-    openFile(files.marriages, dataPath(directory, fileNames::marriages), kMarriageRecordLength,
+    openFile(files.marriages, folder, fileNames::marriages, kMarriageRecordLength,
              OpenMode::readOnly);
   std::vector<bool> referenced(static_cast<std::size_t>(names.count) + 1, false);
   checkReferences(files, individuals, marriages, names.count, referenced, report);
@@ -294,14 +294,15 @@ Report examine(const std::string& directory, CapitalsMode capitals) {
 int checkDatabase(const ProgramConstants& program, const std::string& directory,
                   const std::string& typedDirectory, CapitalsMode capitals) {
   Report report;
+  DataFolder folder;
   try {
-    settleDataDirectory(directory, typedDirectory, FolderUse::look);
+    folder = settleDataDirectory(directory, typedDirectory, FolderUse::look);
   } catch (const RunFailure& failure) {
     // The folder itself: missing, or spelt like two folders and neither.
     report.problems.push_back(printableText(failure.text + ": " + failure.detail));
   }
   try {
-    if (report.problems.empty()) report = examine(directory, capitals);
+    if (report.problems.empty()) report = examine(folder, capitals);
   } catch (const RunFailure& failure) {
     report.problems.push_back(failure.text);
   } catch (const std::bad_alloc&) {

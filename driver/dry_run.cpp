@@ -13,10 +13,10 @@ DryRunCopy::~DryRunCopy() {
 
 namespace {
 
-// Copies the file `name` of `directory` into `copyDirectory`.
-void copyFile(const std::string& directory, const std::string& copyDirectory, const char* name) {
+// Copies the file `name` of `folder` into `copyDirectory`.
+void copyFile(const DataFolder& folder, const std::string& copyDirectory, const char* name) {
   FileHandle from, to;
-  openFile(from, dataPath(directory, name), 1, OpenMode::readOnly);
+  openFile(from, folder, name, 1, OpenMode::readOnly);
   openFile(to, dataPath(copyDirectory, name), 1, OpenMode::createNew);
   copyBytes(from, to, 0, fileLength(from));
   closeFile(to);
@@ -26,26 +26,23 @@ void copyFile(const std::string& directory, const std::string& copyDirectory, co
 
 }  // namespace
 
-std::string copyForDryRun(const std::string& directory, const char* const* workFiles,
-                          std::size_t count, DryRunCopy& copy) {
+DataFolder copyForDryRun(const DataFolder& folder, const char* const* workFiles, std::size_t count,
+                         DryRunCopy& copy) {
   copy.folder = makeScratchFolder();
   // The copy is named as a DOS path: its host path ends in "/", and "/"
   // separates folders as "\" does.
   const std::string copyDirectory = copy.folder.substr(0, copy.folder.size() - 1) + "\\";
   for (const char* name : {fileNames::names, fileNames::individuals, fileNames::marriages})
-    copyFile(directory, copyDirectory, name);
+    copyFile(folder, copyDirectory, name);
   // A work file left by an earlier run is met by the copy's run as the
   // run itself would meet it: a commit record and its new versions are
   // finished or undone there, a folder is refused, and anything else that is
   // no plain file is cleared by the run (so not copied).
   for (std::size_t k = 0; k < count; ++k) {
-    const std::string path = dataPath(directory, workFiles[k]);
-    if (!entryExists(path)) continue;
-    const FileIdentity found = identityOf(path);
-    if (found.isFolder) failRun("Folder in place of a work file", hostPathOf(path));
-    if (found.isPlainFile) copyFile(directory, copyDirectory, workFiles[k]);
+    if (!entryExists(folder, workFiles[k])) continue;
+    const FileIdentity found = identityOf(folder, workFiles[k]);
+    if (found.isFolder) failRun("Folder in place of a work file", hostPathIn(folder, workFiles[k]));
+    if (found.isPlainFile) copyFile(folder, copyDirectory, workFiles[k]);
   }
-  keepDataDirectoryLocked();
-  settleDataDirectory(copyDirectory, copyDirectory);
-  return copyDirectory;
+  return settleDataDirectory(copyDirectory, copyDirectory);
 }

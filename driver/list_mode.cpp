@@ -100,15 +100,17 @@ int failed(const ProgramConstants& program, const RunFailure& failure) {
 
 int listNames(const ProgramConstants& program, const std::string& directory,
               const std::string& typedDirectory, ListFormat format, CapitalsMode capitals) {
+  DataFolder folder;
   DataFileSet files;
   NameTable table;
   std::string text;
   try {
     std::int16_t individualCount = 0, marriageCount = 0;
-    gatherNames(program, directory, TableUse::readOnly, capitals, files, table, individualCount,
-                marriageCount, typedDirectory);
+    folder = settleDataDirectory(directory, typedDirectory, FolderUse::look);
+    gatherNames(program, folder, TableUse::readOnly, capitals, files, table, individualCount,
+                marriageCount, true);
     closeDataFiles(files);
-    text = listText(table, readStoredNameFile(directory), format);
+    text = listText(table, readStoredNameFile(folder), format);
   } catch (const RunFailure& failure) {
     return failed(program, failure);
   } catch (const std::bad_alloc&) {

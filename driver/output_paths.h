@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/files.h"
+
 // Why `path` may not take an output for a run on the data folder
 // `dosDirectory` (looked up by the spelling `written`): it names, in that
 // folder, a data file or a work file of either program, in any letter case,
@@ -12,3 +14,7 @@
 // when the data folder cannot be found (the run then fails on its own).
 std::string outputPathClash(const std::string& path, const std::string& dosDirectory,
                             const std::string& written);
+
+// The same for the settled data folder `folder`, its files looked at through
+// the folder held.
+std::string outputPathClash(const std::string& path, const DataFolder& folder);

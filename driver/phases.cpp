@@ -64,11 +64,11 @@ namespace {
 
 // The database files are worked on where they stand: one that is a symbolic
 // link is refused before anything is read.
-void refuseLinkedDataFiles(const std::string& directory) {
+void refuseLinkedDataFiles(const DataFolder& folder) {
   for (const char* name : {fileNames::names, fileNames::individuals, fileNames::marriages}) {
-    if (isSymbolicLinkFile(dataPath(directory, name)))
+    if (isSymbolicLinkFile(folder, name))
       failRun(std::string(name) + " is a symbolic link: name the folder that holds the file",
-              hostPathOf(dataPath(directory, name)));
+              hostPathIn(folder, name));
   }
 }
 
@@ -112,27 +112,31 @@ bool liesInFolderOf(const std::string& path, const std::string& directory) {
   return sameHostEntry(folderHost, parent);
 }
 
-void gatherNames(const ProgramConstants& program, const std::string& directory, TableUse use,
+bool liesInFolderOf(const std::string& path, const DataFolder& folder) {
+  const std::size_t slash = lastHostSeparator(path);
+  const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  return sameHostEntry(folder.hostPath, parent);
+}
+
+void gatherNames(const ProgramConstants& program, const DataFolder& folder, TableUse use,
                  CapitalsMode capitals, DataFileSet& files, NameTable& table,
-                 std::int16_t& individualCount, std::int16_t& marriageCount,
-                 const std::string& typedDirectory) {
+                 std::int16_t& individualCount, std::int16_t& marriageCount, bool checkFolder) {
   const bool shown = use == TableUse::run;
   const OpenMode headerMode = shown ? OpenMode::existing : OpenMode::readOnly;
-  files.directory = directory;
+  files.folder = &folder;
   if (shown) showPhase("Gathering information");
-  if (!typedDirectory.empty()) {
-    settleDataDirectory(directory, typedDirectory, shown ? FolderUse::run : FolderUse::look);
-    if (shown) refuseLinkedDataFiles(directory);
-    if (!shown && commitPending(directory)) failRun(kUnfinishedReplacementText);
+  if (checkFolder) {
+    if (shown) refuseLinkedDataFiles(folder);
+    if (!shown && commitPending(folder)) failRun(kUnfinishedReplacementText);
   }
   if (program.headersBeforeNames) {
-    individualCount = readHeaderCount(directory, fileNames::individuals, headerMode).count;
-    marriageCount = readHeaderCount(directory, fileNames::marriages, headerMode).count;
-    loadNameTable(table, program, directory, capitals, use);
+    individualCount = readHeaderCount(folder, fileNames::individuals, headerMode).count;
+    marriageCount = readHeaderCount(folder, fileNames::marriages, headerMode).count;
+    loadNameTable(table, program, folder, capitals, use);
   } else {
-    loadNameTable(table, program, directory, capitals, use);
-    individualCount = readHeaderCount(directory, fileNames::individuals, headerMode).count;
-    marriageCount = readHeaderCount(directory, fileNames::marriages, headerMode).count;
+    loadNameTable(table, program, folder, capitals, use);
+    individualCount = readHeaderCount(folder, fileNames::individuals, headerMode).count;
+    marriageCount = readHeaderCount(folder, fileNames::marriages, headerMode).count;
   }
   if (!shown) openDataFilesReadOnly(files);
 
@@ -152,8 +156,8 @@ namespace {
 // that no leftover (a part-written new version, a second name of a data
 // file, a pipe) can be taken for a file of this run; a folder under such a
 // name is refused here, before anything is written.
-void clearWorkFiles(const std::string& directory) {
-  for (const char* name : kWorkFileNames) removeLeftovers(dataPath(directory, name));
+void clearWorkFiles(const DataFolder& folder) {
+  for (const char* name : kWorkFileNames) removeLeftovers(folder, name);
 }
 
 // The new versions the run has made, each with the data file it replaces.
@@ -166,23 +170,23 @@ std::vector<CommitEntry> newVersions(const ProgramConstants& program,
   return entries;
 }
 
-// The phases of runPhases on the database in `directory`: the DataDirectory,
+// The phases of runPhases on the database in `folder`: the DataDirectory,
 // or a dry run's copy. An earlier run's commit found there is finished or
 // undone first, and the work file names are cleared.
-void runPhasesIn(const ProgramConstants& program, const std::string& directory,
-                 const std::string& typedDirectory, const RunChoices& choices, RunReport& report) {
-  report.recovery = recoverCommit(directory);
+void runPhasesIn(const ProgramConstants& program, const DataFolder& folder,
+                 const RunChoices& choices, RunReport& report) {
+  report.recovery = recoverCommit(folder);
   if (!choices.backupDirectory.empty() && !choices.dryRun)
-    report.backup = backUpDataFiles(directory, choices.backupDirectory);
+    report.backup = backUpDataFiles(folder, choices.backupDirectory);
   noteRunBegins();
   Run run;
-  run.files.directory = directory;
+  run.files.folder = &folder;
   std::int16_t individualCount = 0, marriageCount = 0;
   std::string reportContents;
   forgetCreatedFiles();
-  clearWorkFiles(directory);
-  gatherNames(program, directory, TableUse::run, choices.capitals, run.files, run.table,
-              individualCount, marriageCount, typedDirectory);
+  clearWorkFiles(folder);
+  gatherNames(program, folder, TableUse::run, choices.capitals, run.files, run.table,
+              individualCount, marriageCount, true);
 
   noteStep("Review");
   if (program.bellAfterFirstSort) soundBell();
@@ -195,7 +199,7 @@ void runPhasesIn(const ProgramConstants& program, const std::string& directory,
       failRun("Error in the decisions file", choices.decisionsPath);
     }
   }
-  openChangeList(run.changes, directory);
+  openChangeList(run.changes, folder);
   setColours(colour::lightGrey, colour::blue);
   clearScreen();
   DecisionModel model{run.table, run.changes, {}};
@@ -236,43 +240,42 @@ void runPhasesIn(const ProgramConstants& program, const std::string& directory,
   closeNameTable(run.table);
   flushChanges(applied);
   drawTitleScreen();
-  for (int i = 0; i < program.deletedAtEndCount; ++i)
-    deleteFile(dataPath(directory, program.deletedAtEnd[i]));
+  for (int i = 0; i < program.deletedAtEndCount; ++i) deleteFile(folder, program.deletedAtEnd[i]);
   // Every new version is complete on disk: all go in place together.
-  commitReplacements(directory, newVersions(program, applied));
+  commitReplacements(folder, newVersions(program, applied));
   noteStep(nullptr);
   if (!choices.reportPath.empty()) writeDecisionReport(choices.reportPath, reportContents);
 }
 
 }  // namespace
 
-void runPhases(const ProgramConstants& program, const std::string& directory,
+void runPhases(const ProgramConstants& program, DataFolder& folder, const std::string& directory,
                const std::string& typedDirectory, const RunChoices& choices, RunReport& report) {
   // Settled and locked first: the outputs are checked against the folder
   // found, and an earlier run's replacement and the backup are taken under
   // the run's lock, as the rest of the run.
-  settleDataDirectory(directory, typedDirectory);
+  folder = settleDataDirectory(directory, typedDirectory);
   const std::pair<const char*, const std::string&> outputs[] = {
       {"Screen log on a file of the run", choices.screenLogPath},
       {"Backup folder on a file of the run", choices.backupDirectory},
       {"The report would replace a file of the database", choices.reportPath}};
   for (const auto& [text, path] : outputs)
-    if (!path.empty() && !outputPathClash(path, directory, typedDirectory).empty())
-      failRun(text, path);
-  // A dry run works on a copy, named by `directory` from here on, while the
-  // DataDirectory stays locked; the copy goes however the run ends.
+    if (!path.empty() && !outputPathClash(path, folder).empty()) failRun(text, path);
+  // A dry run works on a copy, a folder settled beside the DataDirectory,
+  // which stays locked; the copy goes however the run ends, after the
+  // folder settled for it.
   if (!choices.dryRun) {
-    runPhasesIn(program, directory, typedDirectory, choices, report);
+    runPhasesIn(program, folder, choices, report);
     return;
   }
   DryRunCopy copy;
-  refuseLinkedDataFiles(directory);
-  if (!choices.reportPath.empty() && liesInFolderOf(choices.reportPath, directory))
+  refuseLinkedDataFiles(folder);
+  if (!choices.reportPath.empty() && liesInFolderOf(choices.reportPath, folder))
     failRun("A dry run writes nothing in the data folder, the report neither", choices.reportPath);
-  const std::string copyDirectory =
-      copyForDryRun(directory, kWorkFileNames, std::size(kWorkFileNames), copy);
+  const DataFolder copyFolder =
+      copyForDryRun(folder, kWorkFileNames, std::size(kWorkFileNames), copy);
   try {
-    runPhasesIn(program, copyDirectory, copyDirectory, choices, report);
+    runPhasesIn(program, copyFolder, choices, report);
   } catch (const RunFailure&) {
     // A stop signal during the change application ends it with a report of
     // what it changed: files of the copy, which goes; the data directory

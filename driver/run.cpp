@@ -182,7 +182,7 @@ std::string outputsClash(const CommandLine& line) {
 // The run from the warning screen to its end, filling `report` as it goes;
 // returns the exit status with the terminal given back.
 int runFromWarning(const ProgramConstants& program, const CommandLine& line,
-                   const std::string& decisionsText, RunReport& report) {
+                   const std::string& decisionsText, DataFolder& folder, RunReport& report) {
   try {
     if (line.keysPath.empty()) {
       startTerminal();
@@ -205,7 +205,7 @@ int runFromWarning(const ProgramConstants& program, const CommandLine& line,
     choices.reportPath = line.reportPath;
     choices.dryRun = line.dryRun;
     choices.screenLogPath = line.screenLogPath;
-    runPhases(program, settled.directory, settled.typedDirectory, choices, report);
+    runPhases(program, folder, settled.directory, settled.typedDirectory, choices, report);
     report.end = RunEnd::complete;
     setColours(colour::lightGrey, colour::black);
     clearScreen();
@@ -300,15 +300,16 @@ int runMender(const ProgramConstants& program, int argc, char** argv) {
   RunReport report;
   report.dryRun = line.dryRun;
   if (line.dryRun) report.backupNotMade = line.backupDirectory;
-  const int status = runFromWarning(program, line, decisionsText, report);
+  DataFolder folder;  // the DataDirectory once settled
+  const int status = runFromWarning(program, line, decisionsText, folder, report);
   if (!line.quiet) {
     if (report.end == RunEnd::failed || report.end == RunEnd::stopped || report.dryRun)
-      noteChangedFiles(report);
+      noteChangedFiles(report, folder);
     std::fputs(summaryText(report).c_str(), stdout);
     std::fflush(stdout);
   }
   // Held to here, so that the summary names the files of the folder the run
   // worked on.
-  releaseDataDirectory();
+  releaseDataFolder(folder);
   return status;
 }

@@ -49,13 +49,24 @@ void noteReview(RunReport& report, NameTable& table, ChangeList& changes) {
   report.changedInPlace = renamedEntryCount(table);
 }
 
-void noteChangedFiles(RunReport& report) {
+void noteChangedFiles(RunReport& report, const DataFolder& folder) {
   if (report.directory.empty()) return;
-  report.individualsChanged = fileChanged(dataPath(report.directory, fileNames::individuals));
-  report.marriagesChanged = fileChanged(dataPath(report.directory, fileNames::marriages));
-  report.namesReplaced = fileChanged(dataPath(report.directory, fileNames::names));
+  if (!isSettled(folder)) {
+    // The run ended while settling the folder (another run holds it, say):
+    // it changed nothing, and the folder may still hold a replacement.
+    try {
+      report.commitUnfinished =
+          commitPending(settleDataDirectory(report.directory, report.directory, FolderUse::look));
+    } catch (const RunFailure&) {
+      report.commitUnfinished = false;  // the folder cannot be read: nothing to tell
+    }
+    return;
+  }
+  report.individualsChanged = fileChanged(folder, fileNames::individuals);
+  report.marriagesChanged = fileChanged(folder, fileNames::marriages);
+  report.namesReplaced = fileChanged(folder, fileNames::names);
   try {
-    report.commitUnfinished = commitPending(report.directory);
+    report.commitUnfinished = commitPending(folder);
   } catch (const RunFailure&) {
     report.commitUnfinished = false;  // the folder cannot be read: nothing to tell
   }

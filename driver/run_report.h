@@ -49,8 +49,10 @@ struct RunReport {
 void noteReview(RunReport& report, NameTable& table, ChangeList& changes);
 
 // Notes which of INDIV2.DAT, MARR2.DAT and NAME2.DAT this process changed in
-// the DataDirectory (nothing when none was settled).
-void noteChangedFiles(RunReport& report);
+// the DataDirectory, settled as `folder` (nothing when the run named none;
+// when it ended before settling it, only whether a replacement is pending
+// there).
+void noteChangedFiles(RunReport& report, const DataFolder& folder);
 
 // The summary: one to three lines, each ending in a line end.
 std::string summaryText(const RunReport& report);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static NameTable table;
   static bool made = false;
   if (!made) {
-    makeSortedNameTable(table, kMemProgram, "",
+    makeSortedNameTable(table, kMemProgram, std::string_view(),
                         {{"Adams", 6, 3, 0, 0},
                          {"Baker", 5, 2, 0, 0},
                          {"baker", 4, 1, 0, 0},

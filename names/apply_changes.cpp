@@ -261,17 +261,17 @@ constexpr std::size_t kBlockRoom = std::max(
 
 // Writes the records the walk has passed in `block` into the new version.
 void carryBlock(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
-                const std::string& directory) {
+                const DataFolder& folder) {
   if (block.walked == 0) return;
   const std::int64_t from = static_cast<std::int64_t>(block.first - 1) * r.recordLength;
   const std::size_t count = static_cast<std::size_t>(block.walked) * r.recordLength;
   block.walked = 0;
   if (!isOpen(r.file)) {
     if (!block.changed) return;
-    openFile(r.file, dataPath(directory, r.workName), r.recordLength, OpenMode::createEmpty);
+    openFile(r.file, folder, r.workName, r.recordLength, OpenMode::createEmpty);
     r.made = true;
-    takeModeAndOwner(r.file, dataPath(directory, r.name));
-    takeExtendedAttributes(r.file, dataPath(directory, r.name));
+    takeModeAndOwner(r.file, folder, r.name);
+    takeExtendedAttributes(r.file, folder, r.name);
     copyBytes(old, r.file, 0, from);
   }
   writeBytes(r.file, from, count, block.bytes);
@@ -283,9 +283,9 @@ void carryBlock(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
 // is cut to the whole records the file holds, so that a short file fails at
 // the record that is missing, as reading it alone would.
 [[gnu::noinline]] void fillBlock(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
-                                 const std::string& directory, std::int32_t recordNumber,
+                                 const DataFolder& folder, std::int32_t recordNumber,
                                  std::int32_t lastRecord) {
-  carryBlock(block, r, old, directory);
+  carryBlock(block, r, old, folder);
   block.changed = false;
   if (!block.bytes) {
     if (!block.room) block.room.reset(new std::uint8_t[kBlockRoom]);
@@ -309,10 +309,10 @@ void carryBlock(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
 // Record `recordNumber` (the walk's next, at most `lastRecord`) where the
 // block holds it, the block moved on first when it does not.
 std::uint8_t* walkedRecord(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
-                           const std::string& directory, std::int32_t recordNumber,
+                           const DataFolder& folder, std::int32_t recordNumber,
                            std::int32_t lastRecord) {
   if (recordNumber >= block.first + block.held)
-    fillBlock(block, r, old, directory, recordNumber, lastRecord);
+    fillBlock(block, r, old, folder, recordNumber, lastRecord);
   ++block.walked;
   return block.bytes + static_cast<std::size_t>(recordNumber - block.first) * r.recordLength;
 }
@@ -320,8 +320,8 @@ std::uint8_t* walkedRecord(RecordBlock& block, DataFileReplacement& r, FileHandl
 // Carries the last block and copies what the walk did not reach; the new
 // version starts on its way to the disk while the run goes on.
 void completeReplacement(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
-                         const std::string& directory) {
-  carryBlock(block, r, old, directory);
+                         const DataFolder& folder) {
+  carryBlock(block, r, old, folder);
   if (!isOpen(r.file)) return;
   copyBytes(old, r.file, r.written, fileLength(old) - r.written);
   startWriteBack(r.file);
@@ -337,19 +337,18 @@ void flushReplacement(DataFileReplacement& r) {
 // Renames the complete new version over the database file; with `durable`
 // the folder is flushed after, which makes this rename and any made before
 // it durable.
-void putInPlace(DataFileReplacement& r, FileHandle& old, const std::string& directory,
-                bool durable) {
+void putInPlace(DataFileReplacement& r, FileHandle& old, const DataFolder& folder, bool durable) {
   if (!r.made) return;
   closeFile(old);
-  renameFile(dataPath(directory, r.workName), dataPath(directory, r.name), durable);
+  renameFile(folder, r.workName, r.name, durable);
 }
 
 // After a stop signal in the walk: the new versions go, the files stay old.
-[[noreturn]] void stopUnchanged(DataFileReplacement* replacements, const std::string& directory) {
+[[noreturn]] void stopUnchanged(DataFileReplacement* replacements, const DataFolder& folder) {
   for (int k = 0; k < 2; ++k) {
     if (!replacements[k].made) continue;
     closeFile(replacements[k].file);
-    deleteFile(dataPath(directory, replacements[k].workName));
+    deleteFile(folder, replacements[k].workName);
   }
   failRun("Stopped by a signal: no file was changed");
 }
@@ -366,11 +365,11 @@ void drawLastPass(const LastPass& last, std::int16_t marriageCount) {
 
 }  // namespace
 
-void stopIfSignalled(const std::string& directory) {
+void stopIfSignalled(const DataFolder& folder) {
   if (!stopSignalArrived()) return;
   std::string changed;
   for (const char* name : {fileNames::individuals, fileNames::marriages}) {
-    if (!fileChanged(dataPath(directory, name))) continue;
+    if (!fileChanged(folder, name)) continue;
     changed += changed.empty() ? "" : " and ";
     changed += name;
   }
@@ -388,14 +387,14 @@ void putChangesInPlace(AppliedChanges& applied, DataFileSet& files) {
   // One flush of the folder after both renames, before NAME2.DAT is
   // replaced; a run that ends between them has changed INDIV2.DAT alone
   // either way.
-  putInPlace(individuals, files.individuals, files.directory, !marriages.made);
-  putInPlace(marriages, files.marriages, files.directory, true);
+  putInPlace(individuals, files.individuals, *files.folder, !marriages.made);
+  putInPlace(marriages, files.marriages, *files.folder, true);
 }
 
 void stopIfSignalled(AppliedChanges& applied, DataFileSet& files) {
   if (!stopSignalArrived()) return;
-  if (applied.pending) stopUnchanged(applied.replacements, files.directory);
-  stopIfSignalled(files.directory);
+  if (applied.pending) stopUnchanged(applied.replacements, *files.folder);
+  stopIfSignalled(*files.folder);
 }
 
 void flushChanges(AppliedChanges& applied) {
@@ -430,15 +429,15 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
   DataFileReplacement* const replacements = applied.replacements;
   DataFileReplacement& individuals = replacements[0];
   DataFileReplacement& marriages = replacements[1];
-  const std::string& directory = files.directory;
+  const DataFolder& folder = *files.folder;
   std::unique_ptr<std::uint8_t[]> blockRoom;
   RecordBlock individualBlock{blockRoom}, marriageBlock{blockRoom};
   if (individualCount > 0 && pass.active > 0)
-    openDataFile(files.individuals, directory, fileNames::individuals, kIndividualRecordLength);
+    openDataFile(files.individuals, folder, fileNames::individuals, kIndividualRecordLength);
   for (std::int32_t i = 1; i <= individualCount && pass.active > 0; ++i) {
-    if (stopSignalArrived()) stopUnchanged(replacements, directory);
+    if (stopSignalArrived()) stopUnchanged(replacements, folder);
     if ((i & 1023) == 0) gaugeStep(i, individualCount);
-    std::uint8_t* record = walkedRecord(individualBlock, individuals, files.individuals, directory,
+    std::uint8_t* record = walkedRecord(individualBlock, individuals, files.individuals, folder,
                                         i + 1, individualCount + 1);
     RecordChanges changed;
     if (record[kIndividualStatusOffset] != 'D')
@@ -446,25 +445,25 @@ AppliedChanges applyChanges(ChangeList& changes, NameTable& table, DataFileSet& 
     applied.individualReferences += changed.differing;
     if (changed.written > 0) individualBlock.changed = true;
   }
-  completeReplacement(individualBlock, individuals, files.individuals, directory);
+  completeReplacement(individualBlock, individuals, files.individuals, folder);
 
   LastPass last;
   std::int32_t m = 1;
   if (marriageCount > 0 && pass.active > 0)
-    openDataFile(files.marriages, directory, fileNames::marriages, kMarriageRecordLength);
+    openDataFile(files.marriages, folder, fileNames::marriages, kMarriageRecordLength);
   for (; m <= marriageCount && pass.active > 0; ++m) {
-    if (stopSignalArrived()) stopUnchanged(replacements, directory);
+    if (stopSignalArrived()) stopUnchanged(replacements, folder);
     noteLastPass(pass, last, m);
-    std::uint8_t* record = walkedRecord(marriageBlock, marriages, files.marriages, directory, m + 1,
-                                        marriageCount + 1);
+    std::uint8_t* record =
+        walkedRecord(marriageBlock, marriages, files.marriages, folder, m + 1, marriageCount + 1);
     RecordChanges changed;
     if (record[kMarriageStatusOffset] != 'D')
       changed = applyToRecord<kMarriageSlotOffsets>(pass, record);
     applied.marriageReferences += changed.differing;
     if (changed.written > 0) marriageBlock.changed = true;
   }
-  if (stopSignalArrived()) stopUnchanged(replacements, directory);
-  completeReplacement(marriageBlock, marriages, files.marriages, directory);
+  if (stopSignalArrived()) stopUnchanged(replacements, folder);
+  completeReplacement(marriageBlock, marriages, files.marriages, folder);
   applied.pending = true;
   if (when == PutInPlace::atOnce) putChangesInPlace(applied, files);
   stopIfSignalled(applied, files);

@@ -65,7 +65,7 @@ void stopIfSignalled(AppliedChanges& applied, DataFileSet& files);
 void flushChanges(AppliedChanges& applied);
 
 // Ends the run with the report of a stop signal when one has arrived, naming
-// which of INDIV2.DAT and MARR2.DAT in `directory` the run has replaced: for
+// which of INDIV2.DAT and MARR2.DAT in `folder` the run has replaced: for
 // the change application and the phases after it, which hold stop signals
 // (StopsHeld) so that the run never ends without saying so.
-void stopIfSignalled(const std::string& directory);
+void stopIfSignalled(const DataFolder& folder);

@@ -20,16 +20,16 @@ bool inMemory(const NameTable& table) {
 }
 }  // namespace
 
-void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
+void loadNameTable(NameTable& table, const ProgramConstants& program, const DataFolder& folder,
                    CapitalsMode capitals, TableUse use) {
   closeNameTable(table);
   table = NameTable{};
   table.program = &program;
   table.use = use;
   table.capitals = capitals;
-  table.directory = directory;
+  table.folder = &folder;
   FileHandle names;
-  openFile(names, dataPath(directory, fileNames::names), kNameRecordLength,
+  openFile(names, folder, fileNames::names, kNameRecordLength,
            use == TableUse::readOnly ? OpenMode::readOnly : OpenMode::existing);
   readBytes(names, 0, kHeaderBytes, table.header.bytes);
   table.header.count = headerCountOf(table.header.bytes, fileNames::names);

@@ -64,8 +64,8 @@ struct WorkFileStorage {
 struct NameTable {
   const ProgramConstants* program = nullptr;
   TableUse use = TableUse::run;
-  std::string directory;  // the DataDirectory
-  std::int16_t size = 0;  // nameCount
+  const DataFolder* folder = nullptr;  // the DataDirectory, settled
+  std::int16_t size = 0;               // nameCount
   // The capitalisation the names were loaded under, and how many of them it
   // gave a text other than the stored one (trailing blanks and padding
   // aside).
@@ -135,7 +135,7 @@ struct NameWalkStop {
 // links, with the gauge running; counts the names recapitalised.
 // mender-disk writes the entries to a new NAME2.NEW. A missing file ends the
 // run with "File not found", a short one with "Input past end of file".
-void loadNameTable(NameTable& table, const ProgramConstants& program, std::string_view directory,
+void loadNameTable(NameTable& table, const ProgramConstants& program, const DataFolder& folder,
                    CapitalsMode capitals, TableUse use = TableUse::run);
 
 // Adds one reference to name `number` (1 to size); only while the table is

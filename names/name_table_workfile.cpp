@@ -27,7 +27,7 @@ constexpr int kChunkRecords = 1000;
 constexpr std::int64_t kPlentyBytes = 64 * 1024 * 1024;
 
 void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode mode) {
-  openFile(file, dataPath(table.directory, name), kWorkNameRecordLength, mode);
+  openFile(file, *table.folder, name, kWorkNameRecordLength, mode);
 }
 
 // Sequential writing of work records from record 1, gathered in pieces of
@@ -593,10 +593,9 @@ void workFileAlphabetize(NameTable& table) {
   closeFile(table.workFile.file);
   closeFile(merge[0]);
   closeFile(merge[1]);
-  deleteFile(dataPath(table.directory, fileNames::workNames));
-  renameFile(dataPath(table.directory, mergeNames[runIn]),
-             dataPath(table.directory, fileNames::workNames));
-  if (n > kChunkRecords) deleteFile(dataPath(table.directory, mergeNames[1 - runIn]));
+  deleteFile(*table.folder, fileNames::workNames);
+  renameFile(*table.folder, mergeNames[runIn], fileNames::workNames);
+  if (n > kChunkRecords) deleteFile(*table.folder, mergeNames[1 - runIn]);
   openWorkFile(table, table.workFile.file, fileNames::workNames, OpenMode::existingWork);
 }
 

@@ -93,10 +93,9 @@ void buildTreeLinks(NameTable& table) {
 void writeNewNameFile(NameTable& table) {
   const ProgramConstants& program = *table.program;
   FileHandle file;
-  openFile(file, dataPath(table.directory, program.newNameFile), kNameRecordLength,
-           OpenMode::createEmpty);
-  takeModeAndOwner(file, dataPath(table.directory, fileNames::names));
-  takeExtendedAttributes(file, dataPath(table.directory, fileNames::names));
+  openFile(file, *table.folder, program.newNameFile, kNameRecordLength, OpenMode::createEmpty);
+  takeModeAndOwner(file, *table.folder, fileNames::names);
+  takeExtendedAttributes(file, *table.folder, fileNames::names);
   // The records go in name order all over the file: the file is made in
   // memory, up to the last record written, and written at once.
   std::vector<std::uint8_t> image(kNameRecordLength);

@@ -234,6 +234,16 @@ bool fileChanged(std::string_view dosPath) {
   return std::find(changedFiles.begin(), changedFiles.end(), host) != changedFiles.end();
 }
 
+bool fileChanged(const DataFolder& folder, std::string_view name) {
+  std::string host;
+  try {
+    host = hostPathIn(folder, name);
+  } catch (const RunFailure&) {
+    return false;
+  }
+  return std::find(changedFiles.begin(), changedFiles.end(), host) != changedFiles.end();
+}
+
 std::int64_t windowReadCount() {
   return systemReads;
 }
@@ -322,4 +332,34 @@ void failErrno(int error, const std::string& hostPath) {
       break;
   }
   failRun(text, hostPath + ": " + std::strerror(error));
+}
+
+DataFolder::DataFolder(DataFolder&& other) noexcept
+    : dosPath(std::move(other.dosPath)),
+      hostPath(std::move(other.hostPath)),
+      handle(other.handle),
+      lock(other.lock) {
+  other.handle = -1;
+  other.lock = -1;
+}
+
+DataFolder& DataFolder::operator=(DataFolder&& other) noexcept {
+  if (this != &other) {
+    releaseDataFolder(*this);
+    dosPath = std::move(other.dosPath);
+    hostPath = std::move(other.hostPath);
+    handle = other.handle;
+    lock = other.lock;
+    other.handle = -1;
+    other.lock = -1;
+  }
+  return *this;
+}
+
+DataFolder::~DataFolder() {
+  releaseDataFolder(*this);
+}
+
+bool isSettled(const DataFolder& folder) {
+  return folder.handle != -1;
 }

@@ -218,23 +218,11 @@ std::string resolvePath(std::string_view dosPath, bool makeMissing = false) {
 std::string cachedKey;
 std::string cachedHost;
 
-// The DataDirectory of the run, as settled: its DOS text, the folder it was
-// found to be, and the descriptor of that folder that holds the run's lock.
-std::string settledDos;
 constexpr int kLockTries = 50;
 constexpr useconds_t kLockPauseMicroseconds = 10000;
-std::string settledHost;
-int settledFd = -1;
-// The lock of a DataDirectory kept while another folder is settled in its
-// place (keepDataDirectoryLocked).
-int keptLockFd = -1;
 
-// Forgets the settled folder, giving back its descriptor and so its lock.
-void releaseSettledFolder() {
-  if (settledFd >= 0) ::close(settledFd);
-  settledFd = -1;
-  settledDos.clear();
-  settledHost.clear();
+int folderDescriptor(const DataFolder& folder) {
+  return static_cast<int>(folder.handle);
 }
 
 }  // namespace
@@ -245,12 +233,6 @@ std::string hostPathOf(std::string_view dosPath) {
     return resolvePath(dosPath);
   std::string_view directory = dosPath.substr(0, separator + 1);
   std::string_view name = dosPath.substr(separator + 1);
-  if (settledFd >= 0 && directory == settledDos) {
-    std::string host = join(settledHost, name);
-    if (name == "." || name == "..") return host;
-    std::string found = matchEntry(settledHost, name, false);
-    return found.empty() ? host : found;
-  }
   std::string key(directory);
   key += '\n';
   if (directory.size() >= 2 && directory[1] == ':') {
@@ -270,10 +252,8 @@ std::string hostPathOf(std::string_view dosPath) {
   return found.empty() ? join(cachedHost, name) : found;
 }
 
-void settleDataDirectory(std::string_view dosDirectory, std::string_view typedDirectory,
-                         FolderUse use) {
-  if (settledFd >= 0 && settledDos == dosDirectory) return;  // settled already
-  releaseSettledFolder();
+DataFolder settleDataDirectory(std::string_view dosDirectory, std::string_view typedDirectory,
+                               FolderUse use) {
   std::string host = resolvePath(typedDirectory);
   int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) failErrno(errno, host);
@@ -289,24 +269,18 @@ void settleDataDirectory(std::string_view dosDirectory, std::string_view typedDi
     if (error == EWOULDBLOCK) failRun("Database in use by another run", host);
     failErrno(error, host);
   }
-  settledDos = dosDirectory;
-  settledHost = host;
-  settledFd = fd;
+  DataFolder folder;
+  folder.dosPath = dosDirectory;
+  folder.hostPath = host;
+  folder.handle = fd;
+  return folder;
 }
 
-void keepDataDirectoryLocked() {
-  if (settledFd < 0) return;
-  if (keptLockFd >= 0) ::close(keptLockFd);
-  keptLockFd = settledFd;
-  settledFd = -1;
-  settledDos.clear();
-  settledHost.clear();
-}
-
-void releaseDataDirectory() {
-  releaseSettledFolder();
-  if (keptLockFd >= 0) ::close(keptLockFd);
-  keptLockFd = -1;
+void releaseDataFolder(DataFolder& folder) {
+  if (folder.handle >= 0) ::close(folderDescriptor(folder));
+  folder.handle = -1;
+  folder.dosPath.clear();
+  folder.hostPath.clear();
 }
 
 bool isSymbolicLinkFile(std::string_view dosPath) {
@@ -348,9 +322,7 @@ std::vector<std::string> entriesIgnoringCase(const std::string& folder, std::str
 std::pair<std::string, std::string> folderAndName(std::string_view dosPath) {
   std::size_t separator = dosPath.find_last_of("\\/");
   if (separator == std::string_view::npos) return {".", std::string(dosPath)};
-  std::string_view directory = dosPath.substr(0, separator + 1);
-  std::string folder =
-      settledFd >= 0 && directory == settledDos ? settledHost : hostPathOf(directory);
+  std::string folder = hostPathOf(dosPath.substr(0, separator + 1));
   return {folder, std::string(dosPath.substr(separator + 1))};
 }
 
@@ -386,6 +358,36 @@ void removeLeftovers(std::string_view dosPath) {
     if (::unlink(entry.c_str()) != 0 && errno != ENOENT) failErrno(errno, entry);
 }
 
+namespace {
+
+// Opens the file `openName` (relative to the folder `at`, or a host path
+// with AT_FDCWD), reported as `host`, into `file`; see openFile.
+void openAt(FileHandle& file, int at, const std::string& openName, const std::string& host,
+            std::string dosPath, int recordLength, OpenMode mode) {
+  countOperation(Op::open, host);
+  int flags = mode == OpenMode::readOnly ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+  if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) flags |= O_CREAT | O_EXCL;
+  if (mode == OpenMode::existing || mode == OpenMode::existingWork || mode == OpenMode::readOnly)
+    flags |= O_NONBLOCK;
+  int fd = -1;
+  // Read only, the access time stays as well where the owner allows it.
+  if (mode == OpenMode::readOnly) fd = ::openat(at, openName.c_str(), flags | O_NOATIME);
+  if (fd < 0) fd = ::openat(at, openName.c_str(), flags, 0644);
+  if (fd < 0 && errno == EEXIST) failRun("File already exists", host);
+  if (fd < 0) failErrno(errno, host);
+  if (flags & O_NONBLOCK) requireRegularFile(fd, host);
+  if (mode == OpenMode::createEmpty) noteFileCreated(host);
+  file = FileHandle{};
+  file.descriptor = FileDescriptor(fd);
+  file.dosPath = std::move(dosPath);
+  file.hostPath = host;
+  file.recordLength = recordLength;
+  file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
+  if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) noteChanged(host);
+}
+
+}  // namespace
+
 void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
   std::string host;
   if (mode == OpenMode::createEmpty) {
@@ -398,29 +400,8 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   } else {
     host = hostPathOf(dosPath);
   }
-  countOperation(Op::open, host);
-  int flags = mode == OpenMode::readOnly ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CLOEXEC | O_NOFOLLOW;
-  if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) flags |= O_CREAT | O_EXCL;
-  if (mode == OpenMode::existing || mode == OpenMode::existingWork || mode == OpenMode::readOnly)
-    flags |= O_NONBLOCK;
-  int fd = -1;
-  // Read only, the access time stays as well where the owner allows it.
-  if (mode == OpenMode::readOnly) fd = ::open(host.c_str(), flags | O_NOATIME);
-  if (fd < 0) fd = ::open(host.c_str(), flags, 0644);
-  if (fd < 0 && errno == EEXIST) failRun("File already exists", host);
-  if (fd < 0) failErrno(errno, host);
-  if (flags & O_NONBLOCK) requireRegularFile(fd, host);
-  if (mode == OpenMode::createEmpty) noteFileCreated(host);
-  file = FileHandle{};
-  file.descriptor = FileDescriptor(fd);
-  file.dosPath = dosPath;
-  file.hostPath = host;
-  file.recordLength = recordLength;
-  file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
-  if (mode == OpenMode::createEmpty || mode == OpenMode::createNew) noteChanged(host);
+  openAt(file, AT_FDCWD, host, host, std::string(dosPath), recordLength, mode);
 }
-
-namespace {}  // namespace
 
 void systemSetLength(const FileHandle& file, std::int64_t length) {
   while (ftruncate(file.descriptor.fd, length) != 0)
@@ -498,25 +479,28 @@ void copyBytes(FileHandle& from, FileHandle& to, std::int64_t offset, std::int64
   to.windowStart = out;
 }
 
-void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath) {
-  countOperation(Op::open, file.hostPath);
-  requireOpen(file);
-  struct stat model;
-  if (stat(hostPathOf(modelDosPath).c_str(), &model) != 0) return;  // no model: as created
+namespace {
+
+// Gives `file` the mode and owner of the file `model` (relative to the
+// folder `at`, or a host path with AT_FDCWD), once the operation is counted;
+// see takeModeAndOwner.
+void takeModeAndOwnerAt(FileHandle& file, int at, const std::string& model) {
+  struct stat info;
+  if (fstatat(at, model.c_str(), &info, 0) != 0) return;  // no model: as created
   // Another owner can only be given by a privileged run; the group where the
   // user belongs to it. Neither is an error when refused.
-  if (fchown(file.descriptor.fd, model.st_uid, model.st_gid) != 0 &&
-      fchown(file.descriptor.fd, static_cast<uid_t>(-1), model.st_gid) != 0) {
+  if (fchown(file.descriptor.fd, info.st_uid, info.st_gid) != 0 &&
+      fchown(file.descriptor.fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
     // the file stays the run's own
   }
-  if (fchmod(file.descriptor.fd, model.st_mode & 07777) != 0) failErrno(errno, file.hostPath);
+  if (fchmod(file.descriptor.fd, info.st_mode & 07777) != 0) failErrno(errno, file.hostPath);
 }
 
-void takeExtendedAttributes(FileHandle& file, std::string_view modelDosPath) {
-  countOperation(Op::write, file.hostPath);
-  requireOpen(file);
-  int model =
-      ::open(hostPathOf(modelDosPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+// Gives `file` the extended attributes of the file `modelName` (relative to
+// the folder `at`, or a host path with AT_FDCWD), once the operation is
+// counted; see takeExtendedAttributes.
+void takeExtendedAttributesAt(FileHandle& file, int at, const std::string& modelName) {
+  int model = ::openat(at, modelName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (model < 0) return;  // no model: as created
   std::vector<char> names;
   ssize_t length;
@@ -547,6 +531,20 @@ void takeExtendedAttributes(FileHandle& file, std::string_view modelDosPath) {
     failErrno(error, file.hostPath);
   }
   ::close(model);
+}
+
+}  // namespace
+
+void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath) {
+  countOperation(Op::open, file.hostPath);
+  requireOpen(file);
+  takeModeAndOwnerAt(file, AT_FDCWD, hostPathOf(modelDosPath));
+}
+
+void takeExtendedAttributes(FileHandle& file, std::string_view modelDosPath) {
+  countOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  takeExtendedAttributesAt(file, AT_FDCWD, hostPathOf(modelDosPath));
 }
 
 void deleteFile(std::string_view dosPath) {
@@ -620,16 +618,20 @@ void startWriteBack(FileHandle& file) {
 
 namespace {
 
-FileIdentity identityOfHost(const std::string& host) {
+FileIdentity identityOfStat(const struct stat& info) {
   FileIdentity id;
-  struct stat info;
-  if (stat(host.c_str(), &info) != 0) return id;
   id.exists = true;
   id.isFolder = S_ISDIR(info.st_mode);
   id.isPlainFile = S_ISREG(info.st_mode);
   id.device = static_cast<std::uint64_t>(info.st_dev);
   id.inode = static_cast<std::uint64_t>(info.st_ino);
   return id;
+}
+
+FileIdentity identityOfHost(const std::string& host) {
+  struct stat info;
+  if (stat(host.c_str(), &info) != 0) return {};
+  return identityOfStat(info);
 }
 
 // The host path of `path` as far as it can be found, or the text itself.
@@ -682,4 +684,163 @@ bool sameHostEntry(const std::string& a, const std::string& b) {
 
 std::size_t lastHostSeparator(std::string_view hostPath) {
   return hostPath.rfind('/');
+}
+
+// The files of a settled folder, each operation relative to the folder held
+// open: its path is never looked up again.
+namespace {
+
+// An entry of a settled folder: its name as found and its host path.
+struct FolderEntry {
+  std::string name;
+  std::string host;
+};
+
+// The entry of `folder` equal to `name` but for case (see matchEntry), or
+// `name` itself when there is none; the folder is listed through its handle.
+FolderEntry entryOf(const DataFolder& folder, std::string_view name) {
+  const int at = folderDescriptor(folder);
+  FolderEntry exact{std::string(name), join(folder.hostPath, name)};
+  if (name == "." || name == "..") return exact;
+  // Read without touching the folder's access time where the owner allows it.
+  int fd = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0) fd = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (!dir && fd >= 0) ::close(fd);
+  if (!dir) return exact;
+  std::vector<std::string> found;
+  struct stat info;
+  while (dirent* entry = readdir(dir)) {
+    if (!sameIgnoringAsciiCase(entry->d_name, name)) continue;
+    if (fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(entry->d_name);
+  }
+  closedir(dir);
+  if (found.empty()) return exact;
+  if (found.size() > 1) {
+    std::sort(found.begin(), found.end());
+    std::string detail = std::string(name) + " could be any of";
+    for (const std::string& entry : found) detail += " " + join(folder.hostPath, entry);
+    failRun("Path not found", detail);
+  }
+  return {found.front(), join(folder.hostPath, found.front())};
+}
+
+// The folder's host path with a separator at its end, as reports name it.
+std::string folderText(const DataFolder& folder) {
+  return join(folder.hostPath, "");
+}
+
+void syncFolder(const DataFolder& folder) {
+  const std::string directory = folderText(folder);
+  countOperation(Op::flush, directory);
+  if (fsync(folderDescriptor(folder)) != 0 && errno != EINVAL) failErrno(errno, directory);
+}
+
+}  // namespace
+
+std::string hostPathIn(const DataFolder& folder, std::string_view name) {
+  return entryOf(folder, name).host;
+}
+
+bool isSymbolicLinkFile(const DataFolder& folder, std::string_view name) {
+  struct stat info;
+  return fstatat(folderDescriptor(folder), entryOf(folder, name).name.c_str(), &info,
+                 AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(info.st_mode);
+}
+
+void openFile(FileHandle& file, const DataFolder& folder, std::string_view name, int recordLength,
+              OpenMode mode) {
+  FolderEntry entry;
+  if (mode == OpenMode::createEmpty) {
+    // As openFile by path: whatever carries the name goes first.
+    removeLeftovers(folder, name);
+    entry = {std::string(name), join(folder.hostPath, name)};
+  } else {
+    entry = entryOf(folder, name);
+  }
+  openAt(file, folderDescriptor(folder), entry.name, entry.host, folder.dosPath + std::string(name),
+         recordLength, mode);
+}
+
+void takeModeAndOwner(FileHandle& file, const DataFolder& folder, std::string_view modelName) {
+  countOperation(Op::open, file.hostPath);
+  requireOpen(file);
+  takeModeAndOwnerAt(file, folderDescriptor(folder), entryOf(folder, modelName).name);
+}
+
+void takeExtendedAttributes(FileHandle& file, const DataFolder& folder,
+                            std::string_view modelName) {
+  countOperation(Op::write, file.hostPath);
+  requireOpen(file);
+  takeExtendedAttributesAt(file, folderDescriptor(folder), entryOf(folder, modelName).name);
+}
+
+void removeLeftovers(const DataFolder& folder, std::string_view name) {
+  const int at = folderDescriptor(folder);
+  countOperation(Op::remove, join(folder.hostPath, name));
+  std::vector<std::string> found;
+  int fd = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (!dir && fd >= 0) ::close(fd);
+  if (!dir) return;
+  while (dirent* entry = readdir(dir))
+    if (sameIgnoringAsciiCase(entry->d_name, name)) found.push_back(entry->d_name);
+  closedir(dir);
+  std::sort(found.begin(), found.end());
+  for (const std::string& entry : found) {
+    struct stat info;
+    if (fstatat(at, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
+      failRun("Folder in place of a work file", join(folder.hostPath, entry));
+  }
+  for (const std::string& entry : found)
+    if (::unlinkat(at, entry.c_str(), 0) != 0 && errno != ENOENT)
+      failErrno(errno, join(folder.hostPath, entry));
+}
+
+void deleteFile(const DataFolder& folder, std::string_view name) {
+  const FolderEntry entry = entryOf(folder, name);
+  countOperation(Op::remove, entry.host);
+  if (::unlinkat(folderDescriptor(folder), entry.name.c_str(), 0) != 0)
+    failErrno(errno, entry.host);
+  noteChanged(entry.host);
+}
+
+void renameFile(const DataFolder& folder, std::string_view fromName, std::string_view toName,
+                bool durable) {
+  const FolderEntry from = entryOf(folder, fromName);
+  const FolderEntry to = entryOf(folder, toName);
+  const int at = folderDescriptor(folder);
+  countOperation(Op::rename, from.host);
+  if (::renameat(at, from.name.c_str(), at, to.name.c_str()) != 0) failErrno(errno, from.host);
+  noteChanged(from.host);
+  noteChanged(to.host);
+  if (durable) syncFolder(folder);
+}
+
+bool entryExists(const DataFolder& folder, std::string_view name) {
+  struct stat info;
+  return fstatat(folderDescriptor(folder), entryOf(folder, name).name.c_str(), &info, 0) == 0;
+}
+
+FileIdentity identityOf(const DataFolder& folder, std::string_view name) {
+  std::string found;
+  try {
+    found = entryOf(folder, name).name;
+  } catch (const RunFailure&) {
+    found = name;
+  }
+  struct stat info;
+  if (fstatat(folderDescriptor(folder), found.c_str(), &info, 0) != 0) return {};
+  return identityOfStat(info);
+}
+
+FileIdentity identityOf(const DataFolder& folder) {
+  struct stat info;
+  if (fstat(folderDescriptor(folder), &info) != 0) return {};
+  return identityOfStat(info);
+}
+
+void flushDirectory(const DataFolder& folder) {
+  syncFolder(folder);
 }

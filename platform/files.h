@@ -90,24 +90,78 @@ struct FileHandle {
 // exist.
 std::string hostPathOf(std::string_view dosPath);
 
-// Settles the run's data directory: `typedDirectory` is looked up as the
-// user spelt it, and from then on `dosDirectory` (the same text as the run
-// names its files with, maybe put into capitals) stands for the folder found.
-// The run holds a lock on the folder (no file is made for it) until
-// releaseDataDirectory; a folder another run holds ends the run with
-// "Database in use by another run". Settling the same directory again keeps
-// what is settled. A look at the database (FolderUse::look) pins the folder
-// found the same way but takes no lock.
-enum class FolderUse { run, look };
-void settleDataDirectory(std::string_view dosDirectory, std::string_view typedDirectory,
-                         FolderUse use = FolderUse::run);
-void releaseDataDirectory();
+// The identity of a file or folder (following links), for telling whether
+// two paths lead to the same one.
+struct FileIdentity {
+  bool exists = false;
+  bool isFolder = false;
+  bool isPlainFile = false;  // a regular file, not a pipe, a device or a folder
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+bool sameFile(const FileIdentity& a, const FileIdentity& b);
 
-// Keeps the lock of the settled DataDirectory while another folder (a dry
-// run's private copy) is settled in its place: the folder stays locked
-// against other runs until releaseDataDirectory, and its files are named by
-// path again as any other folder's. Nothing when no folder is settled.
-void keepDataDirectoryLocked();
+// The folder of a database, settled once for the run (settleDataDirectory):
+// looked up by the spelling the user typed, then held open, so that every
+// operation on a file in it (the data files and the work files) is made
+// relative to the folder found, never by its path again, and a folder
+// renamed or put in its place meanwhile does not lead the run elsewhere.
+// The file names in it match in any letter case as above, looked up through
+// the held folder. For a run the folder is locked as long as it is held.
+// Move-only; the folder and its lock go with the record.
+struct DataFolder {
+  std::string dosPath;        // the directory as the run names its files, ending in "\"
+  std::string hostPath;       // the folder found, as reports name it
+  std::intptr_t handle = -1;  // the folder held open: a descriptor, or a Windows handle
+  std::intptr_t lock = -1;    // Windows: the named mutex that is the run's lock
+  DataFolder() = default;
+  DataFolder(DataFolder&& other) noexcept;
+  DataFolder& operator=(DataFolder&& other) noexcept;
+  ~DataFolder();
+};
+
+// Settles a data directory: `typedDirectory` is looked up as the user spelt
+// it, and `dosDirectory` (the same text as the run names its files with,
+// maybe put into capitals) stands for the folder found. For a run
+// (FolderUse::run) the folder is locked (no file is made for it) until the
+// record goes; a folder another run holds ends the run with "Database in use
+// by another run". A look at the database (FolderUse::look) holds the folder
+// the same way but takes no lock.
+enum class FolderUse { run, look };
+DataFolder settleDataDirectory(std::string_view dosDirectory, std::string_view typedDirectory,
+                               FolderUse use = FolderUse::run);
+
+// Gives back the folder and its lock; nothing when none is held.
+void releaseDataFolder(DataFolder& folder);
+
+bool isSettled(const DataFolder& folder);
+
+// The operations below on the file `name` of a settled folder are those on
+// a DOS path of the same name further down, made relative to the folder.
+// Where one reports a path, it is the host path of the entry found.
+
+// The host path of the entry `name` of the folder, as reports name it.
+std::string hostPathIn(const DataFolder& folder, std::string_view name);
+
+bool isSymbolicLinkFile(const DataFolder& folder, std::string_view name);
+void openFile(FileHandle& file, const DataFolder& folder, std::string_view name, int recordLength,
+              OpenMode mode);
+void takeModeAndOwner(FileHandle& file, const DataFolder& folder, std::string_view modelName);
+void takeExtendedAttributes(FileHandle& file, const DataFolder& folder, std::string_view modelName);
+void removeLeftovers(const DataFolder& folder, std::string_view name);
+void deleteFile(const DataFolder& folder, std::string_view name);
+void renameFile(const DataFolder& folder, std::string_view fromName, std::string_view toName,
+                bool durable = false);
+bool entryExists(const DataFolder& folder, std::string_view name);
+bool fileChanged(const DataFolder& folder, std::string_view name);
+
+// The identity of the file `name` of the folder, and of the folder itself.
+FileIdentity identityOf(const DataFolder& folder, std::string_view name);
+FileIdentity identityOf(const DataFolder& folder);
+
+// Flushes the entries of the folder to disk (an operation of its own), so
+// that the files made and renamed in it survive a crash.
+void flushDirectory(const DataFolder& folder);
 
 // True when `dosPath` names a symbolic link.
 bool isSymbolicLinkFile(std::string_view dosPath);
@@ -222,17 +276,6 @@ void takeExtendedAttributes(FileHandle& file, std::string_view modelDosPath);
 // with "Folder in place of a work file", nothing removed. Nothing when there
 // is none. Counted as one operation.
 void removeLeftovers(std::string_view dosPath);
-
-// The identity of a file or folder (following links), for telling whether
-// two paths lead to the same one.
-struct FileIdentity {
-  bool exists = false;
-  bool isFolder = false;
-  bool isPlainFile = false;  // a regular file, not a pipe, a device or a folder
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-};
-bool sameFile(const FileIdentity& a, const FileIdentity& b);
 
 // What `path` leads to: itself (`target`, following every link), and the
 // folder and name where writing it would make a file, links at its end

@@ -251,13 +251,6 @@ std::string resolvePath(std::string_view dosPath, bool makeMissing = false) {
   return base.empty() ? "." : base;
 }
 
-// The DataDirectory of the run, as settled: its DOS text, the folder it was
-// found to be, a handle of the folder, and the named mutex of the folder's identity
-// (its volume and file number) that is the run's lock.
-std::string settledDos;
-std::string settledHost;
-HANDLE settledFolder = INVALID_HANDLE_VALUE;
-HANDLE settledLock = nullptr;
 constexpr int kLockTries = 50;
 constexpr DWORD kLockPauseMilliseconds = 10;
 
@@ -278,26 +271,8 @@ std::wstring lockNameOf(HANDLE folder, const std::string& host) {
 
 namespace {
 
-// The lock and the folder handle of a DataDirectory kept while another
-// folder is settled in its place (keepDataDirectoryLocked).
-HANDLE keptLock = nullptr;
-HANDLE keptFolder = INVALID_HANDLE_VALUE;
-
-void closeLock(HANDLE& lock, HANDLE& folder) {
-  if (lock != nullptr && lock != INVALID_HANDLE_VALUE) {
-    ReleaseMutex(lock);
-    CloseHandle(lock);
-  }
-  if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
-  lock = nullptr;
-  folder = INVALID_HANDLE_VALUE;
-}
-
-// Forgets the settled folder, giving back its handle and so its lock.
-void releaseSettledFolder() {
-  closeLock(settledLock, settledFolder);
-  settledDos.clear();
-  settledHost.clear();
+HANDLE folderHandle(const DataFolder& folder) {
+  return reinterpret_cast<HANDLE>(folder.handle);
 }
 
 }  // namespace
@@ -355,21 +330,19 @@ std::string hostPathOf(std::string_view dosPath) {
   }
   std::string_view directory = dosPath.substr(0, separator + 1);
   std::string_view name = dosPath.substr(separator + 1);
-  if (settledFolder != INVALID_HANDLE_VALUE && directory == settledDos)
-    return join(settledHost, name);
   return join(resolvePath(directory), name);
 }
 
-void settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory,
-                         FolderUse use) {
-  if (settledFolder != INVALID_HANDLE_VALUE && settledDos == dosDirectory) return;
-  releaseSettledFolder();
+DataFolder settleDataDirectory(std::string_view dosDirectory, std::string_view writtenDirectory,
+                               FolderUse use) {
   std::string host = resolvePath(writtenDirectory);
-  // Shared as a POSIX descriptor of a folder is: the folder may still be
-  // renamed or removed (a dry run's copy is removed before the lock goes).
-  HANDLE folder = CreateFileW(widePath(host).c_str(), FILE_LIST_DIRECTORY,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // Held without FILE_SHARE_DELETE: while the run holds it, the folder (and
+  // so every folder above it) can be neither renamed nor removed, and a file
+  // name joined to the path found leads into this folder and no other.
+  // Files in it may still be made, renamed and removed.
+  HANDLE folder =
+      CreateFileW(widePath(host).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) failLastError(host);
   HANDLE lock = nullptr;
   if (use == FolderUse::run) {
@@ -396,26 +369,25 @@ void settleDataDirectory(std::string_view dosDirectory, std::string_view written
       failSystemError(error, host);
     }
   }
-  settledDos = dosDirectory;
-  settledHost = host;
-  settledFolder = folder;
-  settledLock = lock != nullptr ? lock : INVALID_HANDLE_VALUE;
+  DataFolder settled;
+  settled.dosPath = dosDirectory;
+  settled.hostPath = host;
+  settled.handle = reinterpret_cast<std::intptr_t>(folder);
+  settled.lock = lock != nullptr ? reinterpret_cast<std::intptr_t>(lock) : -1;
+  return settled;
 }
 
-void keepDataDirectoryLocked() {
-  if (settledFolder == INVALID_HANDLE_VALUE) return;
-  closeLock(keptLock, keptFolder);
-  keptLock = settledLock;
-  keptFolder = settledFolder;
-  settledLock = nullptr;
-  settledFolder = INVALID_HANDLE_VALUE;
-  settledDos.clear();
-  settledHost.clear();
-}
-
-void releaseDataDirectory() {
-  releaseSettledFolder();
-  closeLock(keptLock, keptFolder);
+void releaseDataFolder(DataFolder& folder) {
+  if (folder.lock != -1) {
+    HANDLE lock = reinterpret_cast<HANDLE>(folder.lock);
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+  }
+  if (folder.handle != -1) CloseHandle(folderHandle(folder));
+  folder.lock = -1;
+  folder.handle = -1;
+  folder.dosPath.clear();
+  folder.hostPath.clear();
 }
 
 bool isSymbolicLinkFile(std::string_view dosPath) {
@@ -449,10 +421,7 @@ std::pair<std::string, std::string> folderAndName(std::string_view dosPath) {
       return {resolvePath(dosPath.substr(0, 2)), std::string(dosPath.substr(2))};
     return {".", std::string(dosPath)};
   }
-  std::string_view directory = dosPath.substr(0, separator + 1);
-  std::string folder = settledFolder != INVALID_HANDLE_VALUE && directory == settledDos
-                           ? settledHost
-                           : resolvePath(directory);
+  std::string folder = resolvePath(dosPath.substr(0, separator + 1));
   return {folder, std::string(dosPath.substr(separator + 1))};
 }
 
@@ -467,9 +436,10 @@ void requireRegularFile(HANDLE handle, const std::string& host) {
 
 }  // namespace
 
-void removeLeftovers(std::string_view dosPath) {
-  auto [folder, name] = folderAndName(dosPath);
-  const std::string host = join(folder, name);
+namespace {
+
+// removeLeftovers of the file `host`.
+void removeLeftoversAt(const std::string& host) {
   countFileOperation(Op::remove, host);
   // The file system matches names in any letter case itself: there is at
   // most one entry of the name.
@@ -485,18 +455,10 @@ void removeLeftovers(std::string_view dosPath) {
   if (!DeleteFileW(wide.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) failLastError(host);
 }
 
-void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
-  std::string host;
-  if (mode == OpenMode::createEmpty) {
-    // A work file is always a new file: whatever carries its name (a
-    // leftover, a link, a second name of a data file) goes first, and the
-    // file is made where nothing is.
-    removeLeftovers(dosPath);
-    auto [folder, name] = folderAndName(dosPath);
-    host = join(folder, name);
-  } else {
-    host = hostPathOf(dosPath);
-  }
+// openFile of the file `host`, found already (made anew by createEmpty),
+// named `dosPath` in the handle.
+void openAt(FileHandle& file, const std::string& host, std::string dosPath, int recordLength,
+            OpenMode mode) {
   countFileOperation(Op::open, host);
   const std::wstring wide = widePath(host);
   // A file is never written through a symbolic link or a junction.
@@ -536,11 +498,33 @@ void openFile(FileHandle& file, std::string_view dosPath, int recordLength, Open
   if (mode == OpenMode::createEmpty) noteFileCreated(host);
   file = FileHandle{};
   file.descriptor = FileDescriptor(descriptorOf(handle));
-  file.dosPath = dosPath;
+  file.dosPath = std::move(dosPath);
   file.hostPath = host;
   file.recordLength = recordLength;
   file.writeThrough = mode == OpenMode::existing || mode == OpenMode::readOnly;
   if (making) noteFileChanged(host);
+}
+
+}  // namespace
+
+void removeLeftovers(std::string_view dosPath) {
+  auto [folder, name] = folderAndName(dosPath);
+  removeLeftoversAt(join(folder, name));
+}
+
+void openFile(FileHandle& file, std::string_view dosPath, int recordLength, OpenMode mode) {
+  std::string host;
+  if (mode == OpenMode::createEmpty) {
+    // A work file is always a new file: whatever carries its name (a
+    // leftover, a link, a second name of a data file) goes first, and the
+    // file is made where nothing is.
+    removeLeftovers(dosPath);
+    auto [folder, name] = folderAndName(dosPath);
+    host = join(folder, name);
+  } else {
+    host = hostPathOf(dosPath);
+  }
+  openAt(file, host, std::string(dosPath), recordLength, mode);
 }
 
 void systemSetLength(const FileHandle& file, std::int64_t length) {
@@ -609,13 +593,14 @@ void copyBytes(FileHandle& from, FileHandle& to, std::int64_t offset, std::int64
   to.windowStart = at;
 }
 
-void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath) {
-  countFileOperation(Op::open, file.hostPath);
-  requireOpen(file);
+namespace {
+
+// takeModeAndOwner of the file `modelHost`, once the operation is counted.
+void takeModeAndOwnerAt(FileHandle& file, const std::string& modelHost) {
   // A file made in the folder has the folder's access rights, as the file it
   // replaces most likely had; owner and permission bits have no meaning here.
   // The model's hidden and system attributes are kept.
-  DWORD model = attributesOf(hostPathOf(modelDosPath));
+  DWORD model = attributesOf(modelHost);
   if (model == INVALID_FILE_ATTRIBUTES) return;
   DWORD kept = model & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   if (kept == 0) return;
@@ -627,6 +612,14 @@ void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath) {
     failLastError(file.hostPath);
 }
 
+}  // namespace
+
+void takeModeAndOwner(FileHandle& file, std::string_view modelDosPath) {
+  countFileOperation(Op::open, file.hostPath);
+  requireOpen(file);
+  takeModeAndOwnerAt(file, hostPathOf(modelDosPath));
+}
+
 void takeExtendedAttributes(FileHandle& file, std::string_view modelDosPath) {
   countFileOperation(Op::write, file.hostPath);
   requireOpen(file);
@@ -635,16 +628,15 @@ void takeExtendedAttributes(FileHandle& file, std::string_view modelDosPath) {
   static_cast<void>(modelDosPath);
 }
 
-void deleteFile(std::string_view dosPath) {
-  std::string host = hostPathOf(dosPath);
+namespace {
+
+void deleteAt(const std::string& host) {
   countFileOperation(Op::remove, host);
   if (!DeleteFileW(widePath(host).c_str())) failLastError(host);
   noteFileChanged(host);
 }
 
-void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable) {
-  std::string from = hostPathOf(fromDosPath);
-  std::string to = hostPathOf(toDosPath);
+void renameAt(const std::string& from, const std::string& to, bool durable) {
   countFileOperation(Op::rename, from);
   // The new version takes the old one's place in one step, on disk when the
   // call returns.
@@ -654,6 +646,17 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool d
   noteFileChanged(from);
   noteFileChanged(to);
   if (durable) syncDirectoryOf(to);
+}
+
+}  // namespace
+
+void deleteFile(std::string_view dosPath) {
+  deleteAt(hostPathOf(dosPath));
+}
+
+void renameFile(std::string_view fromDosPath, std::string_view toDosPath, bool durable) {
+  std::string from = hostPathOf(fromDosPath);
+  renameAt(from, hostPathOf(toDosPath), durable);
 }
 
 void removeCreatedFiles() {
@@ -795,4 +798,72 @@ PathLanding landingOf(std::string_view path) {
 
 FileIdentity identityOf(std::string_view dosPath) {
   return identityOfHost(hostPathOrText(dosPath));
+}
+
+// The files of a settled folder. Windows has no call that opens a name
+// relative to a folder it holds; the folder is held so that it cannot be
+// renamed or removed (settleDataDirectory), and each name is joined to the
+// path found when it was settled, the file system matching its letter case.
+
+std::string hostPathIn(const DataFolder& folder, std::string_view name) {
+  return join(folder.hostPath, name);
+}
+
+bool isSymbolicLinkFile(const DataFolder& folder, std::string_view name) {
+  return isSymbolicLink(hostPathIn(folder, name));
+}
+
+void openFile(FileHandle& file, const DataFolder& folder, std::string_view name, int recordLength,
+              OpenMode mode) {
+  if (mode == OpenMode::createEmpty) removeLeftovers(folder, name);
+  openAt(file, hostPathIn(folder, name), folder.dosPath + std::string(name), recordLength, mode);
+}
+
+void takeModeAndOwner(FileHandle& file, const DataFolder& folder, std::string_view modelName) {
+  countFileOperation(Op::open, file.hostPath);
+  requireOpen(file);
+  takeModeAndOwnerAt(file, hostPathIn(folder, modelName));
+}
+
+void takeExtendedAttributes(FileHandle& file, const DataFolder& folder,
+                            std::string_view modelName) {
+  static_cast<void>(folder);
+  static_cast<void>(modelName);
+  takeExtendedAttributes(file, std::string_view());
+}
+
+void removeLeftovers(const DataFolder& folder, std::string_view name) {
+  removeLeftoversAt(hostPathIn(folder, name));
+}
+
+void deleteFile(const DataFolder& folder, std::string_view name) {
+  deleteAt(hostPathIn(folder, name));
+}
+
+void renameFile(const DataFolder& folder, std::string_view fromName, std::string_view toName,
+                bool durable) {
+  renameAt(hostPathIn(folder, fromName), hostPathIn(folder, toName), durable);
+}
+
+bool entryExists(const DataFolder& folder, std::string_view name) {
+  return exists(hostPathIn(folder, name));
+}
+
+FileIdentity identityOf(const DataFolder& folder, std::string_view name) {
+  return identityOfHost(hostPathIn(folder, name));
+}
+
+FileIdentity identityOf(const DataFolder& folder) {
+  FileIdentity id;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(folderHandle(folder), &info)) return id;
+  id.exists = true;
+  id.isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  id.device = info.dwVolumeSerialNumber;
+  id.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return id;
+}
+
+void flushDirectory(const DataFolder& folder) {
+  syncDirectoryOf(hostPathIn(folder, ""));
 }

@@ -15,11 +15,13 @@ class ChangeListTest : public testing::Test {
   void SetUp() override {
     setFileFault(0);
     dir = scratchDir();
+    folder = settleDataDirectory(dir, dir, FolderUse::look);
   }
   void TearDown() override { closeChangeList(list); }
   Bytes onDisk() { return readFileBytes(dir + fileNames::changes); }
 
   std::string dir;
+  DataFolder folder;
   ChangeList list;
 };
 
@@ -35,7 +37,7 @@ TEST_F(ChangeListTest, EachRecordIsSourceThenTargetLowByteFirst) {
       {32767, 32767, {0xFF, 0x7F, 0xFF, 0x7F}},
   };
   for (const Case& c : cases) {
-    openChangeList(list, dir);
+    openChangeList(list, folder);
     appendChange(list, c.source, c.target);
     closeChangeList(list);
     EXPECT_EQ(onDisk(), c.bytes) << c.source << " -> " << c.target;
@@ -43,7 +45,7 @@ TEST_F(ChangeListTest, EachRecordIsSourceThenTargetLowByteFirst) {
 }
 
 TEST_F(ChangeListTest, RecordsFollowTheOrderOfTheDecisions) {
-  openChangeList(list, dir);
+  openChangeList(list, folder);
   EXPECT_TRUE(pathExists(dir + fileNames::changes));
   EXPECT_EQ(list.count, 0);
   appendChange(list, 9, 0);  // delete 9
@@ -63,19 +65,19 @@ TEST_F(ChangeListTest, RecordsFollowTheOrderOfTheDecisions) {
 
 TEST_F(ChangeListTest, OpeningEmptiesALeftoverFile) {
   writeFileBytes(dir + fileNames::changes, Bytes(40, 0x33));
-  openChangeList(list, dir);
+  openChangeList(list, folder);
   EXPECT_EQ(list.count, 0);
   appendChange(list, 1, 2);
   closeChangeList(list);
   EXPECT_EQ(onDisk(), (Bytes{1, 0, 2, 0}));
 
-  openChangeList(list, dir);
+  openChangeList(list, folder);
   closeChangeList(list);
   EXPECT_EQ(onDisk(), Bytes{});
 }
 
 TEST_F(ChangeListTest, RemovingTakesTheLastRecordsOffTheEndOfTheFile) {
-  openChangeList(list, dir);
+  openChangeList(list, folder);
   appendChange(list, 9, 0);
   appendChange(list, 9, 4);
   appendChange(list, 2, 9);
@@ -92,14 +94,14 @@ TEST_F(ChangeListTest, RemovingTakesTheLastRecordsOffTheEndOfTheFile) {
   closeChangeList(list);
   EXPECT_EQ(onDisk(), (Bytes{9, 0, 0, 0, 7, 0, 1, 0}));
 
-  openChangeList(list, dir);
+  openChangeList(list, folder);
   for (int k = 1; k <= 20000; ++k) appendChange(list, static_cast<std::int16_t>(k), 0);
   removeLastChanges(list, 19997);
   EXPECT_EQ(list.count, 3);
   closeChangeList(list);
   EXPECT_EQ(onDisk(), (Bytes{1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}));
 
-  openChangeList(list, dir);
+  openChangeList(list, folder);
   appendChange(list, 3, 0);
   removeLastChanges(list, 1);
   EXPECT_EQ(list.count, 0);
@@ -108,7 +110,7 @@ TEST_F(ChangeListTest, RemovingTakesTheLastRecordsOffTheEndOfTheFile) {
 }
 
 TEST_F(ChangeListTest, ManyRecordsReadBackBeforeAndAfterClosing) {
-  openChangeList(list, dir);
+  openChangeList(list, folder);
   for (int k = 1; k <= 20000; ++k)
     appendChange(list, static_cast<std::int16_t>(k), static_cast<std::int16_t>(k % 300));
   for (int k = 1; k <= 20000; ++k) {

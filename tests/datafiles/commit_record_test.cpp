@@ -101,6 +101,7 @@ TEST(CommitRecord, OnlyTheReplacementsARunMakesAreTaken) {
 // their work names, and a record naming them.
 struct Folder {
   std::string dir = scratchDir();
+  DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
   Bytes oldNames = Bytes(63, 'n'), oldPeople = Bytes(184, 'p'), oldMarriages = Bytes(56, 'm');
   Bytes newNames = Bytes(63, 'N'), newPeople = Bytes(184, 'P'), newMarriages = Bytes(56, 'M');
 };
@@ -140,14 +141,14 @@ TEST(CommitRecovery, EveryNewVersionWholeFinishesTheReplacementsWhereverTheyStop
     Folder f;
     layOut(f, renamed);
     const std::string where = std::to_string(renamed) + " renamed";
-    EXPECT_EQ(recoverCommit(f.dir), CommitRecovery::finished) << where;
+    EXPECT_EQ(recoverCommit(f.folder), CommitRecovery::finished) << where;
     expectSet(f, true, where);
     EXPECT_EQ(directoryListing(f.dir),
               (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}))
         << where;
   }
   Folder none;
-  EXPECT_EQ(recoverCommit(none.dir), CommitRecovery::none);
+  EXPECT_EQ(recoverCommit(none.folder), CommitRecovery::none);
 }
 
 TEST(CommitRecovery, ARecordNotWholeOrANewVersionNotWholeBeforeAnyRenameIsUndone) {
@@ -171,7 +172,7 @@ TEST(CommitRecovery, ARecordNotWholeOrANewVersionNotWholeBeforeAnyRenameIsUndone
       std::remove((f.dir + c.damaged).c_str());
     else if (c.damaged)
       writeFileBytes(f.dir + c.damaged, Bytes(184, 'x'));
-    EXPECT_EQ(recoverCommit(f.dir), CommitRecovery::undone) << c.label;
+    EXPECT_EQ(recoverCommit(f.folder), CommitRecovery::undone) << c.label;
     expectSet(f, false, c.label);
     EXPECT_FALSE(pathExists(f.dir + "COMMIT.REC")) << c.label;
     if (!c.cutRecord) {
@@ -191,7 +192,7 @@ TEST(CommitRecovery, AReplacementThatCanBeNeitherFinishedNorUndoneIsLeftAndRepor
   writeFileBytes(f.dir + "MARR2.TMP", Bytes(10, 'x'));
   const std::string before = directoryState(f.dir);
   try {
-    recoverCommit(f.dir);
+    recoverCommit(f.folder);
     ADD_FAILURE() << "the recovery went through";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.text, "Unfinished replacement cannot be completed");
@@ -199,7 +200,7 @@ TEST(CommitRecovery, AReplacementThatCanBeNeitherFinishedNorUndoneIsLeftAndRepor
         << failure.detail;
   }
   EXPECT_EQ(directoryState(f.dir), before);
-  EXPECT_TRUE(commitPending(f.dir));
+  EXPECT_TRUE(commitPending(f.folder));
 }
 
 }  // namespace

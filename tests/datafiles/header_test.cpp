@@ -76,23 +76,25 @@ class ReadHeaderTest : public testing::Test {
   void SetUp() override {
     setFileFault(0);
     dir = scratchDir();
+    folder = settleDataDirectory(dir, dir, FolderUse::look);
   }
   std::string readFailure(const char* fileName) {
     try {
-      readHeaderCount(dir, fileName);
+      readHeaderCount(folder, fileName);
     } catch (const RunFailure& failure) {
       return failure.text;
     }
     return "";
   }
   std::string dir;
+  DataFolder folder;
 };
 
 TEST_F(ReadHeaderTest, ReturnsTheCountAndAll21BytesAndLeavesTheFileAlone) {
   Bytes image = headerBytes(345, 92);
   image.insert(image.end(), 92, 0xEE);
   writeFileBytes(dir + "INDIV2.DAT", image);
-  HeaderRecord header = readHeaderCount(dir, "INDIV2.DAT");
+  HeaderRecord header = readHeaderCount(folder, "INDIV2.DAT");
   EXPECT_EQ(header.count, 345);
   EXPECT_EQ(Bytes(header.bytes, header.bytes + kHeaderBytes),
             Bytes(image.begin(), image.begin() + kHeaderBytes));
@@ -101,7 +103,7 @@ TEST_F(ReadHeaderTest, ReturnsTheCountAndAll21BytesAndLeavesTheFileAlone) {
 
 TEST_F(ReadHeaderTest, AFileOfExactly21BytesIsEnough) {
   writeFileBytes(dir + "NAME2.DAT", headerBytes(0, 21));
-  EXPECT_EQ(readHeaderCount(dir, "NAME2.DAT").count, 0);
+  EXPECT_EQ(readHeaderCount(folder, "NAME2.DAT").count, 0);
 }
 
 TEST_F(ReadHeaderTest, AMissingFileIsNotFoundAndNotCreated) {

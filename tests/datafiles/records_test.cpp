@@ -171,11 +171,13 @@ class RecordFileTest : public testing::Test {
   void SetUp() override {
     setFileFault(0);
     dir = scratchDir();
-    files.directory = dir;
+    folder = settleDataDirectory(dir, dir, FolderUse::look);
+    files.folder = &folder;
   }
   void TearDown() override { closeDataFiles(files); }
 
   std::string dir;
+  DataFolder folder;
   DataFileSet files;
 };
 

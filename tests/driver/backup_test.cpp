@@ -120,7 +120,8 @@ std::int64_t backupOperations() {
   std::string dir = scratchDir(), folder = scratchDir() + "ops";
   writeFixture(dir);
   const std::int64_t start = fileOperationCount();
-  backUpDataFiles(dir, folder);
+  const DataFolder dataFolder = settleDataDirectory(dir, dir, FolderUse::look);
+  backUpDataFiles(dataFolder, folder);
   return fileOperationCount() - start;
 }
 

@@ -110,7 +110,8 @@ TEST_P(FaultWalk, ACrashAtAnyOperationLeavesOldOrNewFiles) {
       const std::string where = "crash at operation " + std::to_string(n);
       expectOldOrNew(filesOf(dir), before, after, where);
       // What the next run finds first: the old set or the whole new one.
-      recoverCommit(dir);
+      const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+      recoverCommit(folder);
       const Files now = filesOf(dir);
       EXPECT_TRUE((now.names == before.names && now.people == before.people &&
                    now.marriages == before.marriages) ||

@@ -41,7 +41,8 @@ Groups duplicateGroups(const ProgramConstants& program, const std::string& dir) 
   NameTable table;
   DataFileSet files;
   std::int16_t individualCount = 0, marriageCount = 0;
-  gatherNames(program, dir, TableUse::readOnly, CapitalsMode::uniform, files, table,
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  gatherNames(program, folder, TableUse::readOnly, CapitalsMode::uniform, files, table,
               individualCount, marriageCount);
   std::map<std::string, std::vector<int>> members;
   std::vector<std::string> order;

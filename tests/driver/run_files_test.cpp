@@ -207,7 +207,8 @@ TEST_P(RunFiles, AFullDiskAtAnyOperationLeavesNoWorkFileAndTheDataFilesAsTheyWer
                        "it."),
               std::string::npos)
         << where << ": " << out;
-    EXPECT_EQ(recoverCommit(dir), CommitRecovery::finished) << where;
+    const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+    EXPECT_EQ(recoverCommit(folder), CommitRecovery::finished) << where;
     EXPECT_EQ(filesOf(dir), expected) << where;
   }
 }

@@ -64,7 +64,8 @@ ModelReview modelOf(const ProgramConstants& program, const std::string& dir) {
   NameTable table;
   DataFileSet files;
   std::int16_t individualCount = 0, marriageCount = 0;
-  gatherNames(program, dir, TableUse::readOnly, CapitalsMode::uniform, files, table,
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  gatherNames(program, folder, TableUse::readOnly, CapitalsMode::uniform, files, table,
               individualCount, marriageCount);
   ModelReview model;
   model.names.push_back("");

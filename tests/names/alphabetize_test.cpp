@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "tests/names/sort_model.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/kept_folders.h"
 #include "tests/support/sorted_table.h"
 #include "tests/test_support.h"
 
@@ -38,7 +39,7 @@ void loadNames(NameTable& table, const ProgramConstants& program,
                const std::vector<std::string>& names, std::string* dirOut = nullptr) {
   std::string dir = scratchDir();
   writeNameFile(dir, names);
-  loadNameTable(table, program, dir, CapitalsMode::all);
+  loadNameTable(table, program, keptFolder(dir), CapitalsMode::all);
   for (int k = 1; k <= table.size; ++k)
     for (int r = 0; r < k % 7; ++r) addReference(table, static_cast<std::int16_t>(k));
   if (dirOut) *dirOut = dir;
@@ -387,7 +388,8 @@ TEST(AlphabetizeTiesTest, TheReadOnlyTableFollowsTheChunkModel) {
     std::string dir = scratchDir();
     writeNameFile(dir, names);
     NameTable table;
-    loadNameTable(table, kDiskProgram, dir, CapitalsMode::all, TableUse::readOnly);
+    const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+    loadNameTable(table, kDiskProgram, folder, CapitalsMode::all, TableUse::readOnly);
     std::vector<std::string> expected = sortmodel::chunkedSort(workRecordsOf(table));
     alphabetizeNames(table);
     EXPECT_EQ(firstRecordDifference(workRecordsOf(table), expected), "") << "seed " << seed;

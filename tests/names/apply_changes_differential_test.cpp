@@ -95,9 +95,11 @@ Outcome run(const ProgramConstants& program, const Scenario& s, bool literal,
   NameTable table;
   DataFileSet files;
   std::int16_t individuals = 0, marriages = 0;
-  gatherNames(program, dir, TableUse::run, CapitalsMode::all, files, table, individuals, marriages);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  gatherNames(program, folder, TableUse::run, CapitalsMode::all, files, table, individuals,
+              marriages);
   ChangeList changes;
-  openChangeList(changes, dir);
+  openChangeList(changes, folder);
   std::mt19937 random(s.seed * 7 + 1);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   std::vector<std::int16_t> acted;

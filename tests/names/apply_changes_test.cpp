@@ -90,6 +90,7 @@ Database databaseOf(int individuals, int marriages, const std::vector<Ref>& refs
 // loaded, counted and sorted, the change list open.
 struct Session {
   std::string dir;
+  DataFolder folder;
   NameTable table;
   DataFileSet files;
   ChangeList changes;
@@ -103,14 +104,15 @@ void startSession(Session& s, const ProgramConstants& program,
   writeNameFile(s.dir, names);
   writeIndividuals(s.dir, db.people);
   writeMarriages(s.dir, db.marriages);
-  s.files.directory = s.dir;
-  loadNameTable(s.table, program, s.dir, CapitalsMode::all);
+  s.folder = settleDataDirectory(s.dir, s.dir, FolderUse::look);
+  s.files.folder = &s.folder;
+  loadNameTable(s.table, program, s.folder, CapitalsMode::all);
   s.individualCount = static_cast<std::int16_t>(db.people.size());
   s.marriageCount = static_cast<std::int16_t>(db.marriages.size());
   countIndividualReferences(s.files, s.individualCount, s.table);
   countMarriageReferences(s.files, s.marriageCount, s.table);
   alphabetizeNames(s.table);
-  openChangeList(s.changes, s.dir);
+  openChangeList(s.changes, s.folder);
 }
 
 void endSession(Session& s) {

@@ -52,7 +52,8 @@ TEST_P(LoadNameTableTest, CutsEachNameAtItsFirstNulAndNumbersTheEntries) {
       field("O'NEIL VAN DYKE\0Q"),             // NUL at byte 16
   };
   writeNameFile(dir, fields);
-  loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
   ASSERT_EQ(table.size, 5);
   const std::string raw[] = {"ABCDEFGHIJKLMNOPQ", "", "JONES", "smith", "O'NEIL VAN DYKE"};
   for (int k = 1; k <= 5; ++k) {
@@ -87,7 +88,8 @@ TEST_P(LoadNameTableTest, AViewSeesTheNameUpToItsFirstNulAtEveryLength) {
     expected.emplace_back(reinterpret_cast<const char*>(bytes.data()), length);
   }
   writeNameFile(dir, fields);
-  loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
   ASSERT_EQ(table.size, static_cast<std::int16_t>(fields.size()));
   for (int k = 1; k <= table.size; ++k) {
     const std::string viewed(viewEntry(table, static_cast<std::int16_t>(k)).name);
@@ -109,7 +111,8 @@ TEST(WorkFileViewTest, AViewShowsTheRecordAsTheWorkFileHoldsIt) {
     const std::string dir = scratchDir();
     writeNameFile(dir, names);
     NameTable table;
-    loadNameTable(table, kDiskProgram, dir, CapitalsMode::all);
+    const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+    loadNameTable(table, kDiskProgram, folder, CapitalsMode::all);
     auto position = [&] { return static_cast<std::int16_t>(1 + random() % 700); };
     auto expectAsHeld = [&](std::int16_t p, int step) {
       WorkNameRecord record;
@@ -152,7 +155,8 @@ TEST_P(LoadNameTableTest, AStretchOfViewsIsTheViewsOneByOne) {
   for (int k = 0; k < 600; ++k)
     names.push_back(std::string("N").append(std::to_string((k * 37) % 101)));
   writeNameFile(dir, names);
-  loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
   alphabetizeNames(table);
   renameEntry(table, 7, "Renamed");
   storeEntryLinks(table, 9, 3, 4);
@@ -182,7 +186,8 @@ TEST_P(LoadNameTableTest, AStretchOfViewsIsTheViewsOneByOne) {
 
 TEST_P(LoadNameTableTest, NoNamesGiveAnEmptyTable) {
   writeNameFile(dir, std::vector<std::string>{});
-  loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
   EXPECT_EQ(table.size, 0);
 }
 
@@ -194,7 +199,8 @@ TEST_P(LoadNameTableTest, FewerRecordsThanTheCountEndTheRunAtTheFirstMissingOne)
     file.resize(4 * kNameRecordLength + cut);
     writeFileBytes(dir + fileNames::names, file);
     try {
-      loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+      const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+      loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
       ADD_FAILURE() << "the load went on past the end of the file";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.text, "Input past end of file");
@@ -209,7 +215,8 @@ TEST_P(LoadNameTableTest, FewerRecordsThanTheCountEndTheRunAtTheFirstMissingOne)
 
 TEST_P(LoadNameTableTest, AMissingNameFileEndsTheRun) {
   try {
-    loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+    const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+    loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
     ADD_FAILURE() << "no failure";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.text, "File not found");
@@ -225,7 +232,8 @@ TEST(LoadWorkFileTest, HoldsTheNamesFilledWithNulAndTheirNumbers) {
   writeNameFile(dir,
                 std::vector<Bytes>{field("ABCDEFGHIJKLMNOPQ"), field("\0BCDEFGHIJKLMNOPQ"),
                                    field("smith\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF")});
-  loadNameTable(table, kDiskProgram, dir, CapitalsMode::all);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  loadNameTable(table, kDiskProgram, folder, CapitalsMode::all);
   closeNameTable(table);
   Bytes work = readFileBytes(dir + fileNames::workNames);
   ASSERT_EQ(work.size(), 3u * kWorkNameRecordLength);
@@ -273,7 +281,8 @@ TEST(LoadWorkFileTest, RandomFieldsHoldTheirNamesCapitalisedAsTexts) {
     std::string dir = scratchDir();
     writeNameFile(dir, fields);
     NameTable table;
-    loadNameTable(table, kDiskProgram, dir, CapitalsMode::all);
+    const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+    loadNameTable(table, kDiskProgram, folder, CapitalsMode::all);
     closeNameTable(table);
     EXPECT_EQ(readFileBytes(dir + fileNames::workNames), expected) << "seed " << seed;
   }
@@ -367,8 +376,9 @@ TEST_P(CountReferencesTest, CountsTheLiveSlotsThatNameEachName) {
 
   NameTable table;
   DataFileSet files;
-  files.directory = dir;
-  loadNameTable(table, program, dir, CapitalsMode::all);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  files.folder = &folder;
+  loadNameTable(table, program, folder, CapitalsMode::all);
   countIndividualReferences(files, static_cast<std::int16_t>(people.size()), table);
   countMarriageReferences(files, static_cast<std::int16_t>(marriages.size()), table);
   std::vector<std::int32_t> counts;
@@ -394,8 +404,9 @@ TEST_P(CountWithoutRecordsTest, NoIndividualsAndNoMarriagesReadNothingAndCountNo
   writeNameFile(dir, std::vector<std::string>{"Adams", "Baker"});
   NameTable table;
   DataFileSet files;
-  files.directory = dir;
-  loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  files.folder = &folder;
+  loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
   std::int64_t operations = fileOperationCount();
   countIndividualReferences(files, 0, table);
   countMarriageReferences(files, 0, table);
@@ -411,8 +422,9 @@ TEST_P(CountWithoutRecordsTest, ACountBeyondTheFileEndsTheRun) {
   writeIndividuals(dir, std::vector<IndividualRecord>(2, blankIndividual()));
   NameTable table;
   DataFileSet files;
-  files.directory = dir;
-  loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  files.folder = &folder;
+  loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
   try {
     countIndividualReferences(files, 3, table);
     ADD_FAILURE() << "individual 3 was not missed";

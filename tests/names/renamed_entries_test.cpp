@@ -44,7 +44,8 @@ TEST_P(RenamedEntriesTest, CountsThePositionsWhoseTextEndsDifferent) {
   for (const Case& c : cases) {
     const std::string dir = scratchDir();
     writeNameFile(dir, std::vector<std::string>{"ADAMS", "BAKER", "CARTER", "DAVIS"});
-    loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+    const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+    loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
     for (const Rename& rename : c.renames)
       renameEntry(table, static_cast<std::int16_t>(rename.position), rename.text);
     EXPECT_EQ(renamedEntryCount(table), c.expected) << c.label;

@@ -38,7 +38,7 @@ void makeTable(NameTable& table, const ProgramConstants& program,
 }
 
 Bytes newNameFile(NameTable& table) {
-  return readFileBytes(table.directory + table.program->newNameFile);
+  return readFileBytes(hostPathIn(*table.folder, table.program->newNameFile));
 }
 
 struct Walk {
@@ -248,7 +248,8 @@ TEST_P(TreeLinksProgramTest, NameOneStaysTheRootWhateverItsText) {
     std::string dir = scratchDir();
     writeNameFile(dir, c.names);
     NameTable table;
-    loadNameTable(table, *GetParam(), dir, CapitalsMode::all);
+    const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+    loadNameTable(table, *GetParam(), folder, CapitalsMode::all);
     alphabetizeNames(table);
     if (c.newText) {
       for (std::int16_t p = 1; p <= table.size; ++p)

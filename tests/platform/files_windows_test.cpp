@@ -156,7 +156,7 @@ TEST(WindowsReplacement, AFileAnotherProgramHoldsIsNotReplacedAndTheRunFails) {
 TEST(WindowsLock, ASecondRunIsRefusedWhateverPathItComesBy) {
   ScratchFolder scratch;
   writeTwoNameDatabase(scratch.path);
-  settleDataDirectory(scratch.path, scratch.path);
+  DataFolder folder = settleDataDirectory(scratch.path, scratch.path);
   Setting drive("MENDER_DRIVE_Q", scratch.path);
   const std::string keys = scratch.path + "keys.txt";
   writeFileBytes(keys, Bytes{'F', '1', ' ', 'E', 's', 'c', '\n'});
@@ -170,7 +170,7 @@ TEST(WindowsLock, ASecondRunIsRefusedWhateverPathItComesBy) {
   }
   EXPECT_EQ(directoryState(scratch.path), before);
   // Let go, the folder is free again.
-  releaseDataDirectory();
+  releaseDataFolder(folder);
   std::string errors;
   EXPECT_EQ(runChild(MENDER_MEM_EXE, {"--keys", keys, "Q:\\"}, &errors), 0) << errors;
 }
@@ -178,12 +178,48 @@ TEST(WindowsLock, ASecondRunIsRefusedWhateverPathItComesBy) {
 TEST(WindowsLock, ALookAtTheDatabaseTakesNoLock) {
   ScratchFolder scratch;
   writeTwoNameDatabase(scratch.path);
-  settleDataDirectory(scratch.path, scratch.path, FolderUse::look);
+  DataFolder folder = settleDataDirectory(scratch.path, scratch.path, FolderUse::look);
   const std::string keys = scratch.path + "keys.txt";
   writeFileBytes(keys, Bytes{'F', '1', ' ', 'E', 's', 'c', '\n'});
   std::string errors;
   EXPECT_EQ(runChild(MENDER_DISK_EXE, {"--keys", keys, scratch.path}, &errors), 0) << errors;
-  releaseDataDirectory();
+  releaseDataFolder(folder);
+}
+
+// A settled folder is held so that it can be neither renamed nor removed,
+// nor the folder above it renamed: the names joined to the path found lead
+// into it as long as it is held. Its files match their names in any case.
+TEST(WindowsSettledFolder, TheFolderHeldStaysWhereItWasFoundAndItsFilesMatchInAnyCase) {
+  ScratchFolder scratch;
+  const std::string data = scratch.path + "Data", moved = scratch.path + "Moved";
+  ASSERT_TRUE(CreateDirectoryA(data.c_str(), nullptr));
+  writeFileBytes(data + "\\name2.dat", Bytes{1, 1});
+  {
+    DataFolder folder = settleDataDirectory(scratch.path + "DATA\\", lowerCase(data) + "\\");
+    EXPECT_FALSE(MoveFileExA(data.c_str(), moved.c_str(), 0)) << "renamed while held";
+    EXPECT_FALSE(RemoveDirectoryA(data.c_str())) << "removed while held";
+    FileHandle file;
+    openFile(file, folder, "NAME2.DAT", 1, OpenMode::readOnly);
+    EXPECT_EQ(fileLength(file), 2);
+    closeFile(file);
+    openFile(file, folder, "NAME2.NEW", 1, OpenMode::createEmpty);
+    const std::uint8_t bytes[3] = {2, 2, 2};
+    writeBytes(file, 0, 3, bytes);
+    flushFile(file);
+    closeFile(file);
+    renameFile(folder, "NAME2.NEW", "NAME2.DAT", true);
+    flushDirectory(folder);
+    EXPECT_TRUE(entryExists(folder, "Name2.Dat"));
+    EXPECT_FALSE(entryExists(folder, "NAME2.NEW"));
+    EXPECT_TRUE(fileChanged(folder, "NAME2.DAT"));
+    EXPECT_TRUE(identityOf(folder).isFolder);
+    EXPECT_TRUE(sameFile(identityOf(folder), identityOf(data + "\\")));
+    releaseDataFolder(folder);
+    EXPECT_FALSE(isSettled(folder));
+  }
+  EXPECT_EQ(readFileBytes(data + "\\NAME2.DAT"), (Bytes{2, 2, 2}));
+  EXPECT_TRUE(MoveFileExA(data.c_str(), moved.c_str(), 0)) << "let go, the folder moves";
+  EXPECT_TRUE(MoveFileExA(moved.c_str(), data.c_str(), 0));
 }
 
 TEST(WindowsDryRun, TheCopyIsMadeAndRemovedInTheTemporaryFolderWhateverDriveCStandsFor) {

@@ -35,24 +35,27 @@ struct TestEntry {
 // an open, empty change list, both in a directory of their own.
 struct ReviewTables {
   std::string directory;
+  DataFolder folder;
   NameTable table;
   ChangeList changes;
   std::vector<TestEntry> entries;  // element 0 unused
 
   ReviewTables(const ProgramConstants& program, const std::vector<TestEntry>& list)
-      : directory(scratchDir()) {
+      : directory(scratchDir()),
+        folder(settleDataDirectory(directory, directory, FolderUse::look)) {
     entries.push_back(TestEntry{"", 0, 0});
     entries.insert(entries.end(), list.begin(), list.end());
     std::vector<NameEntry> sorted;
     for (const TestEntry& entry : list)
       sorted.push_back(NameEntry{entry.name, entry.number, entry.count, 0, 0});
-    makeSortedNameTable(table, program, directory, sorted);
-    openChangeList(changes, directory);
+    makeSortedNameTable(table, program, folder, sorted);
+    openChangeList(changes, folder);
   }
 
   ~ReviewTables() {
     closeChangeList(changes);
     closeNameTable(table);
+    releaseDataFolder(folder);
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
   }

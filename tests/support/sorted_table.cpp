@@ -2,16 +2,24 @@
 #include "tests/support/sorted_table.h"
 
 #include "names/name_table_storage.h"
+#include "tests/support/kept_folders.h"
 
 void makeSortedNameTable(NameTable& table, const ProgramConstants& program,
                          std::string_view directory, const std::vector<NameEntry>& entries) {
+  static const DataFolder none;  // a table in memory that writes no file needs none
+  makeSortedNameTable(table, program, directory.empty() ? none : keptFolder(std::string(directory)),
+                      entries);
+}
+
+void makeSortedNameTable(NameTable& table, const ProgramConstants& program,
+                         const DataFolder& folder, const std::vector<NameEntry>& entries) {
   closeNameTable(table);
   table = NameTable{};
   table.program = &program;
-  table.directory = directory;
+  table.folder = &folder;
+  const bool inMemory = program.table == TableKind::memory;
   table.size = static_cast<std::int16_t>(entries.size());
   table.counts.assign(entries.size() + 1, 0);
-  const bool inMemory = program.table == TableKind::memory;
   if (inMemory)
     memoryPrepare(table);
   else
