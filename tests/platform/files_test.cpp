@@ -892,6 +892,104 @@ TEST_F(FilesTest, ACrashEndsTheProcessWithoutWritingWhatIsGathered) {
   EXPECT_EQ(readFileBytes(path).size(), 50u * 23);
 }
 
+// The settled data folder -------------------------------------------------
+
+// The folder is found once, by the spelling typed, and held: renamed away
+// meanwhile, with another folder of its old name in its place, it is still
+// the one the run reads, writes, renames in and flushes, and the folder now
+// under its name is left as it was.
+TEST_F(FilesTest, ASettledFolderStaysTheRunsWhenItsPathLeadsElsewhere) {
+  makeDir(dir + "Data");
+  writeFileBytes(dir + "Data/NAME2.DAT", Bytes{1, 1});
+  const DataFolder folder = settleDataDirectory(dir + "DATA\\", dir + "data/");
+  EXPECT_EQ(folder.dosPath, dir + "DATA\\");
+  EXPECT_TRUE(sameFile(folder.hostPath, dir + "Data"));
+  ASSERT_EQ(std::rename((dir + "Data").c_str(), (dir + "Moved").c_str()), 0);
+  makeDir(dir + "Data");
+  writeFileBytes(dir + "Data/NAME2.DAT", Bytes{9});
+  const std::string standIn = directoryState(dir + "Data/");
+
+  openFile(file, folder, "NAME2.DAT", 1, OpenMode::readOnly);
+  EXPECT_EQ(fileLength(file), 2) << "the settled folder's NAME2.DAT is read";
+  closeFile(file);
+  openFile(file, folder, "NAME2.NEW", 1, OpenMode::createEmpty);
+  EXPECT_EQ(file.dosPath, dir + "DATA\\NAME2.NEW");
+  EXPECT_EQ(file.hostPath, folder.hostPath + "/NAME2.NEW") << "reports name the path found";
+  const std::uint8_t bytes[3] = {2, 2, 2};
+  writeBytes(file, 0, 3, bytes);
+  flushFile(file);
+  closeFile(file);
+  renameFile(folder, "NAME2.NEW", "NAME2.DAT", true);
+  openFile(file, folder, "CHANGES.LST", 1, OpenMode::createEmpty);
+  closeFile(file);
+  EXPECT_TRUE(entryExists(folder, "changes.lst"));
+  deleteFile(folder, "CHANGES.LST");
+  flushDirectory(folder);
+
+  EXPECT_EQ(readFileBytes(dir + "Moved/NAME2.DAT"), (Bytes{2, 2, 2}));
+  EXPECT_EQ(directoryListing(dir + "Moved/"), std::vector<std::string>{"NAME2.DAT"});
+  EXPECT_EQ(directoryState(dir + "Data/"), standIn);
+  EXPECT_TRUE(fileChanged(folder, "name2.dat"));
+  EXPECT_FALSE(entryExists(folder, "NAME2.NEW"));
+  EXPECT_TRUE(sameFile(identityOf(folder), identityOf(dir + "Moved/")));
+  EXPECT_FALSE(sameFile(identityOf(folder), identityOf(dir + "Data/")));
+}
+
+// A name matches its file in any letter case, looked up in the folder held;
+// two spellings of it are refused, naming both, and nothing is changed.
+TEST_F(FilesTest, AFileOfASettledFolderMatchesInAnyCaseAndTwoSpellingsAreRefused) {
+  writeFileBytes(dir + "indiv2.dat", Bytes{1, 2, 3});
+  const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
+  openFile(file, folder, "INDIV2.DAT", 1, OpenMode::existing);
+  EXPECT_EQ(fileLength(file), 3);
+  EXPECT_EQ(file.hostPath, folder.hostPath + "/indiv2.dat");
+  closeFile(file);
+  EXPECT_EQ(hostPathIn(folder, "Indiv2.Dat"), folder.hostPath + "/indiv2.dat");
+  EXPECT_EQ(hostPathIn(folder, "MARR2.DAT"), folder.hostPath + "/MARR2.DAT");
+  EXPECT_FALSE(entryExists(folder, "MARR2.DAT"));
+  EXPECT_EQ(FAILURE_TEXT(openFile(file, folder, "MARR2.DAT", 1, OpenMode::existing)),
+            "File not found");
+
+  writeFileBytes(dir + "INDIV2.DAT", Bytes{4});
+  const std::string before = directoryState(dir);
+  std::string detail;
+  try {
+    openFile(file, folder, "INDIV2.DAT", 1, OpenMode::existing);
+  } catch (const RunFailure& failure) {
+    detail = failure.text + ": " + failure.detail;
+  }
+  EXPECT_EQ(detail, "Path not found: INDIV2.DAT could be any of " + folder.hostPath +
+                        "/INDIV2.DAT " + folder.hostPath + "/indiv2.dat");
+  EXPECT_EQ(FAILURE_TEXT(deleteFile(folder, "indiv2.dat")), "Path not found");
+  EXPECT_EQ(FAILURE_TEXT(renameFile(folder, "Indiv2.dat", "INDIV2.OLD")), "Path not found");
+  EXPECT_EQ(FAILURE_TEXT(entryExists(folder, "INDIV2.DAT")), "Path not found");
+  EXPECT_EQ(directoryState(dir), before);
+  // A work file's name clears every spelling.
+  removeLeftovers(folder, "Indiv2.Dat");
+  EXPECT_EQ(directoryListing(dir), std::vector<std::string>{});
+}
+
+// A run's folder is locked as long as its value holds it, wherever the value
+// is moved; a look takes no lock.
+TEST_F(FilesTest, ASettledFolderIsLockedUntilItsValueLetsGo) {
+  DataFolder first = settleDataDirectory(dir, dir);
+  const DataFolder look = settleDataDirectory(dir, dir, FolderUse::look);
+  EXPECT_TRUE(isSettled(look));
+  DataFolder held = std::move(first);
+  EXPECT_FALSE(isSettled(first));
+  first = DataFolder{};  // the moved-from value lets go of nothing
+  std::string detail;
+  try {
+    settleDataDirectory(dir, dir);
+  } catch (const RunFailure& failure) {
+    detail = failure.text + ": " + failure.detail;
+  }
+  EXPECT_EQ(detail, "Database in use by another run: " + held.hostPath);
+  releaseDataFolder(held);
+  EXPECT_FALSE(isSettled(held));
+  EXPECT_TRUE(isSettled(settleDataDirectory(dir, dir)));
+}
+
 TEST(FilesReadOnly, ReadsButNeitherCreatesNorWrites) {
   std::string dir = scratchDir();
   std::string path = dir + "INDIV2.DAT";
