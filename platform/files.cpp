@@ -696,6 +696,32 @@ struct FolderEntry {
   std::string host;
 };
 
+// The entries of the folder equal to `name` but for case, sorted; false
+// when the folder cannot be listed. Listed through the held folder, a
+// buffer at a time straight from the system (no stream of its own to make
+// for each look).
+bool listIgnoringCase(const DataFolder& folder, std::string_view name, int extraFlags,
+                      std::vector<std::string>& found) {
+  int fd = ::openat(folderDescriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | extraFlags);
+  if (fd < 0 && extraFlags != 0)
+    fd = ::openat(folderDescriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  alignas(dirent64) char buffer[8192];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      if (sameIgnoringAsciiCase(entry->d_name, name)) found.push_back(entry->d_name);
+      at += entry->d_reclen;
+    }
+  }
+  ::close(fd);
+  std::sort(found.begin(), found.end());
+  return true;
+}
+
 // The entry of `folder` equal to `name` but for case (see matchEntry), or
 // `name` itself when there is none; the folder is listed through its handle.
 FolderEntry entryOf(const DataFolder& folder, std::string_view name) {
@@ -703,21 +729,13 @@ FolderEntry entryOf(const DataFolder& folder, std::string_view name) {
   FolderEntry exact{std::string(name), join(folder.hostPath, name)};
   if (name == "." || name == "..") return exact;
   // Read without touching the folder's access time where the owner allows it.
-  int fd = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME);
-  if (fd < 0) fd = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
-  if (!dir && fd >= 0) ::close(fd);
-  if (!dir) return exact;
-  std::vector<std::string> found;
+  std::vector<std::string> listed, found;
+  if (!listIgnoringCase(folder, name, O_NOATIME, listed)) return exact;
   struct stat info;
-  while (dirent* entry = readdir(dir)) {
-    if (!sameIgnoringAsciiCase(entry->d_name, name)) continue;
-    if (fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(entry->d_name);
-  }
-  closedir(dir);
+  for (const std::string& entry : listed)
+    if (fstatat(at, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(entry);
   if (found.empty()) return exact;
   if (found.size() > 1) {
-    std::sort(found.begin(), found.end());
     std::string detail = std::string(name) + " could be any of";
     for (const std::string& entry : found) detail += " " + join(folder.hostPath, entry);
     failRun("Path not found", detail);
@@ -780,14 +798,7 @@ void removeLeftovers(const DataFolder& folder, std::string_view name) {
   const int at = folderDescriptor(folder);
   countOperation(Op::remove, join(folder.hostPath, name));
   std::vector<std::string> found;
-  int fd = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
-  if (!dir && fd >= 0) ::close(fd);
-  if (!dir) return;
-  while (dirent* entry = readdir(dir))
-    if (sameIgnoringAsciiCase(entry->d_name, name)) found.push_back(entry->d_name);
-  closedir(dir);
-  std::sort(found.begin(), found.end());
+  if (!listIgnoringCase(folder, name, 0, found)) return;
   for (const std::string& entry : found) {
     struct stat info;
     if (fstatat(at, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
