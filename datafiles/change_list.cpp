@@ -5,7 +5,7 @@
 #include "datafiles/data_files.h"
 
 void openChangeList(ChangeList& list, const DataFolder& folder) {
-  openFile(list.file, folder, fileNames::changes, kChangeRecordLength, OpenMode::createEmpty);
+  openFileIn(list.file, folder, fileNames::changes, kChangeRecordLength, OpenMode::createEmpty);
   list.count = 0;
 }
 

@@ -163,7 +163,7 @@ FileSum sumOfFile(const DataFolder& folder, std::string_view name) {
   FileSum sum;
   if (!entryExists(folder, name) || isSymbolicLinkFile(folder, name)) return sum;
   FileHandle file;
-  openFile(file, folder, name, 1, OpenMode::readOnly);
+  openFileIn(file, folder, name, 1, OpenMode::readOnly);
   sum.present = true;
   sum.size = fileLength(file);
   std::vector<std::uint8_t> block(
@@ -191,17 +191,17 @@ void commitReplacements(const DataFolder& folder, std::vector<CommitEntry> entri
   }
   const std::vector<std::uint8_t> bytes = encodeCommitRecord(record);
   FileHandle file;
-  openFile(file, folder, fileNames::commitRecord, 1, OpenMode::createEmpty);
+  openFileIn(file, folder, fileNames::commitRecord, 1, OpenMode::createEmpty);
   writeBytes(file, 0, bytes.size(), bytes.data());
   flushFile(file);
   closeFile(file);
-  flushDirectory(folder);
+  flushFolder(folder);
   // The replacement stands from here: what the run made is the next run's to
   // finish, not this run's to remove.
   forgetCreatedFiles();
   for (const CommitEntry& entry : record.entries)
     renameFile(folder, entry.workName, entry.dataName);
-  flushDirectory(folder);
+  flushFolder(folder);
   // A record that comes back after a crash names replacements all done: the
   // next run only removes it.
   deleteFile(folder, fileNames::commitRecord);
@@ -220,7 +220,7 @@ CommitRecovery recoverCommit(const DataFolder& folder) {
   bool whole = false;
   if (!isSymbolicLinkFile(folder, recordName)) {
     FileHandle file;
-    openFile(file, folder, recordName, 1, OpenMode::readOnly);
+    openFileIn(file, folder, recordName, 1, OpenMode::readOnly);
     const std::int64_t length = fileLength(file);
     if (length > 0 && length <= static_cast<std::int64_t>(kMostRecordBytes)) {
       std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
@@ -248,9 +248,9 @@ CommitRecovery recoverCommit(const DataFolder& folder) {
   }
   if (allWhole) {
     for (const CommitEntry* entry : pending) renameFile(folder, entry->workName, entry->dataName);
-    flushDirectory(folder);
+    flushFolder(folder);
     deleteFile(folder, recordName);
-    flushDirectory(folder);
+    flushFolder(folder);
     return CommitRecovery::finished;
   }
   if (anyReplaced)
@@ -259,7 +259,7 @@ CommitRecovery recoverCommit(const DataFolder& folder) {
   // Undone: the record goes first, so that a kill from here leaves only
   // leftovers, which the run clears at its start anyway.
   deleteFile(folder, recordName);
-  flushDirectory(folder);
+  flushFolder(folder);
   for (const CommitEntry& entry : record.entries)
     if (entryExists(folder, entry.workName)) deleteFile(folder, entry.workName);
   return CommitRecovery::undone;

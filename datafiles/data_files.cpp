@@ -33,7 +33,7 @@ std::int16_t headerCountOf(const std::uint8_t* header, std::string_view fileName
 
 HeaderRecord readHeaderCount(const DataFolder& folder, std::string_view fileName, OpenMode mode) {
   FileHandle file;
-  openFile(file, folder, fileName, kHeaderBytes, mode);
+  openFileIn(file, folder, fileName, kHeaderBytes, mode);
   HeaderRecord header{};
   readBytes(file, 0, kHeaderBytes, header.bytes);
   closeFile(file);
@@ -44,14 +44,14 @@ HeaderRecord readHeaderCount(const DataFolder& folder, std::string_view fileName
 void openDataFile(FileHandle& file, const DataFolder& folder, std::string_view fileName,
                   int recordLength) {
   if (isOpen(file)) return;
-  openFile(file, folder, fileName, recordLength, OpenMode::existing);
+  openFileIn(file, folder, fileName, recordLength, OpenMode::existing);
 }
 
 void openDataFilesReadOnly(DataFileSet& files) {
-  openFile(files.individuals, *files.folder, fileNames::individuals, kIndividualRecordLength,
-           OpenMode::readOnly);
-  openFile(files.marriages, *files.folder, fileNames::marriages, kMarriageRecordLength,
-           OpenMode::readOnly);
+  openFileIn(files.individuals, *files.folder, fileNames::individuals, kIndividualRecordLength,
+             OpenMode::readOnly);
+  openFileIn(files.marriages, *files.folder, fileNames::marriages, kMarriageRecordLength,
+             OpenMode::readOnly);
 }
 
 void closeDataFiles(DataFileSet& files) {

@@ -6,7 +6,7 @@
 StoredNameFile readStoredNameFile(const DataFolder& folder) {
   StoredNameFile stored;
   FileHandle file;
-  openFile(file, folder, fileNames::names, kNameRecordLength, OpenMode::readOnly);
+  openFileIn(file, folder, fileNames::names, kNameRecordLength, OpenMode::readOnly);
   stored.length = fileLength(file);
   readBytes(file, 0, kHeaderBytes, stored.header.bytes);
   stored.header.count = headerCountOf(stored.header.bytes, fileNames::names);

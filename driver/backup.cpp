@@ -28,7 +28,7 @@ std::string asFolder(std::string folder) {
 void copyFile(const DataFolder& folder, const char* name, const std::string& copyPath,
               std::vector<std::string>& made) {
   FileHandle source, copy;
-  openFile(source, folder, name, 1, OpenMode::readOnly);
+  openFileIn(source, folder, name, 1, OpenMode::readOnly);
   openFile(copy, copyPath, 1, OpenMode::createNew);
   made.push_back(copyPath);
   std::vector<std::uint8_t> chunk(kChunk);
@@ -48,7 +48,7 @@ void copyFile(const DataFolder& folder, const char* name, const std::string& cop
 // byte for byte.
 void compareCopy(const DataFolder& folder, const char* name, const std::string& copyPath) {
   FileHandle source, copy;
-  openFile(source, folder, name, 1, OpenMode::readOnly);
+  openFileIn(source, folder, name, 1, OpenMode::readOnly);
   openFile(copy, copyPath, 1, OpenMode::readOnly);
   const std::int64_t length = fileLength(source);
   if (fileLength(copy) != length) failRun("Backup copy differs", copy.hostPath);

@@ -58,7 +58,7 @@ FileFacts examineFile(const DataFolder& folder, const char* fileName, int record
   std::int64_t length = 0;
   try {
     FileHandle file;
-    openFile(file, folder, fileName, recordLength, OpenMode::readOnly);
+    openFileIn(file, folder, fileName, recordLength, OpenMode::readOnly);
     length = fileLength(file);
     std::uint8_t header[kHeaderBytes];
     readBytes(file, 0, kHeaderBytes, header);
@@ -270,11 +270,11 @@ Report examine(const DataFolder& folder, CapitalsMode capitals) {
   DataFileSet files;
   files.folder = &folder;
   if (individuals.usable)
-    openFile(files.individuals, folder, fileNames::individuals, kIndividualRecordLength,
-             OpenMode::readOnly);
+    openFileIn(files.individuals, folder, fileNames::individuals, kIndividualRecordLength,
+               OpenMode::readOnly);
   if (marriages.usable)
-    openFile(files.marriages, folder, fileNames::marriages, kMarriageRecordLength,
-             OpenMode::readOnly);
+    openFileIn(files.marriages, folder, fileNames::marriages, kMarriageRecordLength,
+               OpenMode::readOnly);
   std::vector<bool> referenced(static_cast<std::size_t>(names.count) + 1, false);
   checkReferences(files, individuals, marriages, names.count, referenced, report);
   closeDataFiles(files);

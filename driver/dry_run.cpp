@@ -16,7 +16,7 @@ namespace {
 // Copies the file `name` of `folder` into `copyDirectory`.
 void copyFile(const DataFolder& folder, const std::string& copyDirectory, const char* name) {
   FileHandle from, to;
-  openFile(from, folder, name, 1, OpenMode::readOnly);
+  openFileIn(from, folder, name, 1, OpenMode::readOnly);
   openFile(to, dataPath(copyDirectory, name), 1, OpenMode::createNew);
   copyBytes(from, to, 0, fileLength(from));
   closeFile(to);

@@ -58,7 +58,7 @@ std::string outputPathClash(const std::string& path, const std::string& dosDirec
   return "";
 }
 
-std::string outputPathClash(const std::string& path, const DataFolder& folder) {
+std::string outputPathClashIn(const std::string& path, const DataFolder& folder) {
   const FileIdentity found = identityOf(folder);
   if (!found.exists || !found.isFolder) return "";
   const PathLanding landing = landingOf(path);

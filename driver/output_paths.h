@@ -17,4 +17,4 @@ std::string outputPathClash(const std::string& path, const std::string& dosDirec
 
 // The same for the settled data folder `folder`, its files looked at through
 // the folder held.
-std::string outputPathClash(const std::string& path, const DataFolder& folder);
+std::string outputPathClashIn(const std::string& path, const DataFolder& folder);

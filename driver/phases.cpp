@@ -112,10 +112,10 @@ bool liesInFolderOf(const std::string& path, const std::string& directory) {
   return sameHostEntry(folderHost, parent);
 }
 
-bool liesInFolderOf(const std::string& path, const DataFolder& folder) {
+bool liesInFolder(const std::string& path, const DataFolder& folder) {
   const std::size_t slash = lastHostSeparator(path);
   const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  return sameHostEntry(folder.hostPath, parent);
+  return folderIsAt(folder, parent);
 }
 
 void gatherNames(const ProgramConstants& program, const DataFolder& folder, TableUse use,
@@ -260,7 +260,7 @@ void runPhases(const ProgramConstants& program, DataFolder& folder, const std::s
       {"Backup folder on a file of the run", choices.backupDirectory},
       {"The report would replace a file of the database", choices.reportPath}};
   for (const auto& [text, path] : outputs)
-    if (!path.empty() && !outputPathClash(path, folder).empty()) failRun(text, path);
+    if (!path.empty() && !outputPathClashIn(path, folder).empty()) failRun(text, path);
   // A dry run works on a copy, a folder settled beside the DataDirectory,
   // which stays locked; the copy goes however the run ends, after the
   // folder settled for it.
@@ -270,7 +270,7 @@ void runPhases(const ProgramConstants& program, DataFolder& folder, const std::s
   }
   DryRunCopy copy;
   refuseLinkedDataFiles(folder);
-  if (!choices.reportPath.empty() && liesInFolderOf(choices.reportPath, folder))
+  if (!choices.reportPath.empty() && liesInFolder(choices.reportPath, folder))
     failRun("A dry run writes nothing in the data folder, the report neither", choices.reportPath);
   const DataFolder copyFolder =
       copyForDryRun(folder, kWorkFileNames, std::size(kWorkFileNames), copy);

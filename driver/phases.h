@@ -61,7 +61,7 @@ void gatherNames(const ProgramConstants& program, const DataFolder& folder, Tabl
 // `directory`, looked up as the run looks it up; false when either cannot be
 // found.
 bool liesInFolderOf(const std::string& path, const std::string& directory);
-bool liesInFolderOf(const std::string& path, const DataFolder& folder);
+bool liesInFolder(const std::string& path, const DataFolder& folder);
 
 // Redraws the title screen and shows `title` in the one-line phase window.
 void showPhase(const char* title);

@@ -268,7 +268,7 @@ void carryBlock(RecordBlock& block, DataFileReplacement& r, FileHandle& old,
   block.walked = 0;
   if (!isOpen(r.file)) {
     if (!block.changed) return;
-    openFile(r.file, folder, r.workName, r.recordLength, OpenMode::createEmpty);
+    openFileIn(r.file, folder, r.workName, r.recordLength, OpenMode::createEmpty);
     r.made = true;
     takeModeAndOwner(r.file, folder, r.name);
     takeExtendedAttributes(r.file, folder, r.name);

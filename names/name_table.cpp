@@ -29,8 +29,8 @@ void loadNameTable(NameTable& table, const ProgramConstants& program, const Data
   table.capitals = capitals;
   table.folder = &folder;
   FileHandle names;
-  openFile(names, folder, fileNames::names, kNameRecordLength,
-           use == TableUse::readOnly ? OpenMode::readOnly : OpenMode::existing);
+  openFileIn(names, folder, fileNames::names, kNameRecordLength,
+             use == TableUse::readOnly ? OpenMode::readOnly : OpenMode::existing);
   readBytes(names, 0, kHeaderBytes, table.header.bytes);
   table.header.count = headerCountOf(table.header.bytes, fileNames::names);
   // Names past the count would be lost with the rewritten file: a count

@@ -27,7 +27,7 @@ constexpr int kChunkRecords = 1000;
 constexpr std::int64_t kPlentyBytes = 64 * 1024 * 1024;
 
 void openWorkFile(NameTable& table, FileHandle& file, const char* name, OpenMode mode) {
-  openFile(file, *table.folder, name, kWorkNameRecordLength, mode);
+  openFileIn(file, *table.folder, name, kWorkNameRecordLength, mode);
 }
 
 // Sequential writing of work records from record 1, gathered in pieces of

@@ -93,7 +93,7 @@ void buildTreeLinks(NameTable& table) {
 void writeNewNameFile(NameTable& table) {
   const ProgramConstants& program = *table.program;
   FileHandle file;
-  openFile(file, *table.folder, program.newNameFile, kNameRecordLength, OpenMode::createEmpty);
+  openFileIn(file, *table.folder, program.newNameFile, kNameRecordLength, OpenMode::createEmpty);
   takeModeAndOwner(file, *table.folder, fileNames::names);
   takeExtendedAttributes(file, *table.folder, fileNames::names);
   // The records go in name order all over the file: the file is made in

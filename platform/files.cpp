@@ -767,8 +767,8 @@ bool isSymbolicLinkFile(const DataFolder& folder, std::string_view name) {
          S_ISLNK(info.st_mode);
 }
 
-void openFile(FileHandle& file, const DataFolder& folder, std::string_view name, int recordLength,
-              OpenMode mode) {
+void openFileIn(FileHandle& file, const DataFolder& folder, std::string_view name, int recordLength,
+                OpenMode mode) {
   FolderEntry entry;
   if (mode == OpenMode::createEmpty) {
     // As openFile by path: whatever carries the name goes first.
@@ -852,6 +852,10 @@ FileIdentity identityOf(const DataFolder& folder) {
   return identityOfStat(info);
 }
 
-void flushDirectory(const DataFolder& folder) {
+bool folderIsAt(const DataFolder& folder, const std::string& hostPath) {
+  return sameFile(identityOf(folder), identityOfHost(hostPath));
+}
+
+void flushFolder(const DataFolder& folder) {
   syncFolder(folder);
 }

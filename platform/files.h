@@ -144,8 +144,8 @@ bool isSettled(const DataFolder& folder);
 std::string hostPathIn(const DataFolder& folder, std::string_view name);
 
 bool isSymbolicLinkFile(const DataFolder& folder, std::string_view name);
-void openFile(FileHandle& file, const DataFolder& folder, std::string_view name, int recordLength,
-              OpenMode mode);
+void openFileIn(FileHandle& file, const DataFolder& folder, std::string_view name, int recordLength,
+                OpenMode mode);
 void takeModeAndOwner(FileHandle& file, const DataFolder& folder, std::string_view modelName);
 void takeExtendedAttributes(FileHandle& file, const DataFolder& folder, std::string_view modelName);
 void removeLeftovers(const DataFolder& folder, std::string_view name);
@@ -161,7 +161,11 @@ FileIdentity identityOf(const DataFolder& folder);
 
 // Flushes the entries of the folder to disk (an operation of its own), so
 // that the files made and renamed in it survive a crash.
-void flushDirectory(const DataFolder& folder);
+void flushFolder(const DataFolder& folder);
+
+// True when the host path `hostPath` leads to the folder held, by whatever
+// name.
+bool folderIsAt(const DataFolder& folder, const std::string& hostPath);
 
 // True when `dosPath` names a symbolic link.
 bool isSymbolicLinkFile(std::string_view dosPath);

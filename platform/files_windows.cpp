@@ -813,8 +813,8 @@ bool isSymbolicLinkFile(const DataFolder& folder, std::string_view name) {
   return isSymbolicLink(hostPathIn(folder, name));
 }
 
-void openFile(FileHandle& file, const DataFolder& folder, std::string_view name, int recordLength,
-              OpenMode mode) {
+void openFileIn(FileHandle& file, const DataFolder& folder, std::string_view name, int recordLength,
+                OpenMode mode) {
   if (mode == OpenMode::createEmpty) removeLeftovers(folder, name);
   openAt(file, hostPathIn(folder, name), folder.dosPath + std::string(name), recordLength, mode);
 }
@@ -864,6 +864,10 @@ FileIdentity identityOf(const DataFolder& folder) {
   return id;
 }
 
-void flushDirectory(const DataFolder& folder) {
+bool folderIsAt(const DataFolder& folder, const std::string& hostPath) {
+  return sameFile(identityOf(folder), identityOfHost(hostPath));
+}
+
+void flushFolder(const DataFolder& folder) {
   syncDirectoryOf(hostPathIn(folder, ""));
 }

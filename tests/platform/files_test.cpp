@@ -909,10 +909,10 @@ TEST_F(FilesTest, ASettledFolderStaysTheRunsWhenItsPathLeadsElsewhere) {
   writeFileBytes(dir + "Data/NAME2.DAT", Bytes{9});
   const std::string standIn = directoryState(dir + "Data/");
 
-  openFile(file, folder, "NAME2.DAT", 1, OpenMode::readOnly);
+  openFileIn(file, folder, "NAME2.DAT", 1, OpenMode::readOnly);
   EXPECT_EQ(fileLength(file), 2) << "the settled folder's NAME2.DAT is read";
   closeFile(file);
-  openFile(file, folder, "NAME2.NEW", 1, OpenMode::createEmpty);
+  openFileIn(file, folder, "NAME2.NEW", 1, OpenMode::createEmpty);
   EXPECT_EQ(file.dosPath, dir + "DATA\\NAME2.NEW");
   EXPECT_EQ(file.hostPath, folder.hostPath + "/NAME2.NEW") << "reports name the path found";
   const std::uint8_t bytes[3] = {2, 2, 2};
@@ -920,11 +920,11 @@ TEST_F(FilesTest, ASettledFolderStaysTheRunsWhenItsPathLeadsElsewhere) {
   flushFile(file);
   closeFile(file);
   renameFile(folder, "NAME2.NEW", "NAME2.DAT", true);
-  openFile(file, folder, "CHANGES.LST", 1, OpenMode::createEmpty);
+  openFileIn(file, folder, "CHANGES.LST", 1, OpenMode::createEmpty);
   closeFile(file);
   EXPECT_TRUE(entryExists(folder, "changes.lst"));
   deleteFile(folder, "CHANGES.LST");
-  flushDirectory(folder);
+  flushFolder(folder);
 
   EXPECT_EQ(readFileBytes(dir + "Moved/NAME2.DAT"), (Bytes{2, 2, 2}));
   EXPECT_EQ(directoryListing(dir + "Moved/"), std::vector<std::string>{"NAME2.DAT"});
@@ -940,21 +940,21 @@ TEST_F(FilesTest, ASettledFolderStaysTheRunsWhenItsPathLeadsElsewhere) {
 TEST_F(FilesTest, AFileOfASettledFolderMatchesInAnyCaseAndTwoSpellingsAreRefused) {
   writeFileBytes(dir + "indiv2.dat", Bytes{1, 2, 3});
   const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
-  openFile(file, folder, "INDIV2.DAT", 1, OpenMode::existing);
+  openFileIn(file, folder, "INDIV2.DAT", 1, OpenMode::existing);
   EXPECT_EQ(fileLength(file), 3);
   EXPECT_EQ(file.hostPath, folder.hostPath + "/indiv2.dat");
   closeFile(file);
   EXPECT_EQ(hostPathIn(folder, "Indiv2.Dat"), folder.hostPath + "/indiv2.dat");
   EXPECT_EQ(hostPathIn(folder, "MARR2.DAT"), folder.hostPath + "/MARR2.DAT");
   EXPECT_FALSE(entryExists(folder, "MARR2.DAT"));
-  EXPECT_EQ(FAILURE_TEXT(openFile(file, folder, "MARR2.DAT", 1, OpenMode::existing)),
+  EXPECT_EQ(FAILURE_TEXT(openFileIn(file, folder, "MARR2.DAT", 1, OpenMode::existing)),
             "File not found");
 
   writeFileBytes(dir + "INDIV2.DAT", Bytes{4});
   const std::string before = directoryState(dir);
   std::string detail;
   try {
-    openFile(file, folder, "INDIV2.DAT", 1, OpenMode::existing);
+    openFileIn(file, folder, "INDIV2.DAT", 1, OpenMode::existing);
   } catch (const RunFailure& failure) {
     detail = failure.text + ": " + failure.detail;
   }
