@@ -5,9 +5,9 @@
 // The DataDirectory is the folder of the database as the DOS program names
 // it: the directory text, always ending in "\", to which each file name is
 // appended; it is settled once at start-up into a DataFolder (files.h), and
-// every file of the set is opened relative to it. nameCount, individualCount and
-// marriageCount are the record counts of the three headers, and nameHeader
-// the header record of NAME2.DAT.
+// every file of the set is opened relative to it. nameCount,
+// individualCount and marriageCount are the record counts of the three
+// headers, and nameHeader the header record of NAME2.DAT.
 #pragma once
 
 #include <cstdint>

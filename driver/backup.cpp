@@ -23,8 +23,8 @@ std::string asFolder(std::string folder) {
   return folder;
 }
 
-// Writes the file `name` of `folder` whole into the new file `copyPath`, noted in `made` once
-// it exists, and makes it durable.
+// Writes the file `name` of `folder` whole into the new file `copyPath`,
+// noted in `made` once it exists, and makes it durable.
 void copyFile(const DataFolder& folder, const char* name, const std::string& copyPath,
               std::vector<std::string>& made) {
   FileHandle source, copy;

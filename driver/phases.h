@@ -24,23 +24,26 @@ struct RunChoices {
 
 // Runs every phase on the database in `directory` (ending in "\"; its folder
 // looked up by the spelling `typedDirectory`, the directory as the user typed
-// it, and settled into `folder`, which the caller holds) and puts the new name file in place of
-// NAME2.DAT, with the new INDIV2.DAT and MARR2.DAT, in one commit (commitReplacements). First,
-// under the folder's lock, a screen log, backup folder or report path that lands on a file of the
-// run ends the run, an earlier run's commit is finished or undone (recoverCommit) and every work
-// file name is cleared. A failed file operation ends the run (RunFailure) with the data files as
-// they were, or, past the commit record, with the replacement left for the next run. The folder
-// stays locked against other runs as long as `folder` holds it. With a backup folder chosen, the
-// data files are copied there first (backUpDataFiles). With a decisions file, its decisions are
-// checked against the table and taken as the review starts; any error ends the run with "Error in
-// the decisions file" before the review, the errors listed in `report`. With a report path, the
-// decisions that stand at the end of the review are written there once the run is complete (a path
-// naming a file of the database is refused first). A dry run makes no backup:
-// it copies the files of the locked DataDirectory into a private folder
-// (copyForDryRun), runs every phase there, and removes the folder however it
-// ends; the DataDirectory stays as it was. Fills in `report` the
-// backup and the figures of the review and of the change application as each
-// is done.
+// it, and settled into `folder`, which the caller holds) and puts the new
+// name file in place of NAME2.DAT, with the new INDIV2.DAT and MARR2.DAT, in
+// one commit (commitReplacements). First, under the folder's lock, a screen
+// log, backup folder or report path that lands on a file of the run ends the
+// run, an earlier run's commit is finished or undone (recoverCommit) and
+// every work file name is cleared. A failed file operation ends the run
+// (RunFailure) with the data files as they were, or, past the commit record,
+// with the replacement left for the next run. The folder stays locked against
+// other runs as long as `folder` holds it. With a backup folder chosen, the
+// data files are copied there first (backUpDataFiles). With a decisions file,
+// its decisions are checked against the table and taken as the review starts;
+// any error ends the run with "Error in the decisions file" before the
+// review, the errors listed in `report`. With a report path, the decisions
+// that stand at the end of the review are written there once the run is
+// complete (a path naming a file of the database is refused first). A dry run
+// makes no backup: it copies the files of the locked DataDirectory into a
+// private folder (copyForDryRun), runs every phase there, and removes the
+// folder however it ends; the DataDirectory stays as it was. Fills in
+// `report` the backup and the figures of the review and of the change
+// application as each is done.
 void runPhases(const ProgramConstants& program, DataFolder& folder, const std::string& directory,
                const std::string& typedDirectory, const RunChoices& choices, RunReport& report);
 
