@@ -736,8 +736,13 @@ FolderEntry entryOf(const DataFolder& folder, std::string_view name) {
     if (fstatat(at, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(entry);
   if (found.empty()) return exact;
   if (found.size() > 1) {
-    std::string detail = std::string(name) + " could be any of";
-    for (const std::string& entry : found) detail += " " + join(folder.hostPath, entry);
+    // Appended a piece at a time: GCC 12's Release build misreads the sums.
+    std::string detail(name);
+    detail += " could be any of";
+    for (const std::string& entry : found) {
+      detail += ' ';
+      detail += join(folder.hostPath, entry);
+    }
     failRun("Path not found", detail);
   }
   return {found.front(), join(folder.hostPath, found.front())};
