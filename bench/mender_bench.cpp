@@ -275,10 +275,12 @@ double ioFloor(const std::string& master, const std::string& work, int runs) {
 std::vector<std::string> sortedNames(const std::string& master, const std::string& work) {
   copyDatabase(master, work);
   std::string dir = work + "/";
-  NameTable table;
   const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
-  loadNameTable(table, kMemProgram, folder, kRunCapitals);
-  alphabetizeNames(table);
+  NameTable table;
+  DataFileSet files;
+  std::int16_t individuals = 0, marriages = 0;
+  gatherNames(kMemProgram, folder, TableUse::run, kRunCapitals, files, table, individuals,
+              marriages);
   std::vector<std::string> names(static_cast<std::size_t>(table.size) + 1);
   for (std::int32_t k = 1; k <= table.size; ++k)
     names[static_cast<std::size_t>(k)] = fetchEntry(table, static_cast<std::int16_t>(k)).name;
@@ -359,10 +361,12 @@ ReviewOutcome outcomeOf(const std::string& master, const std::string& work,
                         const std::string& script) {
   copyDatabase(master, work);
   std::string dir = work + "/";
-  NameTable table;
   const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
-  loadNameTable(table, kMemProgram, folder, kRunCapitals);
-  alphabetizeNames(table);
+  NameTable table;
+  DataFileSet files;
+  std::int16_t individuals = 0, marriages = 0;
+  gatherNames(kMemProgram, folder, TableUse::run, kRunCapitals, files, table, individuals,
+              marriages);
   std::vector<std::string> before(static_cast<std::size_t>(table.size) + 1);
   for (int k = 1; k <= table.size; ++k)
     before[k] = fetchEntry(table, static_cast<std::int16_t>(k)).name;
