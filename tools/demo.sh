@@ -22,9 +22,19 @@ if ! [ -t 0 ] || ! [ -t 1 ]; then
   exit 1
 fi
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build mender-mem mender-disk mender-sampledb
+# The build takes tools/test.sh's lock of the checkout, so that it never
+# builds in build/ beside a test run or another demo's build; the lock goes
+# once the programs are built.
+mkdir -p build
+exec 9>build/test-sh.lock
+if ! flock -n 9; then
+  echo "waiting for tools/test.sh or another demo to finish building in this checkout" >&2
+  flock 9
+fi
+bash tools/install-deps.sh 9>&-
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null 9>&-
+ninja -C build mender-mem mender-disk mender-sampledb 9>&-
+exec 9>&-
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/mender-demo-XXXXXX")
 if [ "$keep" = 1 ]; then
   trap 'echo "the sample database is kept in $scratch"' EXIT

@@ -26,7 +26,7 @@ fi
 mkdir -p build
 exec 9>build/test-sh.lock
 if ! flock -n 9; then
-  echo "another tools/test.sh is running in this checkout; wait for it to end" >&2
+  echo "another tools/test.sh (or a demo's build) is running in this checkout; wait for it to end" >&2
   exit 1
 fi
 bash tools/install-deps.sh 9>&- || exit 1

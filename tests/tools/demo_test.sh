@@ -99,6 +99,25 @@ if [ -z "$kept" ] || ! [ -f "$kept/NAME2.DAT" ]; then
 fi
 case $kept in "$scratch/tmp/mender-demo-"*) ;; *) fail "--keep: kept outside TMPDIR: $kept" ;; esac
 
+# A build in the checkout (tools/test.sh, another demo) holds its lock: the
+# demo says it waits, and builds only once the lock is let go.
+(
+  flock 9
+  touch "$scratch/held"
+  sleep 1
+  echo "released" >>"$DEMO_CALLS"
+) 9>"$tree/build/test-sh.lock" &
+holder=$!
+while ! [ -e "$scratch/held" ]; do sleep 0.05; done
+demo both
+wait "$holder"
+[ "$status" -eq 0 ] || fail "lock held: status $status, not 0" "$out"
+grep -q "waiting for tools/test.sh" <<<"$out" || fail "lock held: no word of the wait:" "$out"
+order=$(grep -E '^(released|ninja)' <<<"$calls" | cut -d' ' -f1 | tr '\n' ' ')
+[ "$order" = "released ninja " ] || fail "lock held: built before the lock was let go:" "$calls"
+leftNothing "lock held"
+rm -f "$scratch/held"
+
 demo none --frobnicate
 [ "$status" -eq 2 ] || fail "unknown option: status $status, not 2" "$out"
 grep -q 'usage: bash tools/demo.sh \[--keep\]' <<<"$out" || fail "unknown option: no usage:" "$out"
