@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-struct FileHandle;  // files.h
+struct FileHandle;    // files.h
+struct FileIdentity;  // files.h
 
 enum class FileOp { open, read, write, flush, close, remove, rename };
 
@@ -63,3 +65,11 @@ std::int64_t systemFileLength(const FileHandle& file);
 
 // Sets the file's length on disk to `length` bytes, cutting or growing it.
 void systemSetLength(const FileHandle& file, std::int64_t length);
+
+// The identity of what the host path `host` leads to, following links; one
+// that does not exist when nothing is there (the system's half).
+FileIdentity identityOfHost(const std::string& host);
+
+// The host path of the DOS or host path `path` as hostPathOf finds it, or
+// the text itself where that fails.
+std::string hostPathOrText(std::string_view path);

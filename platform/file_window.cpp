@@ -1,6 +1,7 @@
 // The system-independent half of the file layer: the block window that
-// serves reads, gathered writes, records and the lists of the files a run
-// changed and created; see files.h and file_system.h.
+// serves reads, gathered writes, records, the lists of the files a run
+// changed and created, and whether two paths lead to one file; see files.h
+// and file_system.h.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -362,4 +363,24 @@ DataFolder::~DataFolder() {
 
 bool isSettled(const DataFolder& folder) {
   return folder.handle != -1;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+std::string hostPathOrText(std::string_view path) {
+  try {
+    return hostPathOf(path);
+  } catch (const RunFailure&) {
+    return std::string(path);
+  }
+}
+
+FileIdentity identityOf(std::string_view dosPath) {
+  return identityOfHost(hostPathOrText(dosPath));
+}
+
+bool sameHostEntry(const std::string& a, const std::string& b) {
+  return sameFile(identityOfHost(a), identityOfHost(b));
 }

@@ -628,25 +628,12 @@ FileIdentity identityOfStat(const struct stat& info) {
   return id;
 }
 
+}  // namespace
+
 FileIdentity identityOfHost(const std::string& host) {
   struct stat info;
   if (stat(host.c_str(), &info) != 0) return {};
   return identityOfStat(info);
-}
-
-// The host path of `path` as far as it can be found, or the text itself.
-std::string hostPathOrText(std::string_view path) {
-  try {
-    return hostPathOf(path);
-  } catch (const RunFailure&) {
-    return std::string(path);
-  }
-}
-
-}  // namespace
-
-bool sameFile(const FileIdentity& a, const FileIdentity& b) {
-  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
 
 PathLanding landingOf(std::string_view path) {
@@ -670,16 +657,6 @@ PathLanding landingOf(std::string_view path) {
   landing.folder = identityOfHost(name.empty() ? host : folder);
   landing.name = name;
   return landing;
-}
-
-FileIdentity identityOf(std::string_view dosPath) {
-  return identityOfHost(hostPathOrText(dosPath));
-}
-
-bool sameHostEntry(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 std::size_t lastHostSeparator(std::string_view hostPath) {

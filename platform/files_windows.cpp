@@ -19,6 +19,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ansi_text_windows.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
@@ -54,13 +55,7 @@ bool isSeparator(char c) {
 // The UTF-16 form of a path; a long absolute one gets the prefix that lifts
 // the 260-character limit.
 std::wstring widePath(const std::string& path) {
-  std::wstring wide;
-  if (!path.empty()) {
-    int size =
-        MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    wide.resize(static_cast<std::size_t>(size));
-    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
-  }
+  std::wstring wide = wideOf(path);
   if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
   DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -699,40 +694,26 @@ void startWriteBack(FileHandle& file) {
   writeOutWindow(file);
 }
 
-namespace {
-
-// The volume and file number of what `path` leads to, or false.
-bool identityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE handle = CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileInformationByHandle(handle, &info) != 0;
-  CloseHandle(handle);
-  return known;
-}
-
-}  // namespace
-
-bool sameHostEntry(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION first, second;
-  return identityOf(a, first) && identityOf(b, second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh &&
-         first.nFileIndexLow == second.nFileIndexLow;
-}
-
 std::size_t lastHostSeparator(std::string_view hostPath) {
   return hostPath.find_last_of("\\/:");
 }
 
 namespace {
 
+// What `host` leads to (a file or a folder, links followed), opened for its
+// attributes only and shared every way; INVALID_HANDLE_VALUE when it cannot
+// be opened.
+HANDLE openForAttributes(const std::string& host) {
+  return CreateFileW(widePath(host).c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
 FileIdentity identityOfHost(const std::string& host) {
   FileIdentity id;
-  HANDLE handle = CreateFileW(widePath(host).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = openForAttributes(host);
   if (handle == INVALID_HANDLE_VALUE) return id;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileInformationByHandle(handle, &info)) {
@@ -746,40 +727,21 @@ FileIdentity identityOfHost(const std::string& host) {
   return id;
 }
 
-// The host path of `path` as far as it can be found, or the text itself.
-std::string hostPathOrText(std::string_view path) {
-  try {
-    return hostPathOf(path);
-  } catch (const RunFailure&) {
-    return std::string(path);
-  }
-}
+namespace {
 
 // The path a link at `host` leads to, as the system resolves it; `host`
 // itself when it is no link or leads nowhere.
 std::string finalPathOf(const std::string& host) {
-  HANDLE handle = CreateFileW(widePath(host).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = openForAttributes(host);
   if (handle == INVALID_HANDLE_VALUE) return host;
   wchar_t buffer[32768];
   DWORD length = GetFinalPathNameByHandleW(handle, buffer, 32768, FILE_NAME_NORMALIZED);
   CloseHandle(handle);
   if (length == 0 || length >= 32768) return host;
-  const std::wstring wide(buffer, length);
-  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                 nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
+  return narrowOf(std::wstring_view(buffer, length));
 }
 
 }  // namespace
-
-bool sameFile(const FileIdentity& a, const FileIdentity& b) {
-  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
-}
 
 PathLanding landingOf(std::string_view path) {
   PathLanding landing;
@@ -794,10 +756,6 @@ PathLanding landingOf(std::string_view path) {
   landing.folder = identityOfHost(name.empty() ? host : folder);
   landing.name = name;
   return landing;
-}
-
-FileIdentity identityOf(std::string_view dosPath) {
-  return identityOfHost(hostPathOrText(dosPath));
 }
 
 // The files of a settled folder. Windows has no call that opens a name

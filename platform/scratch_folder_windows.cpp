@@ -7,29 +7,10 @@
 #include <random>
 #include <vector>
 
+#include "platform/ansi_text_windows.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/scratch_folder.h"
-
-namespace {
-
-std::string narrowOf(const std::wstring& wide) {
-  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                 nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
-}
-
-std::wstring wideOf(const std::string& text) {
-  int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-}  // namespace
 
 std::string makeScratchFolder() {
   wchar_t temporary[MAX_PATH + 1];
