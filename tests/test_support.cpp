@@ -82,6 +82,28 @@ Bytes readFileBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+DataFileBytes dataFilesOf(const std::string& dir) {
+  return {readFileBytes(dir + "NAME2.DAT"), readFileBytes(dir + "INDIV2.DAT"),
+          readFileBytes(dir + "MARR2.DAT")};
+}
+
+void writeFiveNameDatabase(const std::string& dir) {
+  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown"});
+  std::vector<IndividualRecord> people(3, blankIndividual());
+  for (int i = 0; i < 5; ++i) people[0].nameRefs[i] = static_cast<std::int16_t>(i + 1);
+  people[1].nameRefs[0] = 3;
+  people[1].groups[1].refs[2] = 4;
+  people[2].shortGroups[0].ref = 2;
+  writeIndividuals(dir, people);
+  std::vector<MarriageRecord> marriages(1, blankMarriage());
+  marriages[0].group.refs[0] = 3;
+  writeMarriages(dir, marriages);
+}
+
+const char* programExe(const ProgramConstants& program) {
+  return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+}
+
 void writeFileBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),

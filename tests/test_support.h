@@ -33,6 +33,23 @@ Bytes readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const Bytes& bytes);
 bool pathExists(const std::string& path);
 
+// The three data files of the folder `dir` (ending in a separator), byte
+// for byte; a missing file reads as empty.
+struct DataFileBytes {
+  Bytes names, individuals, marriages;
+  bool operator==(const DataFileBytes&) const = default;
+};
+DataFileBytes dataFilesOf(const std::string& dir);
+
+// A small database in `dir`: five names, sorted Brown(5) Jones(2) Jones(4)
+// Smith(1) Smyth(3) in both programs, each referred to by individuals and
+// marriages.
+void writeFiveNameDatabase(const std::string& dir);
+
+// The built program of `program` (mender-mem or mender-disk), for a run in a
+// process of its own.
+const char* programExe(const ProgramConstants& program);
+
 // A header record of `length` bytes: a marker byte, `count` right-aligned in
 // bytes 2-11, then filler text.
 Bytes headerBytes(int count, int length);

@@ -136,7 +136,7 @@ class FileClaims : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(FileClaims, TheTableOfWhatARunLeavesHoldsInRuns) {
   const ProgramConstants& program = *GetParam();
-  const char* exe = &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+  const char* exe = programExe(program);
   const Claims claims = claimsOf(documentText());
   ASSERT_EQ(claims.scenarios,
             (std::vector<std::string>{

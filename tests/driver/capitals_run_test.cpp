@@ -177,7 +177,7 @@ TEST(CapitalsRunTies, MergeDuplicatesKeepsTheSameMemberInBothPrograms) {
 }
 
 TEST_P(CapitalsRun, AnUnknownModeIsAUsageErrorThatTouchesNothing) {
-  const char* exe = GetParam() == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+  const char* exe = programExe(*GetParam());
   std::string dir = scratchDir();
   writeNameFile(dir, kMixedCaseNames);
   writeReferences(dir, static_cast<int>(kMixedCaseNames.size()));

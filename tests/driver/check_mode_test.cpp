@@ -15,10 +15,6 @@
 
 namespace {
 
-const char* exeOf(const ProgramConstants& program) {
-  return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
-}
-
 // The report's lines that start with `prefix`.
 std::vector<std::string> linesStarting(const std::string& report, const std::string& prefix) {
   std::vector<std::string> lines;
@@ -61,9 +57,9 @@ TEST_P(CheckAfterRuns, AWholeRunWithDecisionsLeavesASoundDatabase) {
     options.searchTree = true;
     makeSampleDatabase(options, dir);
     std::string before, after;
-    EXPECT_EQ(runChild(exeOf(*GetParam()), {"--check", dir}, nullptr, &before), 0) << before;
+    EXPECT_EQ(runChild(programExe(*GetParam()), {"--check", dir}, nullptr, &before), 0) << before;
     ASSERT_EQ(runInProcess(*GetParam(), dir, keys), 0) << names << " names";
-    EXPECT_EQ(runChild(exeOf(*GetParam()), {"--check", dir}, nullptr, &after), 0)
+    EXPECT_EQ(runChild(programExe(*GetParam()), {"--check", dir}, nullptr, &after), 0)
         << names << " names:\n"
         << after;
     EXPECT_EQ(linesStarting(after, "sound:").size(), 1u) << after;
@@ -86,12 +82,12 @@ TEST_P(CheckAfterRuns, ReferencesBeyondTheNameCountStayAndAreTheOneProblemLeft) 
   makeSampleDatabase(options, dir);
   const Bytes people = readFileBytes(dir + "INDIV2.DAT");
   std::string before, after;
-  EXPECT_EQ(runChild(exeOf(*GetParam()), {"--check", dir}, nullptr, &before), 1);
+  EXPECT_EQ(runChild(programExe(*GetParam()), {"--check", dir}, nullptr, &before), 1);
   const std::vector<std::string> outside = linesStarting(before, "problem: ");
   ASSERT_FALSE(outside.empty()) << before;
   ASSERT_EQ(runInProcess(*GetParam(), dir, "F1 Esc"), 0);
   EXPECT_EQ(readFileBytes(dir + "INDIV2.DAT"), people) << "no decision: INDIV2.DAT untouched";
-  EXPECT_EQ(runChild(exeOf(*GetParam()), {"--check", dir}, nullptr, &after), 1);
+  EXPECT_EQ(runChild(programExe(*GetParam()), {"--check", dir}, nullptr, &after), 1);
   std::vector<std::string> problems = linesStarting(after, "problem: ");
   for (const std::string& problem : problems) {
     EXPECT_EQ(problem.find("NAME2.DAT"), std::string::npos) << "the tree is sound: " << after;

@@ -28,10 +28,6 @@ using decisions_model::ModelDecision;
 using decisions_model::ModelKind;
 using decisions_model::ModelOutcome;
 
-const char* exeOf(const ProgramConstants& program) {
-  return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
-}
-
 // The database: names already written as the review shows them, all
 // different but for letter case, and one pair, AMES and ames, that the
 // review shows alike as Ames. Texts of at most 12 letters, so that they
@@ -339,16 +335,6 @@ std::string lastKeyScreen(const std::string& log) {
   return log.substr(rows, end == std::string::npos ? std::string::npos : end - rows);
 }
 
-struct Files {
-  Bytes names, individuals, marriages;
-  bool operator==(const Files&) const = default;
-};
-
-Files filesOf(const std::string& dir) {
-  return {readFileBytes(dir + "NAME2.DAT"), readFileBytes(dir + "INDIV2.DAT"),
-          readFileBytes(dir + "MARR2.DAT")};
-}
-
 class DecisionsFileModel : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(DecisionsFileModel, ValidFilesDecideAsTheModelsDecisionsMadeWithKeys) {
@@ -376,7 +362,7 @@ TEST_P(DecisionsFileModel, ValidFilesDecideAsTheModelsDecisionsMadeWithKeys) {
     ASSERT_EQ(runInProcessWithOptions(*GetParam(), byKeys, keysOf(model.decisions),
                                       {"--screen-log", keysLog, "--quiet"}),
               0);
-    EXPECT_TRUE(filesOf(byFile) == filesOf(byKeys)) << "the files differ";
+    EXPECT_TRUE(dataFilesOf(byFile) == dataFilesOf(byKeys)) << "the files differ";
     EXPECT_EQ(lastKeyScreen(textOf(fileLog)), lastKeyScreen(textOf(keysLog)));
     EXPECT_EQ(textOf(report), reportOf(model.decisions));
   }
@@ -544,7 +530,7 @@ std::vector<int> listedLines(const std::string& errors, const std::string& file)
 TEST_P(DecisionsFileModel, FilesWithErrorsListTheModelsWrongLines) {
   const std::string dir = scratchDir();
   writeDatabase(dir);
-  const Files before = filesOf(dir);
+  const DataFileBytes before = dataFilesOf(dir);
   const std::string keys = scratchDir() + "batch.keys";
   writeFileBytes(keys, Bytes{'F', '1', ' ', 'E', 's', 'c', '\n'});
   std::set<int> kindsWithErrors;
@@ -571,7 +557,7 @@ TEST_P(DecisionsFileModel, FilesWithErrorsListTheModelsWrongLines) {
     writeFileBytes(file, Bytes(text.begin(), text.end()));
     std::string errors;
     const int status =
-        runChild(exeOf(*GetParam()), {"--keys", keys, "--decisions", file, dir}, &errors);
+        runChild(programExe(*GetParam()), {"--keys", keys, "--decisions", file, dir}, &errors);
     if (model.errorLines.empty()) {
       // Faults that happened to make no error (a 17-character rename, a
       // fault row the valid rows made right): the run is a run.
@@ -585,7 +571,7 @@ TEST_P(DecisionsFileModel, FilesWithErrorsListTheModelsWrongLines) {
     std::vector<int> expected = model.errorLines;
     if (expected.size() > 20) expected.resize(20);
     EXPECT_EQ(listedLines(errors, file), expected) << errors;
-    EXPECT_TRUE(filesOf(dir) == before) << "a data file changed";
+    EXPECT_TRUE(dataFilesOf(dir) == before) << "a data file changed";
     EXPECT_FALSE(pathExists(dir + "CHANGES.LST"));
   }
   for (int kind = 0; kind < static_cast<int>(Fault::kinds); ++kind)

@@ -12,35 +12,8 @@
 
 namespace {
 
-const char* exeOf(const ProgramConstants& program) {
-  return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
-}
-
-// Sorted: Brown(5) Jones(2) Jones(4) Smith(1) Smyth(3), in both programs.
-void writeFixture(const std::string& dir) {
-  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown"});
-  std::vector<IndividualRecord> people(3, blankIndividual());
-  for (int i = 0; i < 5; ++i) people[0].nameRefs[i] = static_cast<std::int16_t>(i + 1);
-  people[1].nameRefs[0] = 3;
-  people[1].groups[1].refs[2] = 4;
-  people[2].shortGroups[0].ref = 2;
-  writeIndividuals(dir, people);
-  std::vector<MarriageRecord> marriages(1, blankMarriage());
-  marriages[0].group.refs[0] = 3;
-  writeMarriages(dir, marriages);
-}
-
-struct Files {
-  Bytes names, individuals, marriages;
-};
-
-Files filesOf(const std::string& dir) {
-  return {readFileBytes(dir + "NAME2.DAT"), readFileBytes(dir + "INDIV2.DAT"),
-          readFileBytes(dir + "MARR2.DAT")};
-}
-
 void expectSameFiles(const std::string& a, const std::string& b) {
-  const Files x = filesOf(a), y = filesOf(b);
+  const DataFileBytes x = dataFilesOf(a), y = dataFilesOf(b);
   EXPECT_EQ(x.names, y.names) << "NAME2.DAT";
   EXPECT_EQ(x.individuals, y.individuals) << "INDIV2.DAT";
   EXPECT_EQ(x.marriages, y.marriages) << "MARR2.DAT";
@@ -48,7 +21,7 @@ void expectSameFiles(const std::string& a, const std::string& b) {
 
 std::string fixtureDir() {
   const std::string dir = scratchDir();
-  writeFixture(dir);
+  writeFiveNameDatabase(dir);
   return dir;
 }
 
@@ -73,7 +46,7 @@ TEST_P(DecisionsFileRun, AFileDecidesAsTheKeysDo) {
   ASSERT_EQ(
       runInProcessWithOptions(*GetParam(), byFile, "F1 Esc", {"--decisions", writeText(kFile)}), 0);
   expectSameFiles(byKeys, byFile);
-  EXPECT_NE(filesOf(byKeys).individuals, filesOf(fixtureDir()).individuals);
+  EXPECT_NE(dataFilesOf(byKeys).individuals, dataFilesOf(fixtureDir()).individuals);
 }
 
 TEST_P(DecisionsFileRun, F9TakesBackTheFilesDecisionsOneByOne) {
@@ -130,18 +103,19 @@ TEST_P(DecisionsFileRun, ABadFileEndsTheRunBeforeTheReviewWithEveryErrorListed) 
   const std::string keys = scratchDir() + "keys";
   writeFileBytes(keys, Bytes{'F', '1', ' ', 'E', 's', 'c'});
   std::string errors;
-  EXPECT_EQ(runChild(exeOf(*GetParam()), {"--keys", keys, "--decisions", file, dir}, &errors), 1);
+  EXPECT_EQ(runChild(programExe(*GetParam()), {"--keys", keys, "--decisions", file, dir}, &errors),
+            1);
   for (const std::string& line :
        {std::string("Error in the decisions file"), file + ":3: number \"9\"",
         file + ":4: name 4 has a decision on line 2 already", file + ":5: a quote is left open",
         file + ":6: merge \"jones\": several names have that text (2, 4)"})
     EXPECT_NE(errors.find(line), std::string::npos) << line << "\n" << errors;
   // The data files as they were; only work files of the run may be left.
-  const Files now = filesOf(dir);
+  const DataFileBytes now = dataFilesOf(dir);
   const std::string fresh = fixtureDir();
-  EXPECT_EQ(now.names, filesOf(fresh).names);
-  EXPECT_EQ(now.individuals, filesOf(fresh).individuals);
-  EXPECT_EQ(now.marriages, filesOf(fresh).marriages);
+  EXPECT_EQ(now.names, dataFilesOf(fresh).names);
+  EXPECT_EQ(now.individuals, dataFilesOf(fresh).individuals);
+  EXPECT_EQ(now.marriages, dataFilesOf(fresh).marriages);
   EXPECT_FALSE(pathExists(dir + "CHANGES.LST"));
 }
 
@@ -149,9 +123,11 @@ TEST_P(DecisionsFileRun, UsageErrorsAndAReportOverADataFileAreRefused) {
   const std::string dir = fixtureDir();
   const std::string file = writeText(kFile);
   std::string errors;
-  EXPECT_EQ(runChild(exeOf(*GetParam()), {"--decisions", file, "--merge-duplicates", dir}, &errors),
+  EXPECT_EQ(
+      runChild(programExe(*GetParam()), {"--decisions", file, "--merge-duplicates", dir}, &errors),
+      2);
+  EXPECT_EQ(runChild(programExe(*GetParam()), {"--decisions", dir + "missing.csv", dir}, &errors),
             2);
-  EXPECT_EQ(runChild(exeOf(*GetParam()), {"--decisions", dir + "missing.csv", dir}, &errors), 2);
   EXPECT_NE(errors.find("cannot read the decisions file"), std::string::npos) << errors;
   for (const char* name : {"name2.dat", "INDIV2.DAT", "changes.lst"}) {
     SCOPED_TRACE(name);

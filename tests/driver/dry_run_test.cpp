@@ -25,24 +25,6 @@
 
 namespace {
 
-const char* exeOf(const ProgramConstants& program) {
-  return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
-}
-
-// Sorted: Brown(5) Jones(2) Jones(4) Smith(1) Smyth(3), in both programs.
-void writeFixture(const std::string& dir) {
-  writeNameFile(dir, std::vector<std::string>{"Smith", "Jones", "SMYTH", "jones", "Brown"});
-  std::vector<IndividualRecord> people(3, blankIndividual());
-  for (int i = 0; i < 5; ++i) people[0].nameRefs[i] = static_cast<std::int16_t>(i + 1);
-  people[1].nameRefs[0] = 3;
-  people[1].groups[1].refs[2] = 4;
-  people[2].shortGroups[0].ref = 2;
-  writeIndividuals(dir, people);
-  std::vector<MarriageRecord> marriages(1, blankMarriage());
-  marriages[0].group.refs[0] = 3;
-  writeMarriages(dir, marriages);
-}
-
 // The folder and every entry in it, read without touching an access time:
 // names, sizes, modes, the access, modification and change times to the
 // nanosecond, and a hash of each file's bytes. The test made the files, so
@@ -188,7 +170,7 @@ TEST_P(DryRun, LeavesTheFolderAsItWasAndTellsWhatTheRunDoes) {
     const std::string temporary = scratchDir();
     const std::string dry = scratchDir(), real = scratchDir();
     for (const std::string& dir : {dry, real}) {
-      writeFixture(dir);
+      writeFiveNameDatabase(dir);
       if (c.leftOver) writeFileBytes(dir + c.leftOver, Bytes(40, 'x'));
     }
     ageAccessTimes(dry);
@@ -227,7 +209,7 @@ TEST_P(DryRun, AFailureAtAnyOperationLeavesTheFolderAndNoCopy) {
   std::int64_t operations = 0;
   {
     const std::string dir = scratchDir();
-    writeFixture(dir);
+    writeFiveNameDatabase(dir);
     const std::int64_t start = fileOperationCount();
     ASSERT_EQ(runWithTemporary(temporary, *GetParam(), dir, keys, {"--dry-run", "--quiet"}), 0);
     operations = fileOperationCount() - start;
@@ -237,7 +219,7 @@ TEST_P(DryRun, AFailureAtAnyOperationLeavesTheFolderAndNoCopy) {
     for (std::int64_t n = 1; n <= operations; ++n) {
       SCOPED_TRACE("operation " + std::to_string(n) + (error ? " with a full disk" : ""));
       const std::string dir = scratchDir();
-      writeFixture(dir);
+      writeFiveNameDatabase(dir);
       ageAccessTimes(dir);
       const std::string before = untouchedState(dir);
       beginStdoutCapture();
@@ -256,7 +238,7 @@ TEST_P(DryRun, AFailureAtAnyOperationLeavesTheFolderAndNoCopy) {
 TEST_P(DryRun, MakesNoBackup) {
   const std::string temporary = scratchDir();
   const std::string dir = scratchDir(), backup = scratchDir() + "saved";
-  writeFixture(dir);
+  writeFiveNameDatabase(dir);
   beginStdoutCapture();
   const int status = runWithTemporary(temporary, *GetParam(), dir, "F1 Down Ctrl+F10 Esc",
                                       {"--dry-run", "--backup", backup});
@@ -285,7 +267,7 @@ TEST_P(DryRun, WritesNothingIntoTheDataFolder) {
     SCOPED_TRACE(std::string(c.option) + " " + c.file);
     const std::string temporary = scratchDir();
     const std::string dir = scratchDir();
-    writeFixture(dir);
+    writeFiveNameDatabase(dir);
     ageAccessTimes(dir);
     const std::string before = untouchedState(dir);
     EXPECT_EQ(runWithTemporary(temporary, *GetParam(), dir, "F1 Down Ctrl+F10 Esc",
@@ -353,7 +335,7 @@ TEST_P(DryRun, AStopSignalAtAnyMomentLeavesTheFolderAndNoCopy) {
     SCOPED_TRACE(std::string(c.trigger) + " signal " + std::to_string(c.signal));
     const std::string temporary = scratchDir();
     const std::string output = scratchDir() + "summary.txt", errors = scratchDir() + "errors.txt";
-    const pid_t child = startDryRun(exeOf(program), keys, original, temporary, output, errors);
+    const pid_t child = startDryRun(programExe(program), keys, original, temporary, output, errors);
     int status = 0;
     bool sent = false;
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -400,7 +382,7 @@ TEST_P(DryRun, TheFolderStaysLockedWhileTheCopyIsWorkedOn) {
     const std::string temporary = scratchDir();
     const std::string output = scratchDir() + "summary.txt";
     const std::string before = untouchedState(dir);
-    const pid_t child = startDryRun(exeOf(*GetParam()), keys, dir, temporary, output);
+    const pid_t child = startDryRun(programExe(*GetParam()), keys, dir, temporary, output);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
       const std::string copy = copyFolderIn(temporary);
@@ -445,7 +427,7 @@ TEST_P(DryRun, AFullDiskWhileCopyingIsReportedAndLeavesNothing) {
     dup2(err, 2);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
-    const char* exe = exeOf(*GetParam());
+    const char* exe = programExe(*GetParam());
     execl(exe, exe, "--dry-run", "--keys", keys.c_str(), dir.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

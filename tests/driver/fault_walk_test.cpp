@@ -32,25 +32,16 @@ const char* const kKeyScripts[] = {
     "\"smith\" Enter Home Down Down Down Ctrl+F10 Ctrl+F10 Ctrl+F10 F9 Esc",
 };
 
-struct Files {
-  Bytes names, people, marriages;
-};
-
-Files filesOf(const std::string& dir) {
-  return {readFileBytes(dir + "NAME2.DAT"), readFileBytes(dir + "INDIV2.DAT"),
-          readFileBytes(dir + "MARR2.DAT")};
-}
-
-void expectOldOrNew(const Files& now, const Files& before, const Files& after,
-                    const std::string& where) {
+void expectOldOrNew(const DataFileBytes& now, const DataFileBytes& before,
+                    const DataFileBytes& after, const std::string& where) {
   bool oldNames = now.names == before.names;
   EXPECT_TRUE(oldNames || now.names == after.names) << where << ": NAME2.DAT is neither";
-  EXPECT_TRUE(now.people == before.people || now.people == after.people)
+  EXPECT_TRUE(now.individuals == before.individuals || now.individuals == after.individuals)
       << where << ": INDIV2.DAT is neither";
   EXPECT_TRUE(now.marriages == before.marriages || now.marriages == after.marriages)
       << where << ": MARR2.DAT is neither";
   if (!oldNames) {
-    EXPECT_EQ(now.people, after.people) << where << ": new names beside old individuals";
+    EXPECT_EQ(now.individuals, after.individuals) << where << ": new names beside old individuals";
     EXPECT_EQ(now.marriages, after.marriages) << where;
   }
 }
@@ -58,18 +49,18 @@ void expectOldOrNew(const Files& now, const Files& before, const Files& after,
 // A run without faults: the files before and after, and how many file
 // operations it made.
 struct Reference {
-  Files before, after;
+  DataFileBytes before, after;
   std::int64_t operations;
 };
 
 Reference referenceRun(const ProgramConstants& program, const char* keys) {
   std::string dir = scratchDir();
   writeFixture(dir);
-  Reference reference{filesOf(dir), {}, 0};
+  Reference reference{dataFilesOf(dir), {}, 0};
   std::int64_t start = fileOperationCount();
   EXPECT_EQ(runInProcess(program, dir, keys), 0);
   reference.operations = fileOperationCount() - start;
-  reference.after = filesOf(dir);
+  reference.after = dataFilesOf(dir);
   return reference;
 }
 
@@ -79,13 +70,13 @@ TEST_P(FaultWalk, EveryFailingOperationLeavesOldOrNewFiles) {
   for (const char* keys : kKeyScripts) {
     SCOPED_TRACE(keys);
     const auto [before, after, operations] = referenceRun(*GetParam(), keys);
-    ASSERT_NE(after.people, before.people) << "the decisions change individuals";
+    ASSERT_NE(after.individuals, before.individuals) << "the decisions change individuals";
     ASSERT_GT(operations, 20);
     for (std::int64_t n = 1; n <= operations; ++n) {
       std::string dir = scratchDir();
       writeFixture(dir);
       EXPECT_EQ(runInProcessWithFault(*GetParam(), dir, keys, n, false), 1) << "operation " << n;
-      expectOldOrNew(filesOf(dir), before, after, "failure at operation " + std::to_string(n));
+      expectOldOrNew(dataFilesOf(dir), before, after, "failure at operation " + std::to_string(n));
     }
   }
 }
@@ -108,14 +99,14 @@ TEST_P(FaultWalk, ACrashAtAnyOperationLeavesOldOrNewFiles) {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 86) << "operation " << n;
       const std::string where = "crash at operation " + std::to_string(n);
-      expectOldOrNew(filesOf(dir), before, after, where);
+      expectOldOrNew(dataFilesOf(dir), before, after, where);
       // What the next run finds first: the old set or the whole new one.
       const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
       recoverCommit(folder);
-      const Files now = filesOf(dir);
-      EXPECT_TRUE((now.names == before.names && now.people == before.people &&
+      const DataFileBytes now = dataFilesOf(dir);
+      EXPECT_TRUE((now.names == before.names && now.individuals == before.individuals &&
                    now.marriages == before.marriages) ||
-                  (now.names == after.names && now.people == after.people &&
+                  (now.names == after.names && now.individuals == after.individuals &&
                    now.marriages == after.marriages))
           << where << ": a mixed set after the recovery";
       EXPECT_FALSE(pathExists(dir + "COMMIT.REC")) << where;

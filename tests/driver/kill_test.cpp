@@ -80,19 +80,10 @@ std::string decisionKeys() {
   return keys + " Esc";
 }
 
-struct Files {
-  Bytes names, people, marriages;
-};
-
 void writeFiles(const std::string& dir, const SampleFiles& files) {
   writeFileBytes(dir + "NAME2.DAT", files.names);
   writeFileBytes(dir + "INDIV2.DAT", files.individuals);
   writeFileBytes(dir + "MARR2.DAT", files.marriages);
-}
-
-Files filesOf(const std::string& dir) {
-  return {readFileBytes(dir + "NAME2.DAT"), readFileBytes(dir + "INDIV2.DAT"),
-          readFileBytes(dir + "MARR2.DAT")};
 }
 
 // Starts `exe` on `dir` with the key script `keys`, stderr into `errPath`
@@ -209,8 +200,8 @@ TEST_P(KillTest, EveryKillLeavesOldOrNewFilesAndALaterRunGoesThrough) {
   Clock::time_point begun = Clock::now();
   ASSERT_EQ(waitRun(startRun(exe, keys, reference)), 0);
   Clock::duration length = Clock::now() - begun;
-  Files before{start.names, start.individuals, start.marriages};
-  Files after = filesOf(reference);
+  DataFileBytes before{start.names, start.individuals, start.marriages};
+  DataFileBytes after = dataFilesOf(reference);
   // The shortest of a few runs, so that a busy machine spreads the kills over
   // a run and not past its end.
   for (int again = 0; again < 2; ++again) {
@@ -221,7 +212,7 @@ TEST_P(KillTest, EveryKillLeavesOldOrNewFilesAndALaterRunGoesThrough) {
     length = std::min(length, Clock::now() - begun);
   }
   ASSERT_NE(after.names, before.names);
-  ASSERT_NE(after.people, before.people);
+  ASSERT_NE(after.individuals, before.individuals);
   ASSERT_NE(after.marriages, before.marriages);
 
   std::vector<KillPoint> points;
@@ -240,20 +231,20 @@ TEST_P(KillTest, EveryKillLeavesOldOrNewFilesAndALaterRunGoesThrough) {
     std::string where = describe(point);
     if (!runAndKill(exe, keys, dir, point)) continue;  // the run was done first
     ++killed;
-    Files now = filesOf(dir);
+    DataFileBytes now = dataFilesOf(dir);
     bool old = now.names == before.names;
     EXPECT_TRUE(old || now.names == after.names) << where << ": NAME2.DAT is neither";
     (old ? oldNames : newNames) += 1;
-    EXPECT_TRUE(now.people == before.people || now.people == after.people)
+    EXPECT_TRUE(now.individuals == before.individuals || now.individuals == after.individuals)
         << where << ": INDIV2.DAT is neither";
     EXPECT_TRUE(now.marriages == before.marriages || now.marriages == after.marriages)
         << where << ": MARR2.DAT is neither";
     if (!old) {
-      EXPECT_EQ(now.people, after.people) << where;
+      EXPECT_EQ(now.individuals, after.individuals) << where;
       EXPECT_EQ(now.marriages, after.marriages) << where;
     }
     std::int16_t nameCount = static_cast<std::int16_t>(now.names.size() / kNameRecordLength - 1);
-    expectLiveReferencesNamed(now.people, before.people, kIndividualRecordLength,
+    expectLiveReferencesNamed(now.individuals, before.individuals, kIndividualRecordLength,
                               kIndividualStatusOffset, kIndividualSlotOffsets.data(),
                               static_cast<int>(kIndividualSlotOffsets.size()), nameCount, where);
     expectLiveReferencesNamed(now.marriages, before.marriages, kMarriageRecordLength,
@@ -329,16 +320,16 @@ TEST_P(KillTest, AKillAtEverySystemCallLeavesTheOldSetOrTheNewAfterTheNextRun) {
 
   std::string oldThenEsc = scratchDir(), newThenEsc = scratchDir();
   writeSixNameFixture(oldThenEsc);
-  const Files before = filesOf(oldThenEsc);
+  const DataFileBytes before = dataFilesOf(oldThenEsc);
   ASSERT_EQ(waitRun(startRun(exe, esc, oldThenEsc)), 0);
   writeSixNameFixture(newThenEsc);
   const long calls = runKilledAtSystemCall(exe, keys, newThenEsc, 0);
   if (calls < 0) GTEST_SKIP() << "this system does not let a process trace its child";
-  const Files complete = filesOf(newThenEsc);
-  ASSERT_NE(complete.people, before.people);
+  const DataFileBytes complete = dataFilesOf(newThenEsc);
+  ASSERT_NE(complete.individuals, before.individuals);
   ASSERT_NE(complete.marriages, before.marriages);
   ASSERT_EQ(waitRun(startRun(exe, esc, newThenEsc)), 0);
-  const Files oldSet = filesOf(oldThenEsc), newSet = filesOf(newThenEsc);
+  const DataFileBytes oldSet = dataFilesOf(oldThenEsc), newSet = dataFilesOf(newThenEsc);
   ASSERT_GT(calls, 50);
 
   const Clock::time_point begun = Clock::now();
@@ -349,10 +340,10 @@ TEST_P(KillTest, AKillAtEverySystemCallLeavesTheOldSetOrTheNewAfterTheNextRun) {
     const std::string where = "killed at system call " + std::to_string(n);
     ASSERT_EQ(runKilledAtSystemCall(exe, keys, dir, n), n) << where;
     ASSERT_EQ(waitRun(startRun(exe, esc, dir)), 0) << where << ": the next run";
-    const Files now = filesOf(dir);
-    const bool old = now.names == oldSet.names && now.people == oldSet.people &&
+    const DataFileBytes now = dataFilesOf(dir);
+    const bool old = now.names == oldSet.names && now.individuals == oldSet.individuals &&
                      now.marriages == oldSet.marriages;
-    const bool fresh = now.names == newSet.names && now.people == newSet.people &&
+    const bool fresh = now.names == newSet.names && now.individuals == newSet.individuals &&
                        now.marriages == newSet.marriages;
     EXPECT_TRUE(old || fresh) << where << ": neither the old set nor the new one";
     (fresh ? newAfter : oldAfter) += 1;
@@ -380,8 +371,8 @@ TEST_P(KillTest, AStopSignalAfterTheReviewEndsWithAReportOfWhatChanged) {
   std::string reference = scratchDir();
   writeFiles(reference, start);
   ASSERT_EQ(waitRun(startRun(exe, keys, reference)), 0);
-  Files before{start.names, start.individuals, start.marriages};
-  Files after = filesOf(reference);
+  DataFileBytes before{start.names, start.individuals, start.marriages};
+  DataFileBytes after = dataFilesOf(reference);
 
   const std::string unchanged = "Stopped by a signal: no file was changed";
   for (const char* trigger : {"INDIV2.TMP", program.newNameFile}) {
@@ -396,17 +387,17 @@ TEST_P(KillTest, AStopSignalAfterTheReviewEndsWithAReportOfWhatChanged) {
       kill(pid, SIGTERM);
       int status = waitRun(pid);
       std::string err = textOf(errPath);
-      Files now = filesOf(dir);
+      DataFileBytes now = dataFilesOf(dir);
       if (status == 0) {  // the signal came during the commit or after the end
         EXPECT_EQ(now.names, after.names) << trigger;
-        EXPECT_EQ(now.people, after.people) << trigger;
+        EXPECT_EQ(now.individuals, after.individuals) << trigger;
         continue;
       }
       EXPECT_EQ(status, 1) << trigger << ": " << err;
       reached = err.find(unchanged) != std::string::npos;
       EXPECT_TRUE(reached) << trigger << ": " << err;
       EXPECT_EQ(now.names, before.names) << trigger;
-      EXPECT_EQ(now.people, before.people) << trigger;
+      EXPECT_EQ(now.individuals, before.individuals) << trigger;
       EXPECT_EQ(now.marriages, before.marriages) << trigger;
       EXPECT_EQ(directoryListing(dir),
                 (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}))
@@ -433,9 +424,9 @@ TEST_P(KillTest, AFileSizeLimitEndsTheRunWithDiskFull) {
     std::string err = textOf(errPath);
     EXPECT_EQ(status, 1) << limit;
     EXPECT_NE(err.find("Disk full"), std::string::npos) << limit << ": " << err;
-    Files now = filesOf(dir);
+    DataFileBytes now = dataFilesOf(dir);
     EXPECT_EQ(now.names, start.names) << limit;
-    EXPECT_EQ(now.people, start.individuals) << limit;
+    EXPECT_EQ(now.individuals, start.individuals) << limit;
     EXPECT_EQ(now.marriages, start.marriages) << limit;
     EXPECT_EQ(directoryListing(dir),
               (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}))

@@ -15,10 +15,6 @@
 
 namespace {
 
-const char* exeOf(const ProgramConstants& program) {
-  return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
-}
-
 TEST(ListMode, ListsTheFixtureInEachProgramsOrder) {
   std::string dir = scratchDir();
   writeSmithFixture(dir);
@@ -251,7 +247,7 @@ TEST_P(ListAgreesWithTheReview, PageByPage) {
       makeSampleDatabase(options, dir);
     }
     std::string out;
-    ASSERT_EQ(runChild(exeOf(*GetParam()), {"--list", dir}, nullptr, &out), 0);
+    ASSERT_EQ(runChild(programExe(*GetParam()), {"--list", dir}, nullptr, &out), 0);
     std::vector<std::vector<std::string>> list = listLines(out);
     std::size_t pages = (list.size() + 79) / 80;
     std::string keys = "F1";

@@ -30,16 +30,6 @@ const char* const kKeys = kSixNameDecisions;
 const char* const kDataFiles[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
 const std::vector<std::string> kJustTheData = {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"};
 
-struct Files {
-  Bytes names, people, marriages;
-  bool operator==(const Files&) const = default;
-};
-
-Files filesOf(const std::string& dir) {
-  return {readFileBytes(dir + "NAME2.DAT"), readFileBytes(dir + "INDIV2.DAT"),
-          readFileBytes(dir + "MARR2.DAT")};
-}
-
 std::string lowerCase(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -50,11 +40,11 @@ class RunFiles : public testing::TestWithParam<const ProgramConstants*> {
  protected:
   const ProgramConstants& program() const { return *GetParam(); }
   // The three files a run with the decisions leaves, from a clean folder.
-  Files complete() const {
+  DataFileBytes complete() const {
     std::string dir = scratchDir();
     writeFixture(dir);
     EXPECT_EQ(runInProcess(program(), dir, kKeys), 0);
-    return filesOf(dir);
+    return dataFilesOf(dir);
   }
   int run(const std::string& dir, const std::vector<std::string>& options = {}) const {
     beginStdoutCapture();
@@ -69,7 +59,7 @@ class RunFiles : public testing::TestWithParam<const ProgramConstants*> {
 // name: the data file keeps its bytes until the run replaces it, and the run
 // ends as it does in a clean folder.
 TEST_P(RunFiles, EachWorkFileNameHardLinkedToEachDataFileLeavesTheRunAsInACleanFolder) {
-  const Files expected = complete();
+  const DataFileBytes expected = complete();
   for (const char* work : kWorkFileNames)
     for (const char* data : kDataFiles) {
       const std::string where = std::string(work) + " a second name of " + data;
@@ -77,7 +67,7 @@ TEST_P(RunFiles, EachWorkFileNameHardLinkedToEachDataFileLeavesTheRunAsInACleanF
       writeFixture(dir);
       ASSERT_EQ(link((dir + data).c_str(), (dir + work).c_str()), 0) << where;
       EXPECT_EQ(run(dir), 0) << where;
-      EXPECT_EQ(filesOf(dir), expected) << where;
+      EXPECT_EQ(dataFilesOf(dir), expected) << where;
       EXPECT_EQ(directoryListing(dir), kJustTheData) << where;
     }
 }
@@ -85,7 +75,7 @@ TEST_P(RunFiles, EachWorkFileNameHardLinkedToEachDataFileLeavesTheRunAsInACleanF
 // A pipe or a second spelling in the way of a work file goes; a folder in
 // its way, in any letter case, is refused before anything is written.
 TEST_P(RunFiles, AnObstacleToAWorkFileIsClearedOrRefusedBeforeAnythingIsWritten) {
-  const Files expected = complete();
+  const DataFileBytes expected = complete();
   enum class Kind { pipe, secondSpelling, folder, folderOtherCase };
   for (const char* work : kWorkFileNames)
     for (Kind kind : {Kind::pipe, Kind::secondSpelling, Kind::folder, Kind::folderOtherCase}) {
@@ -113,12 +103,12 @@ TEST_P(RunFiles, AnObstacleToAWorkFileIsClearedOrRefusedBeforeAnythingIsWritten)
       const bool ambiguous =
           kind == Kind::secondSpelling && std::string(work) == fileNames::commitRecord;
       const bool cleared = (kind == Kind::pipe || kind == Kind::secondSpelling) && !ambiguous;
-      const Files before = filesOf(dir);
+      const DataFileBytes before = dataFilesOf(dir);
       const std::vector<std::string> listing = directoryListing(dir);
       const int status = run(dir);
       if (cleared) {
         EXPECT_EQ(status, 0) << where;
-        EXPECT_EQ(filesOf(dir), expected) << where;
+        EXPECT_EQ(dataFilesOf(dir), expected) << where;
         EXPECT_EQ(directoryListing(dir), kJustTheData) << where;
         continue;
       }
@@ -127,7 +117,7 @@ TEST_P(RunFiles, AnObstacleToAWorkFileIsClearedOrRefusedBeforeAnythingIsWritten)
                 ambiguous ? std::string("Path not found                ")
                           : std::string("Folder in place of a work file"))
           << where;
-      EXPECT_EQ(filesOf(dir), before) << where;
+      EXPECT_EQ(dataFilesOf(dir), before) << where;
       EXPECT_EQ(directoryListing(dir), listing) << where << ": a file was made or removed";
     }
 }
@@ -180,22 +170,22 @@ TEST_P(RunFiles, AnOutputOnAFileOfTheRunIsAUsageErrorBeforeAnythingIsTouched) {
 // the disk full; or, past the commit record, the replacement left for the
 // next run to finish, as the summary says.
 TEST_P(RunFiles, AFullDiskAtAnyOperationLeavesNoWorkFileAndTheDataFilesAsTheyWere) {
-  const Files expected = complete();
+  const DataFileBytes expected = complete();
   for (std::int64_t n = 1;; ++n) {
     std::string dir = scratchDir();
     writeFixture(dir);
-    const Files before = filesOf(dir);
+    const DataFileBytes before = dataFilesOf(dir);
     testing::internal::CaptureStderr();
     beginStdoutCapture();
     const int status = runInProcessWithFault(program(), dir, kKeys, n, false, ENOSPC);
     const std::string out = endStdoutCapture();
     testing::internal::GetCapturedStderr();
     if (status == 0) {
-      EXPECT_EQ(filesOf(dir), expected);
+      EXPECT_EQ(dataFilesOf(dir), expected);
       break;  // past the last operation
     }
     const std::string where = "operation " + std::to_string(n);
-    const Files now = filesOf(dir);
+    const DataFileBytes now = dataFilesOf(dir);
     if (!pathExists(dir + "COMMIT.REC")) {
       EXPECT_TRUE(now == before || now == expected) << where;
       if (now == before) {
@@ -209,7 +199,7 @@ TEST_P(RunFiles, AFullDiskAtAnyOperationLeavesNoWorkFileAndTheDataFilesAsTheyWer
         << where << ": " << out;
     const DataFolder folder = settleDataDirectory(dir, dir, FolderUse::look);
     EXPECT_EQ(recoverCommit(folder), CommitRecovery::finished) << where;
-    EXPECT_EQ(filesOf(dir), expected) << where;
+    EXPECT_EQ(dataFilesOf(dir), expected) << where;
   }
 }
 
@@ -234,10 +224,10 @@ TEST_P(RunFiles, ReplacedFilesKeepTheirExtendedAttributes) {
       setxattr((dir + "INDIV2.DAT").c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
   for (const char* data : kDataFiles)
     ASSERT_EQ(setxattr((dir + data).c_str(), "user.mender.file", data, std::strlen(data), 0), 0);
-  const Files before = filesOf(dir);
+  const DataFileBytes before = dataFilesOf(dir);
   ASSERT_EQ(run(dir), 0);
-  const Files after = filesOf(dir);
-  ASSERT_NE(after.people, before.people) << "INDIV2.DAT is replaced";
+  const DataFileBytes after = dataFilesOf(dir);
+  ASSERT_NE(after.individuals, before.individuals) << "INDIV2.DAT is replaced";
   ASSERT_NE(after.marriages, before.marriages) << "MARR2.DAT is replaced";
   auto attribute = [&](const char* file, const char* name) {
     char value[256];
@@ -256,14 +246,14 @@ TEST_P(RunFiles, ReplacedFilesKeepTheirExtendedAttributes) {
 // A commit record in the folder, its new versions whole: the run completes
 // that replacement first, says so, and then works on the new set.
 TEST_P(RunFiles, ARunFinishesAnEarlierRunsReplacementFirstAndSaysSo) {
-  const Files expected = complete();
+  const DataFileBytes expected = complete();
   std::string earlier = scratchDir();
   writeFixture(earlier);
   // The earlier run's new versions, as its commit left them: INDIV2.DAT
   // already in place, MARR2.TMP and the new name file not yet.
   std::string dir = scratchDir();
   writeFixture(dir);
-  writeFileBytes(dir + "INDIV2.DAT", expected.people);
+  writeFileBytes(dir + "INDIV2.DAT", expected.individuals);
   writeFileBytes(dir + "MARR2.TMP", expected.marriages);
   writeFileBytes(dir + program().newNameFile, expected.names);
   auto entry = [](const char* work, const char* data, const Bytes& bytes) {
@@ -271,14 +261,14 @@ TEST_P(RunFiles, ARunFinishesAnEarlierRunsReplacementFirstAndSaysSo) {
                        crc32Of(bytes.data(), bytes.size())};
   };
   const std::vector<std::uint8_t> record =
-      encodeCommitRecord(CommitRecord{{entry("INDIV2.TMP", "INDIV2.DAT", expected.people),
+      encodeCommitRecord(CommitRecord{{entry("INDIV2.TMP", "INDIV2.DAT", expected.individuals),
                                        entry("MARR2.TMP", "MARR2.DAT", expected.marriages),
                                        entry(program().newNameFile, "NAME2.DAT", expected.names)}});
   writeFileBytes(dir + "COMMIT.REC", Bytes(record.begin(), record.end()));
 
   // A look refuses the folder as it stands and changes nothing.
   const std::string before = directoryState(dir);
-  const char* exe = &program() == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+  const char* exe = programExe(program());
   std::string err, out;
   EXPECT_EQ(runChild(exe, {"--list", dir}, &err), 1);
   EXPECT_NE(err.find(kUnfinishedReplacementText), std::string::npos) << err;
@@ -296,17 +286,17 @@ TEST_P(RunFiles, ARunFinishesAnEarlierRunsReplacementFirstAndSaysSo) {
   // F1 Esc on the completed set: the decisions' results, the tree rebuilt.
   std::string reference = scratchDir();
   writeFileBytes(reference + "NAME2.DAT", expected.names);
-  writeFileBytes(reference + "INDIV2.DAT", expected.people);
+  writeFileBytes(reference + "INDIV2.DAT", expected.individuals);
   writeFileBytes(reference + "MARR2.DAT", expected.marriages);
   EXPECT_EQ(runInProcess(program(), reference, "F1 Esc"), 0);
-  EXPECT_EQ(filesOf(dir), filesOf(reference));
+  EXPECT_EQ(dataFilesOf(dir), dataFilesOf(reference));
   EXPECT_EQ(directoryListing(dir), kJustTheData);
 }
 
 // A pipe in place of a data file: the looks neither wait for it nor read it,
 // and report the failure a run gives.
 TEST_P(RunFiles, TheLooksRefuseAPipeInPlaceOfADataFileWithoutWaiting) {
-  const char* exe = &program() == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
+  const char* exe = programExe(program());
   for (const char* data : kDataFiles) {
     std::string dir = scratchDir();
     writeFixture(dir);

@@ -40,37 +40,25 @@ void writeFixture(const std::string& dir) {
 // Delete Brown, F2 on the second Smith, give Adams the text ADAMS in place.
 const char* kKeys = "F1 Down Ctrl+F10 End Down Down Down Down F2 Home Enter \"ADAMS\" Enter Esc";
 
-std::string exeOf(const ProgramConstants& program) {
-  return &program == &kMemProgram ? MENDER_MEM_EXE : MENDER_DISK_EXE;
-}
-
-struct Files {
-  Bytes names, people, marriages;
-};
-
-Files filesOf(const std::string& dir) {
-  return {readFileBytes(dir + fileNames::names), readFileBytes(dir + fileNames::individuals),
-          readFileBytes(dir + fileNames::marriages)};
-}
-
 class RunSummary : public testing::TestWithParam<const ProgramConstants*> {};
 
 TEST_P(RunSummary, TheFiguresMatchTheFiles) {
   std::string dir = scratchDir();
   writeFixture(dir);
-  const Files before = filesOf(dir);
+  const DataFileBytes before = dataFilesOf(dir);
   const std::string keys = scratchDir() + "keys";
   writeFileBytes(keys, Bytes(kKeys, kKeys + std::strlen(kKeys)));
   std::string out, err;
-  ASSERT_EQ(runChild(exeOf(*GetParam()), {"--keys", keys, dir}, &err, &out), 0) << err;
-  const Files after = filesOf(dir);
-  ASSERT_NE(after.people, before.people);
+  ASSERT_EQ(runChild(programExe(*GetParam()), {"--keys", keys, dir}, &err, &out), 0) << err;
+  const DataFileBytes after = dataFilesOf(dir);
+  ASSERT_NE(after.individuals, before.individuals);
   ASSERT_NE(after.marriages, before.marriages);
   const std::string expected =
       // SMITH, smith, BROWN and adams are recapitalised; Jones stays.
       "5 names: 4 names recapitalised, 1 deletion, 1 merge, 1 name changed in place.\n"
       "References changed: " +
-      std::to_string(differingIndividualSlots(before.people, after.people)) + " in INDIV2.DAT, " +
+      std::to_string(differingIndividualSlots(before.individuals, after.individuals)) +
+      " in INDIV2.DAT, " +
       std::to_string(differingMarriageSlots(before.marriages, after.marriages)) +
       " in MARR2.DAT. NAME2.DAT was replaced.\n";
   EXPECT_EQ(out, expected);
@@ -79,7 +67,7 @@ TEST_P(RunSummary, TheFiguresMatchTheFiles) {
 }
 
 TEST_P(RunSummary, AbortQuietAndTheScreenLog) {
-  const std::string exe = exeOf(*GetParam());
+  const std::string exe = programExe(*GetParam());
   struct Case {
     const char* label;
     const char* keys;
@@ -140,7 +128,7 @@ bool toldChanged(const std::string& out, const std::string& file) {
 TEST_P(RunSummary, AfterEachFailingOperationTheChangedFilesAreTheOnesNamed) {
   std::string reference = scratchDir();
   writeFixture(reference);
-  const Files before = filesOf(reference);
+  const DataFileBytes before = dataFilesOf(reference);
   std::int64_t start = fileOperationCount();
   beginStdoutCapture();
   int status = runInProcess(*GetParam(), reference, kKeys);
@@ -157,11 +145,11 @@ TEST_P(RunSummary, AfterEachFailingOperationTheChangedFilesAreTheOnesNamed) {
     std::string out = endStdoutCapture();
     ASSERT_EQ(status, 1);
     ASSERT_EQ(out.rfind("The run failed: ", 0), 0u) << out;
-    const Files now = filesOf(dir);
-    EXPECT_EQ(toldChanged(out, "INDIV2.DAT"), now.people != before.people) << out;
+    const DataFileBytes now = dataFilesOf(dir);
+    EXPECT_EQ(toldChanged(out, "INDIV2.DAT"), now.individuals != before.individuals) << out;
     EXPECT_EQ(toldChanged(out, "MARR2.DAT"), now.marriages != before.marriages) << out;
     EXPECT_EQ(toldChanged(out, "NAME2.DAT"), now.names != before.names) << out;
-    changedIndividuals += now.people != before.people;
+    changedIndividuals += now.individuals != before.individuals;
   }
   EXPECT_GT(changedIndividuals, 0) << "some failures come after the change application";
 }
@@ -169,7 +157,7 @@ TEST_P(RunSummary, AfterEachFailingOperationTheChangedFilesAreTheOnesNamed) {
 TEST_P(RunSummary, AStopBySignalTellsTheFilesAsTheyAre) {
   std::string dir = scratchDir();
   writeFixture(dir);
-  const Files before = filesOf(dir);
+  const DataFileBytes before = dataFilesOf(dir);
   const std::string outPath = scratchDir() + "out";
   pid_t child = fork();
   if (child == 0) {
@@ -188,9 +176,9 @@ TEST_P(RunSummary, AStopBySignalTellsTheFilesAsTheyAre) {
   EXPECT_EQ(std::string(out.begin(), out.end()),
             "The run was stopped: neither INDIV2.DAT nor MARR2.DAT was changed, NAME2.DAT was not "
             "replaced.\n");
-  const Files now = filesOf(dir);
+  const DataFileBytes now = dataFilesOf(dir);
   EXPECT_EQ(now.names, before.names);
-  EXPECT_EQ(now.people, before.people);
+  EXPECT_EQ(now.individuals, before.individuals);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RunSummary, testing::Values(&kMemProgram, &kDiskProgram),

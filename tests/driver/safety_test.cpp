@@ -33,16 +33,6 @@ void writeFixture(const std::string& dir) {
   writeMarriages(dir, marriages);
 }
 
-struct Files {
-  Bytes names, people, marriages;
-  bool operator==(const Files&) const = default;
-};
-
-Files filesOf(const std::string& dir) {
-  return {readFileBytes(dir + "NAME2.DAT"), readFileBytes(dir + "INDIV2.DAT"),
-          readFileBytes(dir + "MARR2.DAT")};
-}
-
 std::string keyFile(const std::string& keys) {
   std::string path = scratchDir() + "run.keys";
   std::ofstream(path) << keys;
@@ -63,14 +53,14 @@ class Safety : public testing::TestWithParam<int> {
 TEST_P(Safety, AFolderLockedByAnotherProcessIsRefusedUntouched) {
   std::string dir = scratchDir();
   writeFixture(dir);
-  Files before = filesOf(dir);
+  DataFileBytes before = dataFilesOf(dir);
   int lock = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
   std::string err;
   EXPECT_EQ(runChild(exe(), {"--keys", keyFile("F1 Esc"), dir}, &err), 1);
   EXPECT_NE(err.find("Database in use by another run"), std::string::npos) << err;
-  EXPECT_EQ(filesOf(dir), before);
+  EXPECT_EQ(dataFilesOf(dir), before);
   EXPECT_EQ(directoryListing(dir),
             (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}))
       << "no work file was made";
@@ -100,15 +90,15 @@ TEST_P(Safety, ASecondRunOfEitherProgramIsRefusedWhileTheFirstRuns) {
                                            "--marriages", "32767", "--seed", "5", reference}),
             0);
   std::string keys = keyFile("F1 Ctrl+F10 Down Ctrl+F10 Esc");
-  Files start = filesOf(reference);
+  DataFileBytes start = dataFilesOf(reference);
   ASSERT_EQ(runChild(exe(), {"--keys", keys, reference}), 0);
-  Files alone = filesOf(reference);
+  DataFileBytes alone = dataFilesOf(reference);
 
   bool caught = false;
   for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
     std::string dir = scratchDir();
     writeFileBytes(dir + "NAME2.DAT", start.names);
-    writeFileBytes(dir + "INDIV2.DAT", start.people);
+    writeFileBytes(dir + "INDIV2.DAT", start.individuals);
     writeFileBytes(dir + "MARR2.DAT", start.marriages);
     pid_t first = fork();
     if (first == 0) {
@@ -125,19 +115,19 @@ TEST_P(Safety, ASecondRunOfEitherProgramIsRefusedWhileTheFirstRuns) {
       break;
     }
     if (caught) {
-      Files during = filesOf(dir);
+      DataFileBytes during = dataFilesOf(dir);
       for (const char* second : kExes) {
         std::string err;
         EXPECT_EQ(runChild(second, {"--keys", keys, dir}, &err), 1) << second;
         EXPECT_NE(err.find("Database in use by another run"), std::string::npos) << err;
-        EXPECT_EQ(filesOf(dir), during) << second << " changed nothing";
+        EXPECT_EQ(dataFilesOf(dir), during) << second << " changed nothing";
       }
       kill(first, SIGCONT);
     }
     waitpid(first, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(filesOf(dir), alone) << "the first run ends as if alone";
+    EXPECT_EQ(dataFilesOf(dir), alone) << "the first run ends as if alone";
   }
   EXPECT_TRUE(caught) << "no run was caught holding its lock";
 }
@@ -162,18 +152,18 @@ TEST_P(Safety, TheFolderIsTheOneSpeltSoWhereThereAreSeveral) {
   };
   for (const Case& c : cases) {
     std::string base = scratchDir();
-    std::vector<Files> before;
+    std::vector<DataFileBytes> before;
     for (const char* folder : c.folders) {
       mkdir((base + folder).c_str(), 0755);
       writeFixture(base + folder + "/");
-      before.push_back(filesOf(base + folder + "/"));
+      before.push_back(dataFilesOf(base + folder + "/"));
     }
     std::string where = base + c.written;
     int status = c.typed ? runInProcess(program(), "", "F1 Esc \"" + where + "\" Enter Esc")
                          : runInProcess(program(), where, "F1 Esc");
     EXPECT_EQ(status, c.changed ? 0 : 1) << c.written;
     for (std::size_t k = 0; k < c.folders.size(); ++k) {
-      bool rebuilt = filesOf(base + c.folders[k] + "/").names != before[k].names;
+      bool rebuilt = dataFilesOf(base + c.folders[k] + "/").names != before[k].names;
       bool expected = c.changed && std::string(c.changed) == c.folders[k];
       EXPECT_EQ(rebuilt, expected) << c.written << ": " << c.folders[k];
     }
@@ -184,12 +174,12 @@ TEST_P(Safety, TwoSpellingsOfADataFileAreRefused) {
   std::string dir = scratchDir();
   writeFixture(dir);
   writeFileBytes(dir + "name2.dat", readFileBytes(dir + "NAME2.DAT"));
-  Files before = filesOf(dir);
+  DataFileBytes before = dataFilesOf(dir);
   std::string err;
   EXPECT_EQ(runChild(exe(), {"--keys", keyFile("F1 Esc"), dir}, &err), 1);
   EXPECT_NE(err.find("Path not found"), std::string::npos) << err;
   EXPECT_NE(err.find("name2.dat"), std::string::npos) << "stderr names both: " << err;
-  EXPECT_EQ(filesOf(dir), before);
+  EXPECT_EQ(dataFilesOf(dir), before);
   EXPECT_EQ(readFileBytes(dir + "name2.dat"), before.names);
 }
 
@@ -213,14 +203,14 @@ TEST_P(Safety, ANameFileHoldingMoreNamesThanItsCountIsRefused) {
     std::memcpy(&names[1], c.count, 10);
     names.insert(names.end(), static_cast<std::size_t>(c.extraBytes), 'x');
     writeFileBytes(dir + "NAME2.DAT", names);
-    Files before = filesOf(dir);
+    DataFileBytes before = dataFilesOf(dir);
     std::string err;
     EXPECT_EQ(runChild(exe(), {"--keys", keyFile("F1 Esc"), dir}, &err), c.refused ? 1 : 0)
         << c.count << " +" << c.extraBytes;
     if (!c.refused) continue;
     EXPECT_NE(err.find("NAME2.DAT holds more names than its header counts"), std::string::npos)
         << err;
-    EXPECT_EQ(filesOf(dir), before);
+    EXPECT_EQ(dataFilesOf(dir), before);
   }
 }
 
@@ -229,7 +219,7 @@ TEST_P(Safety, ANameFileHoldingMoreNamesThanItsCountIsRefused) {
 TEST_P(Safety, TheScreenLogReplacesOnlyAnEmptyFileOrAScreenLog) {
   std::string dir = scratchDir();
   writeFixture(dir);
-  Files before = filesOf(dir);
+  DataFileBytes before = dataFilesOf(dir);
   std::string keys = keyFile("F2");  // ends at the warning screen
   for (const char* target : {"INDIV2.DAT", "NAME2.DAT"}) {
     std::string err;
@@ -240,7 +230,7 @@ TEST_P(Safety, TheScreenLogReplacesOnlyAnEmptyFileOrAScreenLog) {
               2);
     EXPECT_NE(err.find("not a screen log"), std::string::npos) << err;
   }
-  EXPECT_EQ(filesOf(dir), before);
+  EXPECT_EQ(dataFilesOf(dir), before);
   std::string text = dir + "notes.txt";
   writeFileBytes(text, Bytes{'@', 'k', 'e', 'y'});
   EXPECT_EQ(runChild(exe(), {"--keys", keys, "--screen-log", text, dir}), 2);
@@ -260,7 +250,7 @@ TEST_P(Safety, TheScreenLogReplacesOnlyAnEmptyFileOrAScreenLog) {
 TEST_P(Safety, AKeyScriptBeyondSixteenMebibytesIsRefusedAndPipesWork) {
   std::string dir = scratchDir();
   writeFixture(dir);
-  Files before = filesOf(dir);
+  DataFileBytes before = dataFilesOf(dir);
   std::string err;
   EXPECT_EQ(runChild(exe(), {"--keys", "/dev/zero", dir}, &err), 2);
   EXPECT_NE(err.find("16 MiB"), std::string::npos) << err;
@@ -273,7 +263,7 @@ TEST_P(Safety, AKeyScriptBeyondSixteenMebibytesIsRefusedAndPipesWork) {
     out << "Esc";
   }
   EXPECT_EQ(runChild(exe(), {"--keys", big, dir}, &err), 2) << "just over the limit";
-  EXPECT_EQ(filesOf(dir), before);
+  EXPECT_EQ(dataFilesOf(dir), before);
 
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
@@ -286,7 +276,7 @@ TEST_P(Safety, AKeyScriptBeyondSixteenMebibytesIsRefusedAndPipesWork) {
   EXPECT_EQ(runChild(exe(), {"--keys", piped, dir}), 0);
   writer.join();
   close(fds[0]);
-  EXPECT_NE(filesOf(dir).names, before.names) << "the piped run went through";
+  EXPECT_NE(dataFilesOf(dir).names, before.names) << "the piped run went through";
 }
 
 // Symbolic links -------------------------------------------------------------
@@ -322,13 +312,13 @@ TEST_P(Safety, ADataFileThatIsALinkIsRefusedBeforeAnythingIsRead) {
     std::string dir = scratchDir();
     writeFixture(dir);
     writeFixture(elsewhere);
-    Files target = filesOf(elsewhere);
+    DataFileBytes target = dataFilesOf(elsewhere);
     ASSERT_EQ(std::rename((dir + name).c_str(), (dir + "moved").c_str()), 0);
     ASSERT_EQ(symlink((elsewhere + name).c_str(), (dir + name).c_str()), 0);
     std::string err;
     EXPECT_EQ(runChild(exe(), {"--keys", keyFile("F1 Ctrl+F10 Esc"), dir}, &err), 1) << name;
     EXPECT_NE(err.find(std::string(name) + " is a symbolic link"), std::string::npos) << err;
-    EXPECT_EQ(filesOf(elsewhere), target) << name;
+    EXPECT_EQ(dataFilesOf(elsewhere), target) << name;
     struct stat info;
     ASSERT_EQ(lstat((dir + name).c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode)) << name << " stays the link it was";
@@ -347,15 +337,15 @@ TEST_P(Safety, TheNewFilesKeepTheModeOwnerAndGroupOfTheOld) {
       ASSERT_EQ(chown((dir + name).c_str(), 1234, 5678), 0);
     }
   }
-  Files before = filesOf(dir);
+  DataFileBytes before = dataFilesOf(dir);
   mode_t old = umask(077);
   // Deleting Adams changes individual 2; merging Smith into Jones changes
   // individual 1 and the marriage: every data file gets a new version.
   int status = runInProcess(program(), dir, "F1 Ctrl+F10 Down Down Down Enter \"jones\" Enter Esc");
   umask(old);
   EXPECT_EQ(status, 0);
-  Files after = filesOf(dir);
-  EXPECT_NE(after.people, before.people);
+  DataFileBytes after = dataFilesOf(dir);
+  EXPECT_NE(after.individuals, before.individuals);
   EXPECT_NE(after.marriages, before.marriages);
   for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
     struct stat info;
