@@ -272,8 +272,11 @@ long runKilledAtSystemCall(const char* exe, const std::string& keys, const std::
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    // The sanitizers' leak check traces the process itself at its end.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // The sanitizers' leak check traces the process itself at its end, and
+    // their allocator gives memory back to the system every few seconds:
+    // neither, so that a run makes the same system calls however slowly it
+    // goes.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:allocator_release_to_os_interval_ms=-1", 1);
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
     raise(SIGSTOP);
     execl(exe, exe, "--keys", keys.c_str(), dir.c_str(), static_cast<char*>(nullptr));
